@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, then builds and runs the whole test suite on the default and asan presets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+for preset in default asan; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
