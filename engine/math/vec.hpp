@@ -27,7 +27,9 @@ struct Vec2 {
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
     static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 };
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -57,14 +59,23 @@ struct Vec3 {
     static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
     static constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-    // Unsigned angle in degrees.
+    // Unsigned angle in degrees; 0 when either vector is (nearly) zero.
     static float Angle(Vec3 a, Vec3 b);
+    // Shortens `v` to at most `maxLength`; a negative limit counts as 0.
+    static Vec3 ClampMagnitude(Vec3 v, float maxLength);
+    // Moves `current` toward `target` by at most `maxDelta`, never past it.
+    static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
+    // Component of `v` along `onNormal` (zero for a zero normal).
+    static Vec3 Project(Vec3 v, Vec3 onNormal);
+    static Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal) { return v - Project(v, planeNormal); }
     static constexpr Vec3 Up() { return {0, 1, 0}; }
     static constexpr Vec3 Forward() { return {0, 0, 1}; }
     static constexpr Vec3 Right() { return {1, 0, 0}; }
     static constexpr Vec3 One() { return {1, 1, 1}; }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
@@ -87,7 +98,9 @@ struct Color {
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr bool operator==(const Rect&) const = default;
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
 };
 
 } // namespace vt
