@@ -1,0 +1,374 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/math/quat.hpp"
+#include "engine/math/vec.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/scene/ref.hpp"
+#include "engine/scene/scene_object.hpp"
+
+namespace vt {
+
+using Json = nlohmann::json;
+class SceneObject;
+class LoadContext;
+
+// A scene-data error: where (file and JSON pointer) and why.
+struct SceneError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* owner, const Json& value, LoadContext& ctx, const std::string& pointer)> read;
+    std::function<Json(const void* owner)> write;
+};
+
+struct OperationInfo {
+    std::string name;
+    int arity = 0;
+    std::function<void(Component&, const Json* arg)> call;
+    // `arg` may be null for operations without an argument. Errors are logged, not raised.
+    void Invoke(Component& c, const Json* arg) const;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create; // empty for records
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    const FieldInfo* FindField(std::string_view n) const;
+    const OperationInfo* FindOperation(std::string_view n) const;
+};
+
+// Resolves what a scene file names: objects by path, templates by name. Implemented by the
+// scene-file loader.
+class LoadContext {
+  public:
+    virtual ~LoadContext() = default;
+    // `resolve` runs once every object of the build exists; it may throw SceneError.
+    virtual void DeferRef(const std::string& path, const std::string& pointer,
+                          std::function<void(SceneObject*)> resolve) = 0;
+    virtual struct Template FindTemplate(const std::string& name, const std::string& pointer) = 0;
+    [[noreturn]] virtual void Fail(const std::string& pointer, const std::string& reason) = 0;
+};
+
+// A scene-file template: a named object description that can be built many times.
+struct TemplateLibrary {
+    std::string file;
+    Json templates = Json::object();
+};
+struct Template {
+    std::string name;
+    std::shared_ptr<const TemplateLibrary> library;
+    explicit operator bool() const { return library && library->templates.contains(name); }
+};
+
+template <class T, class = void> struct FieldCodec;
+
+// Knows every component's and record's settings and public operations by name.
+class Registry {
+  public:
+    static Registry& Instance();
+
+    template <class T> class Builder {
+      public:
+        Builder(TypeInfo& info) : info_(info) {}
+        template <class M> Builder& Field(std::string name, M T::*member) {
+            FieldInfo f;
+            f.name = std::move(name);
+            f.read = [member](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
+                FieldCodec<M>::Read(static_cast<T*>(o)->*member, v, ctx, p);
+            };
+            f.write = [member](const void* o) { return FieldCodec<M>::Write(static_cast<const T*>(o)->*member); };
+            Replace(info_.fields, std::move(f));
+            return *this;
+        }
+        // Static settings shared by every instance.
+        template <class M> Builder& StaticField(std::string name, M* member) {
+            FieldInfo f;
+            f.name = std::move(name);
+            f.read = [member](void*, const Json& v, LoadContext& ctx, const std::string& p) {
+                FieldCodec<M>::Read(*member, v, ctx, p);
+            };
+            f.write = [member](const void*) { return FieldCodec<M>::Write(*member); };
+            Replace(info_.fields, std::move(f));
+            return *this;
+        }
+        template <class C, class R> Builder& Op(std::string name, R (C::*fn)()) {
+            OperationInfo op;
+            op.name = std::move(name);
+            op.arity = 0;
+            op.call = [fn](vt::Component& c, const Json*) { (static_cast<T&>(c).*fn)(); };
+            Replace(info_.operations, std::move(op));
+            return *this;
+        }
+        template <class C, class R, class A> Builder& Op(std::string name, R (C::*fn)(A)) {
+            using Arg = std::remove_cvref_t<A>;
+            OperationInfo op;
+            op.name = name;
+            op.arity = 1;
+            op.call = [fn, name](vt::Component& c, const Json* arg) {
+                Arg value{};
+                if (arg && !arg->is_null()) value = DecodeArgument<Arg>(*arg, name);
+                (static_cast<T&>(c).*fn)(value);
+            };
+            Replace(info_.operations, std::move(op));
+            return *this;
+        }
+        // Inherits the settings and operations registered for a base class.
+        template <class B> Builder& Base() {
+            const TypeInfo* b = Registry::Instance().FindByType(typeid(B));
+            if (!b) throw std::logic_error("base type registered after its derived type");
+            for (const auto& f : b->fields) Replace(info_.fields, FieldInfo(f));
+            for (const auto& o : b->operations) Replace(info_.operations, OperationInfo(o));
+            return *this;
+        }
+
+      private:
+        template <class X> static void Replace(std::vector<X>& list, X item) {
+            for (auto& x : list)
+                if (x.name == item.name) {
+                    x = std::move(item);
+                    return;
+                }
+            list.push_back(std::move(item));
+        }
+        TypeInfo& info_;
+    };
+
+    template <class T> Builder<T> Component(std::string name) {
+        TypeInfo& info = Add(std::move(name), typeid(T));
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create = [] { return std::unique_ptr<vt::Component>(new T()); };
+        return Builder<T>(info);
+    }
+    // A plain settings struct used inside components (lists of records, for example).
+    template <class T> Builder<T> Record(std::string name) { return Builder<T>(Add(std::move(name), typeid(T))); }
+    template <class E> void Enum(std::vector<std::pair<std::string, int>> names) {
+        enums_[typeid(E)] = std::move(names);
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* FindByType(std::type_index t) const;
+    const std::string& NameOf(const vt::Component& c) const;
+    const OperationInfo* FindOperation(std::string_view type, std::string_view op) const;
+    std::unique_ptr<vt::Component> Create(std::string_view name) const;
+    std::vector<std::string> ComponentNames() const;
+    const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index t) const;
+
+    template <class A> static A DecodeArgument(const Json& v, const std::string& op);
+
+  private:
+    TypeInfo& Add(std::string name, std::type_index type);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::map<std::string, TypeInfo*, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
+};
+
+// ---- Codecs ----
+
+std::string JsonKind(const Json& v);
+[[noreturn]] void CodecFail(LoadContext& ctx, const std::string& pointer, const std::string& expected, const Json& v);
+
+template <> struct FieldCodec<bool> {
+    static void Read(bool& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        if (!v.is_boolean()) CodecFail(ctx, p, "true or false", v);
+        out = v.get<bool>();
+    }
+    static Json Write(bool v) { return v; }
+};
+
+template <class N> struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
+    static void Read(N& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        if (!v.is_number()) CodecFail(ctx, p, "a number", v);
+        if constexpr (std::is_integral_v<N>) {
+            if (!v.is_number_integer()) {
+                double d = v.get<double>();
+                if (d != static_cast<double>(static_cast<long long>(d))) CodecFail(ctx, p, "a whole number", v);
+            }
+            out = static_cast<N>(v.get<double>());
+        } else {
+            double d = v.get<double>();
+            if (!std::isfinite(static_cast<N>(d))) CodecFail(ctx, p, "a finite number", v);
+            out = static_cast<N>(d);
+        }
+    }
+    static Json Write(N v) { return v; }
+};
+
+template <> struct FieldCodec<std::string> {
+    static void Read(std::string& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        if (!v.is_string()) CodecFail(ctx, p, "a string", v);
+        out = v.get<std::string>();
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+
+void ReadFloats(float* out, int n, const Json& v, LoadContext& ctx, const std::string& p, const char* what);
+
+template <> struct FieldCodec<Vec2> {
+    static void Read(Vec2& o, const Json& v, LoadContext& ctx, const std::string& p) {
+        ReadFloats(&o.x, 2, v, ctx, p, "[x, y]");
+    }
+    static Json Write(Vec2 v) { return Json::array({v.x, v.y}); }
+};
+template <> struct FieldCodec<Vec3> {
+    static void Read(Vec3& o, const Json& v, LoadContext& ctx, const std::string& p) {
+        ReadFloats(&o.x, 3, v, ctx, p, "[x, y, z]");
+    }
+    static Json Write(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+};
+template <> struct FieldCodec<Color> {
+    static void Read(Color& o, const Json& v, LoadContext& ctx, const std::string& p);
+    static Json Write(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+};
+// Rotations are written as Euler angles in degrees.
+template <> struct FieldCodec<Quat> {
+    static void Read(Quat& o, const Json& v, LoadContext& ctx, const std::string& p) {
+        Vec3 e;
+        ReadFloats(&e.x, 3, v, ctx, p, "Euler angles [pitch, yaw, roll]");
+        o = Quat::Euler(e);
+    }
+    static Json Write(Quat q) { return FieldCodec<Vec3>::Write(q.EulerAngles()); }
+};
+template <> struct FieldCodec<Rect> {
+    static void Read(Rect& o, const Json& v, LoadContext& ctx, const std::string& p) {
+        ReadFloats(&o.x, 4, v, ctx, p, "[x, y, width, height]");
+    }
+    static Json Write(Rect r) { return Json::array({r.x, r.y, r.width, r.height}); }
+};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(E& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        const auto* names = Registry::Instance().EnumNames(typeid(E));
+        if (v.is_number_integer()) {
+            out = static_cast<E>(v.get<int>());
+            return;
+        }
+        if (v.is_string() && names) {
+            for (const auto& [n, value] : *names)
+                if (n == v.get<std::string>()) {
+                    out = static_cast<E>(value);
+                    return;
+                }
+        }
+        std::string expected = "a whole number";
+        if (names) {
+            expected = "one of";
+            for (const auto& [n, value] : *names) expected += " \"" + n + "\"";
+        }
+        CodecFail(ctx, p, expected, v);
+    }
+    static Json Write(E v) {
+        if (const auto* names = Registry::Instance().EnumNames(typeid(E)))
+            for (const auto& [n, value] : *names)
+                if (value == static_cast<int>(v)) return n;
+        return static_cast<int>(v);
+    }
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static void Read(std::vector<T>& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        if (!v.is_array()) CodecFail(ctx, p, "a list", v);
+        out.clear();
+        out.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) FieldCodec<T>::Read(out[i], v[i], ctx, p + "/" + std::to_string(i));
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (const auto& x : v) a.push_back(FieldCodec<T>::Write(x));
+        return a;
+    }
+};
+
+template <> struct FieldCodec<Ref<SceneObject>> {
+    static void Read(Ref<SceneObject>& out, const Json& v, LoadContext& ctx, const std::string& p);
+    static Json Write(const Ref<SceneObject>& r);
+};
+
+std::string ObjectPathOf(const SceneObject* o);
+SceneObject* ObjectOf(const Component* c);
+
+// A reference to a component: the path of its object; the first component of the type there.
+template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Read(Ref<T>& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!v.is_string()) CodecFail(ctx, p, "an object path string or null", v);
+        Ref<T>* target = &out;
+        LoadContext* c = &ctx;
+        ctx.DeferRef(v.get<std::string>(), p, [target, c, p](SceneObject* o) {
+            T* comp = o->GetComponent<T>();
+            if (!comp) c->Fail(p, "object '" + ObjectPathOf(o) + "' has no component of the required type");
+            *target = comp;
+        });
+    }
+    static Json Write(const Ref<T>& r) { return r ? Json(ObjectPathOf(ObjectOf(r.get()))) : Json(); }
+};
+
+template <> struct FieldCodec<Template> {
+    static void Read(Template& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        if (v.is_null()) {
+            out = {};
+            return;
+        }
+        if (!v.is_string()) CodecFail(ctx, p, "a template name", v);
+        out = ctx.FindTemplate(v.get<std::string>(), p);
+    }
+    static Json Write(const Template& t) { return t.name.empty() ? Json() : Json(t.name); }
+};
+
+// Anything else must be a registered record.
+template <class T, class> struct FieldCodec {
+    static void Read(T& out, const Json& v, LoadContext& ctx, const std::string& p) {
+        const TypeInfo* info = Registry::Instance().FindByType(typeid(T));
+        if (!info) ctx.Fail(p, "this setting's type is not registered");
+        if (!v.is_object()) CodecFail(ctx, p, "an object with the settings of " + info->name, v);
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const FieldInfo* f = info->FindField(it.key());
+            if (!f) ctx.Fail(p + "/" + it.key(), info->name + " has no setting '" + it.key() + "'");
+            f->read(&out, it.value(), ctx, p + "/" + it.key());
+        }
+    }
+    static Json Write(const T& value) {
+        Json o = Json::object();
+        if (const TypeInfo* info = Registry::Instance().FindByType(typeid(T)))
+            for (const auto& f : info->fields) o[f.name] = f.write(&value);
+        return o;
+    }
+};
+
+// Operation arguments from wiring or the command line: lenient about numbers and booleans.
+template <class A> A Registry::DecodeArgument(const Json& v, const std::string& op) {
+    if constexpr (std::is_same_v<A, bool>) {
+        if (v.is_boolean()) return v.get<bool>();
+        if (v.is_number()) return v.get<double>() != 0;
+    } else if constexpr (std::is_arithmetic_v<A>) {
+        if (v.is_number()) return static_cast<A>(v.get<double>());
+        if (v.is_boolean()) return static_cast<A>(v.get<bool>());
+    } else if constexpr (std::is_same_v<A, std::string>) {
+        if (v.is_string()) return v.get<std::string>();
+    } else if constexpr (std::is_enum_v<A>) {
+        if (v.is_number_integer()) return static_cast<A>(v.get<int>());
+        if (v.is_string())
+            if (const auto* names = Instance().EnumNames(typeid(A)))
+                for (const auto& [n, value] : *names)
+                    if (n == v.get<std::string>()) return static_cast<A>(value);
+    }
+    throw SceneError("operation '" + op + "' cannot take the argument " + v.dump());
+}
+
+} // namespace vt

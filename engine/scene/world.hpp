@@ -1,0 +1,171 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/routine.hpp"
+#include "engine/scene/scene_object.hpp"
+
+namespace vt {
+
+struct Template;
+
+struct TimeState {
+    float deltaTime = 0;         // last frame, scaled
+    float unscaledDeltaTime = 0; // last frame, unscaled
+    double time = 0;             // scaled seconds since start
+    double unscaledTime = 0;
+    float timeScale = 1;
+    long long frameCount = 0;
+};
+
+struct SceneInfo {
+    std::string name;
+    std::string path;
+};
+
+struct QualityLevelInfo {
+    std::string name;
+    int msaaSamples;
+    float renderScale;
+};
+
+// Owns every scene object and runs the frame loop. One world is current at a time; static
+// helpers (time, scenes, quit) read the current one.
+class World {
+  public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    static World& Current();
+    static bool HasCurrent();
+
+    // Objects.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    template <class T> T* FindFirst() const;
+    template <class T> void FindAll(std::vector<T*>& out) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // Finds an object by slash-separated path from a root, e.g. "Rig/Cameras/Main".
+    SceneObject* FindByPath(std::string_view path) const;
+    void RootObjects(std::vector<SceneObject*>& out, int sceneId = -1) const;
+
+    // Templates: builds a copy of `tmpl` under `parent` at a world pose. Components are created
+    // and enabled now, and start before the next frame, after the caller's remaining steps.
+    SceneObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+
+    // Frame loop.
+    void Step(float unscaledDeltaTime);
+    void RunGizmoPass();
+    void Quit(); // runs the quit hooks once
+    TimeState time;
+    bool isPlaying() const { return playing_; }
+    void SetPlaying(bool playing) { playing_ = playing; }
+
+    // Scenes.
+    std::vector<SceneInfo> buildScenes;
+    int activeSceneIndex() const { return activeSceneIndex_; }
+    int activeSceneId() const { return activeSceneId_; }
+    // Loads the scene at `buildIndex` when ready (end of this frame), replacing every loaded scene.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Loads synchronously; returns false (and logs why) on failure, keeping what was loaded.
+    bool LoadScene(int buildIndex);
+    bool LoadSceneFile(const std::string& path);
+
+    // Quality.
+    std::vector<QualityLevelInfo> qualityLevels;
+    int qualityLevel() const { return qualityLevel_; }
+    void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+
+    // Quit requests.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Screen in pixels; the viewer keeps it current.
+    int screenWidth = 1280;
+    int screenHeight = 720;
+
+    // Hooks around the debug-drawing pass, for the immediate-mode drawing layer.
+    std::function<void()> onDebugPassBegin;
+    std::function<void()> onDebugPassEnd;
+
+    // Builds renderable children for a model file; set by the viewer. Returns false with a
+    // reason when the file cannot be used.
+    using ModelLoader = std::function<bool(SceneObject& into, const std::string& path, std::string& error)>;
+    ModelLoader modelLoader;
+
+    // Internal to components and routines.
+    void ScheduleRoutine(const std::shared_ptr<RoutineState>& s);
+    void StopRoutinesOf(Component* owner);
+    void ScheduleCall(Component* owner, std::string_view operation, double seconds);
+    void CancelCalls(Component* owner, std::string_view operation);
+    bool HasCall(const Component* owner, std::string_view operation) const;
+    void ResumeRoutine(const std::shared_ptr<RoutineState>& s);
+    void OnComponentAdded(Component* c);
+    void RefreshActivity(SceneObject* root);
+    void RefreshComponent(Component* c);
+    // While a build is open, new components wait for their settings before they are created.
+    void BeginBuild();
+    void EndBuild();
+    void AbandonBuild();
+    int CreateSceneId() { return ++lastSceneId_; }
+    // Destroys every root object outside `newSceneId` and makes it the active scene.
+    void ReplaceScenes(int newSceneId);
+    void SetBuildSceneId(int id) { buildSceneId_ = id; }
+
+  private:
+    struct DelayedCall {
+        Ref<Component> owner;
+        std::string operation;
+        double due;
+        long long frame;
+    };
+    void StartPass();
+    void RoutinePass();
+    void EndOfFramePass();
+    void CollectGarbage();
+    void ActivatePendingScene();
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> snapshot_;
+    std::vector<Component*> pendingStart_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<std::shared_ptr<RoutineState>> routineSnapshot_;
+    std::vector<DelayedCall> calls_;
+    std::vector<Component*> building_;
+    int buildDepth_ = 0;
+    int buildSceneId_ = 0;
+    bool garbage_ = false;
+    bool playing_ = true;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+    int qualityLevel_ = 2;
+    int activeSceneIndex_ = -1;
+    int activeSceneId_ = 1;
+    int lastSceneId_ = 1;
+    int pendingSceneIndex_ = -1;
+    std::shared_ptr<AsyncOperation> pendingOp_;
+    World* previous_ = nullptr;
+    friend class SceneObject;
+    friend class Component;
+};
+
+template <class T> T* World::FindFirst() const {
+    for (Component* c : components_)
+        if (!c->IsDestroyed() && c->object().activeInHierarchy())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+template <class T> void World::FindAll(std::vector<T*>& out) const {
+    for (Component* c : components_)
+        if (!c->IsDestroyed() && c->object().activeInHierarchy())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+}
+
+} // namespace vt
