@@ -38,6 +38,18 @@ TEST(PerlinNoise, IsContinuousAndDeterministic) {
     EXPECT_NEAR(PerlinNoise(2 - 1e-4f, 0.5f), PerlinNoise(2 + 1e-4f, 0.5f), 1e-3f);
 }
 
+TEST(PerlinNoise, SlopeIsContinuousAcrossCellEdges) {
+    // Drift built from it must not kink once per noise cell.
+    const float h = 1e-3f;
+    for (float off : {0.3f, 1.7f, -2.4f})
+        for (float edge : {-3.0f, 1.0f, 2.0f, 5.0f}) {
+            float n = PerlinNoise(edge, off);
+            EXPECT_NEAR(n - PerlinNoise(edge - h, off), PerlinNoise(edge + h, off) - n, 0.05f * h) << edge;
+            n = PerlinNoise(off, edge);
+            EXPECT_NEAR(n - PerlinNoise(off, edge - h), PerlinNoise(off, edge + h) - n, 0.05f * h) << edge;
+        }
+}
+
 TEST(PerlinNoise, NonFiniteAndHugeInputsAreSafe) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(PerlinNoise(nan, 1), 0.5f);
