@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/routine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/scene/scene_object.hpp"
 
 namespace vt {
@@ -48,6 +50,12 @@ class World {
     void Destroy(Component* component);
     template <class T> T* FindFirst() const;
     template <class T> void FindAll(std::vector<T*>& out) const;
+    // Calls `f` for every component of type T on an active object; allocates nothing.
+    template <class T, class F> void ForEach(F&& f) const {
+        for (Component* c : components_)
+            if (!c->IsDestroyed() && c->object().activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) f(t);
+    }
     SceneObject* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     // Finds an object by slash-separated path from a root, e.g. "Rig/Cameras/Main".
@@ -84,6 +92,9 @@ class World {
     // Quit requests.
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+
+    Input input;
+    EventSystem eventSystem;
 
     // Screen in pixels; the viewer keeps it current.
     int screenWidth = 1280;

@@ -1,0 +1,21 @@
+#include "engine/engine_types.hpp"
+
+#include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/registry.hpp"
+
+namespace vt {
+
+void RegisterEngineTypes(Registry& r) {
+    r.Component<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("lensShift", &Camera::lensShift)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("aspectOverride", &Camera::aspectOverride)
+        .Field("depth", &Camera::depth);
+    r.Component<MeshRenderer>("MeshRenderer").Field("visible", &MeshRenderer::visible);
+}
+
+} // namespace vt

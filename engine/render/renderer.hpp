@@ -1,0 +1,80 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/vec.hpp"
+#include "engine/scene/component.hpp"
+
+namespace vt {
+
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+    void Encapsulate(Vec3 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    }
+};
+
+// Texture data decoded on the CPU; the renderer uploads it once.
+struct Texture {
+    std::string name;
+    int width = 0, height = 0, channels = 4;
+    std::vector<uint8_t> pixels;
+    bool srgb = true;
+    mutable uint32_t gpuHandle = 0;
+};
+
+enum class AlphaMode { Opaque, Mask, Blend };
+
+struct TextureSlot {
+    std::shared_ptr<const Texture> texture;
+    int uvSet = 0;
+    Vec2 offset{0, 0}, scale{1, 1};
+    float rotation = 0;
+};
+
+// Metallic-roughness material. Shared between renderers; swapping whole arrays is cheap.
+struct Material {
+    std::string name;
+    Color baseColor = Color::White();
+    float metallic = 0, roughness = 0.5f;
+    Color emissive = Color::Black();
+    float normalScale = 1, occlusionStrength = 1;
+    AlphaMode alphaMode = AlphaMode::Opaque;
+    float alphaCutoff = 0.5f;
+    bool doubleSided = false;
+    TextureSlot baseColorTexture, metallicRoughnessTexture, normalTexture, occlusionTexture, emissiveTexture;
+};
+
+struct SubMesh {
+    std::vector<uint32_t> indices; // triangles
+};
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions, normals;
+    std::vector<float> tangents; // 4 per vertex when present
+    std::vector<Vec2> uv0, uv1;
+    std::vector<Color> colors;
+    std::vector<SubMesh> submeshes;
+    Bounds bounds;
+    mutable uint32_t gpuHandle = 0;
+};
+
+// Draws a static mesh with one material per submesh.
+class MeshRenderer : public Component {
+  public:
+    std::shared_ptr<const Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;
+    bool visible = true;
+    // World-space bounds of the mesh under the object's transform.
+    Bounds WorldBounds() const;
+};
+
+} // namespace vt
