@@ -77,6 +77,7 @@ class World {
     // Scenes.
     std::vector<SceneInfo> buildScenes;
     int activeSceneIndex() const { return activeSceneIndex_; }
+    void SetActiveSceneIndex(int index) { activeSceneIndex_ = index; }
     int activeSceneId() const { return activeSceneId_; }
     // Loads the scene at `buildIndex` when ready (end of this frame), replacing every loaded scene.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);

@@ -1,0 +1,137 @@
+#include "options.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace vt::app {
+namespace {
+
+bool ParseInt(std::string_view s, long long min, long long max, long long& out) {
+    if (s.empty()) return false;
+    std::string str(s);
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(str.c_str(), &end, 10);
+    if (errno || *end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ParseFloat(std::string_view s, float& out) {
+    std::string str(s);
+    char* end = nullptr;
+    float v = std::strtof(str.c_str(), &end);
+    if (str.empty() || *end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+const char* UsageText() {
+    return "usage: vitrine [scene.json | model.glb | model.gltf] [options]\n"
+           "\n"
+           "Shows a product presentation in a window, renders it headless to PNG, or runs its logic only.\n"
+           "\n"
+           "  --headless              render without a window or display (EGL, software)\n"
+           "  --no-render             run the scene's logic only and print its log\n"
+           "  --frames N              stop after N frames (default: until quit in a window, 1 headless,\n"
+           "                          300 with --no-render)\n"
+           "  --dt S                  fixed frame time in seconds (default 1/60; 0 pauses time)\n"
+           "  --size WxH              screen size in pixels (default 1280x720)\n"
+           "  --screenshot PATH       write a PNG after the last frame\n"
+           "  --screenshot-at F:PATH  write a PNG after frame F (repeatable)\n"
+           "  --input SCRIPT          replay a timed input script\n"
+           "  --seed S                seed the random generator\n"
+           "  --help                  show this text\n"
+           "\n"
+           "exit codes: 0 ok, 2 bad command line, 3 scene or model failed to load, 4 no display for a\n"
+           "window, 5 graphics or screenshot failure\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+    bool modeSet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless" || a == "--no-render") {
+            RunMode m = a == "--headless" ? RunMode::Headless : RunMode::NoRender;
+            if (modeSet && o.mode != m) {
+                error = "--headless and --no-render exclude each other";
+                return false;
+            }
+            o.mode = m;
+            modeSet = true;
+        } else if (a == "--frames") {
+            long long n;
+            if (!value(v)) return false;
+            if (!ParseInt(v, 0, 100000000, n)) {
+                error = "--frames needs a whole number from 0, got '" + std::string(v) + "'";
+                return false;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--dt") {
+            if (!value(v)) return false;
+            if (!ParseFloat(v, o.dt) || o.dt < 0 || o.dt > 10) {
+                error = "--dt needs a number of seconds from 0 to 10, got '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            long long w, h;
+            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), 16, 16384, w) ||
+                !ParseInt(v.substr(x + 1), 16, 16384, h)) {
+                error = "--size needs WIDTHxHEIGHT from 16 to 16384, got '" + std::string(v) + "'";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            o.screenshot = v;
+        } else if (a == "--screenshot-at") {
+            if (!value(v)) return false;
+            size_t c = v.find(':');
+            long long f;
+            if (c == std::string_view::npos || !ParseInt(v.substr(0, c), 1, 100000000, f) || c + 1 >= v.size()) {
+                error = "--screenshot-at needs FRAME:PATH with a frame from 1, got '" + std::string(v) + "'";
+                return false;
+            }
+            o.screenshotsAt.emplace_back(static_cast<int>(f), std::string(v.substr(c + 1)));
+        } else if (a == "--input") {
+            if (!value(v)) return false;
+            o.inputScript = v;
+        } else if (a == "--seed") {
+            long long s;
+            if (!value(v)) return false;
+            if (!ParseInt(v, 0, (1LL << 62), s)) {
+                error = "--seed needs a whole number from 0, got '" + std::string(v) + "'";
+                return false;
+            }
+            o.seed = static_cast<uint64_t>(s);
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option '" + std::string(a) + "' (see --help)";
+            return false;
+        } else if (o.input.empty()) {
+            o.input = a;
+        } else {
+            error = "more than one scene or model given: '" + o.input + "' and '" + std::string(a) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace vt::app

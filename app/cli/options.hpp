@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vt::app {
+
+enum class RunMode { Window, Headless, NoRender };
+
+struct Options {
+    std::string input; // scene file (.json) or model (.glb, .gltf)
+    RunMode mode = RunMode::Window;
+    int frames = -1;   // -1: until quit (window), or the mode's default
+    float dt = 1.0f / 60.0f;
+    int width = 1280, height = 720;
+    std::string screenshot;                              // written after the last frame
+    std::vector<std::pair<int, std::string>> screenshotsAt; // frame number (1-based), path
+    std::string inputScript;
+    std::optional<uint64_t> seed;
+    bool help = false;
+};
+
+// Exit codes of the command line.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitUsage = 2,       // bad command line
+    kExitLoadFailed = 3,  // scene or model could not be loaded
+    kExitNoDisplay = 4,   // a window was asked for without a display
+    kExitRenderFailed = 5 // graphics could not start or a screenshot could not be written
+};
+
+// Parses argv; false with a one-line reason on bad input.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+const char* UsageText();
+
+} // namespace vt::app

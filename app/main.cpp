@@ -1,0 +1,22 @@
+#include <cstdio>
+#include <string>
+
+#include "cli/logic_run.hpp"
+#include "cli/options.hpp"
+
+int main(int argc, char** argv) {
+    using namespace vt::app;
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "vitrine: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return kExitOk;
+    }
+    if (o.mode == RunMode::NoRender) return RunLogicOnly(o);
+    std::fprintf(stderr, "vitrine: this build has no renderer yet; use --no-render\n");
+    return kExitRenderFailed;
+}
