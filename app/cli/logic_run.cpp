@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "components.hpp"
 #include "engine/core/log.hpp"
@@ -31,6 +32,9 @@ int LoadStartScene(World& world, const Options& o) {
         return kExitLoadFailed;
     }
     if (!LoadSceneFromFile(world, o.input, true)) return kExitLoadFailed;
+    std::vector<SceneObject*> roots;
+    world.RootObjects(roots);
+    Log::Info("Loaded scene " + o.input + " (" + std::to_string(roots.size()) + " root objects)");
     // The start scene belongs to the scene list it declares; otherwise it is the only scene.
     fs::path self = fs::weakly_canonical(o.input, ec);
     int index = -1;

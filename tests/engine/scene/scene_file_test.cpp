@@ -1,0 +1,174 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/wiring.hpp"
+#include "recorder.hpp"
+
+using namespace vt;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// Instantiates its template before the first frame and sets the copy's value right after.
+class Spawner : public Recorder {
+  public:
+    Template tmpl;
+    Ref<Recorder> spawned;
+    Notification onSpawn;
+    void OnStart() override {
+        SceneObject* o = world().Instantiate(tmpl, {1, 2, 3}, Quat::Euler(0, 90, 0), &object());
+        spawned = o->GetComponent<Recorder>();
+        spawned->Set(7);
+        onSpawn.Invoke(Json(5));
+    }
+};
+
+class SceneFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterTestTypes();
+        Registry::Instance()
+            .Component<Spawner>("Spawner")
+            .Base<Recorder>()
+            .Field("tmpl", &Spawner::tmpl)
+            .Field("spawned", &Spawner::spawned)
+            .Field("onSpawn", &Spawner::onSpawn);
+        Journal().clear();
+    }
+    bool Load(const char* text, std::string* error = nullptr) {
+        return LoadSceneJson(world, Json::parse(text), "test.json", true, error);
+    }
+    World world;
+};
+
+TEST_F(SceneFiles, TemplateInstanceStartsAfterTheCallerIsDone) {
+    ASSERT_TRUE(Load(R"({
+      "templates": {"Item": {"name": "Item", "components": [{"type": "Recorder", "settings": {"label": "item", "recordFrames": false}}]}},
+      "objects": [{"name": "Spawner", "components": [{"type": "Spawner", "settings": {
+          "label": "sp", "recordFrames": false, "tmpl": "Item",
+          "onSpawn": [{"target": "Spawner", "component": "Recorder", "operation": "Set", "arg": 3}]}},
+        {"type": "Recorder", "settings": {"label": "other", "recordFrames": false}}]}]
+    })"));
+    world.Step(0.1f);
+    world.Step(0.1f);
+    // The copy is created and enabled inside Instantiate, but starts only after the caller's
+    // remaining steps, and so sees the value the caller set.
+    EXPECT_THAT(Journal(), ElementsAre("sp.create", "sp.enable", "other.create", "other.enable", "item.create",
+                                       "item.enable", "item.set(7)", "other.set(3)", "other.start(3)",
+                                       "item.start(7)"));
+    SceneObject* item = world.FindByPath("Spawner/Item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_NEAR(item->position().y, 2, 1e-5);
+}
+
+TEST_F(SceneFiles, SettingsRefsAndHierarchyAreApplied) {
+    ASSERT_TRUE(Load(R"({"objects": [
+      {"name": "A", "tag": "T", "position": [1, 2, 3], "rotation": [10, 20, 0], "children": [
+         {"name": "B", "active": false, "components": [{"type": "Recorder", "enabled": false, "settings": {"value": 4}}]}]},
+      {"name": "S", "components": [{"type": "Spawner", "settings": {"spawned": "A/B"}}]}
+    ]})"));
+    SceneObject* b = world.FindByPath("A/B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->activeSelf());
+    auto* r = b->GetComponent<Recorder>();
+    EXPECT_EQ(r->value, 4);
+    EXPECT_FALSE(r->enabled());
+    EXPECT_EQ(world.FindByPath("S")->GetComponent<Spawner>()->spawned.get(), r);
+    EXPECT_NEAR(world.FindByPath("A")->eulerAngles().x, 10, 1e-3);
+}
+
+struct BadScene {
+    const char* name;
+    const char* json;
+    const char* message;
+};
+
+class SceneFileErrors : public SceneFiles, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(SceneFileErrors, NameFilePointerAndReasonAndLeaveNothingBehind) {
+    LogCapture log;
+    std::string error;
+    world.CreateObject("Existing");
+    EXPECT_FALSE(Load(GetParam().json, &error));
+    EXPECT_THAT(error, HasSubstr(GetParam().message));
+    EXPECT_THAT(error, HasSubstr("test.json: "));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, error));
+    std::vector<SceneObject*> roots;
+    world.RootObjects(roots);
+    ASSERT_EQ(roots.size(), 1u); // the failed scene is discarded, the loaded one kept
+    EXPECT_EQ(roots[0]->name, "Existing");
+    world.Step(0.1f);
+    EXPECT_TRUE(Journal().empty()); // nothing of the failed scene was created or started
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileErrors,
+    ::testing::Values(
+        BadScene{"NotAnObject", "[1]", "/: expected an object"},
+        BadScene{"NoObjects", "{}", "missing \"objects\""},
+        BadScene{"UnknownTopKey", R"({"objects": [], "extra": 1})", "/extra: unknown key 'extra'"},
+        BadScene{"UnknownType", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+                 "/objects/0/components/0/type: unknown component type 'Nope'"},
+        BadScene{"UnknownSetting", R"({"objects": [{"components": [{"type": "Recorder", "settings": {"valu": 1}}]}]})",
+                 "/objects/0/components/0/settings/valu: Recorder has no setting 'valu'"},
+        BadScene{"WrongType",
+                 R"({"objects": [{"components": [{"type": "Recorder", "settings": {"value": "seven"}}]}]})",
+                 "/objects/0/components/0/settings/value: expected a number, found the string \"seven\""},
+        BadScene{"FractionForInt", R"({"objects": [{"components": [{"type": "Recorder", "settings": {"value": 1.5}}]}]})",
+                 "expected a whole number"},
+        BadScene{"BadVector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+                 "/objects/0/position: expected [x, y, z], found a list of 2"},
+        BadScene{"MissingRef", R"({"objects": [{"components": [{"type": "Spawner", "settings": {"spawned": "Nowhere"}}]}]})",
+                 "/objects/0/components/0/settings/spawned: no object at path 'Nowhere'"},
+        BadScene{"RefWithoutComponent",
+                 R"({"objects": [{"name": "X"}, {"components": [{"type": "Spawner", "settings": {"spawned": "X"}}]}]})",
+                 "object 'X' has no component of the required type"},
+        BadScene{"UnknownTemplate", R"({"objects": [{"template": "Ghost"}]})", "unknown template 'Ghost'"},
+        BadScene{"SelfTemplate", R"({"templates": {"L": {"children": [{"template": "L"}]}}, "objects": [{"template": "L"}]})",
+                 "nested too deeply"},
+        BadScene{"BadWiring",
+                 R"({"objects": [{"name": "S", "components": [{"type": "Spawner", "settings": {"onSpawn": [{"target": "S", "component": "Recorder", "operation": "Fly"}]}}]}]})",
+                 "Recorder has no operation 'Fly'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, ReadsFilesAndReportsUnreadableOnes) {
+    LogCapture log;
+    std::string error;
+    EXPECT_FALSE(LoadSceneFromFile(world, "/nonexistent/scene.json", true, &error));
+    EXPECT_THAT(error, HasSubstr("/nonexistent/scene.json: cannot open the scene file"));
+    std::string path = ::testing::TempDir() + "/bad_scene.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("{\"objects\": [", f);
+    std::fclose(f);
+    EXPECT_FALSE(LoadSceneFromFile(world, path, true, &error));
+    EXPECT_THAT(error, HasSubstr("not valid JSON"));
+}
+
+TEST_F(SceneFiles, AsyncLoadReplacesEveryLoadedSceneAtTheEndOfTheFrame) {
+    std::string a = ::testing::TempDir() + "/scene_a.json", b = ::testing::TempDir() + "/scene_b.json";
+    for (auto [path, name] : {std::pair{a, "FromA"}, std::pair{b, "FromB"}}) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fprintf(f, R"({"objects": [{"name": "%s"}]})", name);
+        std::fclose(f);
+    }
+    world.buildScenes = {{"a", a}, {"b", b}};
+    ASSERT_TRUE(world.LoadScene(0));
+    auto op = world.LoadSceneAsync(1);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_NE(world.FindByPath("FromA"), nullptr);
+    world.Step(0.1f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FALSE(op->failed);
+    EXPECT_EQ(world.FindByPath("FromA"), nullptr);
+    EXPECT_NE(world.FindByPath("FromB"), nullptr);
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    LogCapture log;
+    auto bad = world.LoadSceneAsync(9);
+    EXPECT_TRUE(bad->isDone && bad->failed);
+    EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+} // namespace
