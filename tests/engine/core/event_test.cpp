@@ -18,7 +18,9 @@ struct Listener {
 };
 
 std::string* freeTrace = nullptr;
-void FreeHandler(int v) { *freeTrace += "free:" + std::to_string(v) + " "; }
+void FreeHandler(int v) {
+    *freeTrace += "free:" + std::to_string(v) + " ";
+}
 
 TEST(Event, CallsHandlersInSubscriptionOrderAndRaisingEmptyDoesNothing) {
     Event<void(int)> e;
@@ -56,9 +58,9 @@ TEST(Event, RemovingWhatIsNotThereChangesNothing) {
     freeTrace = &trace;
     Listener a{"a", &trace}, b{"b", &trace};
     e.Add(&a, &Listener::OnEvent);
-    e.Remove(&b, &Listener::OnEvent);   // other receiver
-    e.Remove(&a, &Listener::Other);     // same receiver, other operation
-    e.Remove(FreeHandler);              // never added
+    e.Remove(&b, &Listener::OnEvent); // other receiver
+    e.Remove(&a, &Listener::Other);   // same receiver, other operation
+    e.Remove(FreeHandler);            // never added
     e.Raise(3);
     EXPECT_EQ(trace, "a:3 ");
     EXPECT_EQ(e.count(), 1);
