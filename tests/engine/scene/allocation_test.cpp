@@ -10,6 +10,7 @@
 namespace {
 bool counting = false;
 long allocations = 0;
+int* volatile probe = nullptr;
 } // namespace
 
 void* operator new(std::size_t n) {
@@ -54,7 +55,7 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     // The counter itself works.
     counting = true;
-    int* probe = new int(1);
+    probe = new int(1);
     counting = false;
     delete probe;
     EXPECT_EQ(allocations, 1);
