@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/gizmo/gizmos.hpp"
 #include "engine/scene/registry.hpp"
 
 namespace vt {
@@ -332,6 +333,7 @@ bool World::HasCall(const Component* owner, std::string_view operation) const {
 }
 
 void World::RunGizmoPass() {
+    Gizmo::BeginPass();
     snapshot_.assign(components_.begin(), components_.end());
     for (Component* c : snapshot_)
         if (!c->IsDestroyed() && c->object_->activeInHierarchy() && c->enabled_) c->OnGizmos();
