@@ -3,6 +3,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/ui/ui_types.hpp"
 
 namespace vt {
 
@@ -16,6 +17,7 @@ void RegisterEngineTypes(Registry& r) {
         .Field("aspectOverride", &Camera::aspectOverride)
         .Field("depth", &Camera::depth);
     r.Component<MeshRenderer>("MeshRenderer").Field("visible", &MeshRenderer::visible);
+    RegisterUiTypes(r);
 }
 
 } // namespace vt
