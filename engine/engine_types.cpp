@@ -3,6 +3,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/ui_types.hpp"
 
 namespace vt {
@@ -17,6 +18,18 @@ void RegisterEngineTypes(Registry& r) {
         .Field("aspectOverride", &Camera::aspectOverride)
         .Field("depth", &Camera::depth);
     r.Component<MeshRenderer>("MeshRenderer").Field("visible", &MeshRenderer::visible);
+    r.Component<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    r.Component<Toggle>("Toggle")
+        .Field("isOn", &Toggle::isOn)
+        .Field("interactable", &Toggle::interactable)
+        .Field("group", &Toggle::group)
+        .Field("onValueChanged", &Toggle::onValueChanged)
+        .Op("SetIsOn", &Toggle::SetIsOn)
+        .Op("Click", &Toggle::Click);
+    r.Component<Button>("Button")
+        .Field("interactable", &Button::interactable)
+        .Field("onClick", &Button::onClick)
+        .Op("Click", &Button::Click);
     RegisterUiTypes(r);
 }
 

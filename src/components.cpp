@@ -1,5 +1,7 @@
 #include "components.hpp"
 
+#include "Quelt_CamRig/QueltCamRigComponents.hpp"
+#include "Scripts/General/register_general.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/scene/registry.hpp"
 
@@ -8,7 +10,9 @@ namespace vt {
 void RegisterAllComponents() {
     Registry& r = Registry::Instance();
     RegisterEngineTypes(r);
+    RegisterGeneralComponents(r);
     // Each subsystem adds its registration call here.
+    RegisterQueltCamRigComponents(r);
 }
 
 } // namespace vt

@@ -17,12 +17,15 @@ ConsoleLog::ConsoleLog() {
         if (level == LogLevel::Error) ++errors_;
         if (level == LogLevel::Warning) ++warnings_;
         std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-        std::fprintf(out, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
+        std::fprintf(out, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
+                     message.data());
         std::fflush(out);
     });
 }
 
-ConsoleLog::~ConsoleLog() { Log::RemoveSink(id_); }
+ConsoleLog::~ConsoleLog() {
+    Log::RemoveSink(id_);
+}
 
 int LoadStartScene(World& world, const Options& o) {
     namespace fs = std::filesystem;
@@ -73,8 +76,8 @@ int RunLogicOnly(const Options& o) {
         world.Step(o.dt);
     }
     world.Quit();
-    std::printf("ran %d frames of %.4f s: %d warnings, %d errors\n", ran, static_cast<double>(o.dt), console.warnings(),
-                console.errors());
+    std::printf("ran %d frames of %.4f s: %d warnings, %d errors\n", ran, static_cast<double>(o.dt),
+                console.warnings(), console.errors());
     return kExitOk;
 }
 

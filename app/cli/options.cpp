@@ -105,7 +105,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!value(v)) return false;
             size_t c = v.find(':');
             long long f;
-            if (c == std::string_view::npos || !ParseInt(v.substr(0, c), 1, 100000000, f) || c + 1 >= v.size()) {
+            if (c == std::string_view::npos || !ParseInt(v.substr(0, c), 1, 100000000, f) ||
+                c + 1 >= v.size()) {
                 error = "--screenshot-at needs FRAME:PATH with a frame from 1, got '" + std::string(v) + "'";
                 return false;
             }

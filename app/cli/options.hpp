@@ -12,10 +12,10 @@ enum class RunMode { Window, Headless, NoRender };
 struct Options {
     std::string input; // scene file (.json) or model (.glb, .gltf)
     RunMode mode = RunMode::Window;
-    int frames = -1;   // -1: until quit (window), or the mode's default
+    int frames = -1; // -1: until quit (window), or the mode's default
     float dt = 1.0f / 60.0f;
     int width = 1280, height = 720;
-    std::string screenshot;                              // written after the last frame
+    std::string screenshot;                                 // written after the last frame
     std::vector<std::pair<int, std::string>> screenshotsAt; // frame number (1-based), path
     std::string inputScript;
     std::optional<uint64_t> seed;

@@ -31,9 +31,13 @@ void WaitSeconds::await_suspend(coro::coroutine_handle<Routine::promise_type> h)
     s.resumeAt = s.owner->world().time.time + (seconds > 0 ? seconds : 0);
 }
 
-void NextFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> h) { Suspend(h, WaitKind::NextFrame); }
+void NextFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
+    Suspend(h, WaitKind::NextFrame);
+}
 
-void EndOfFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> h) { Suspend(h, WaitKind::EndOfFrame); }
+void EndOfFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
+    Suspend(h, WaitKind::EndOfFrame);
+}
 
 void WaitFor::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = Suspend(h, WaitKind::Operation);

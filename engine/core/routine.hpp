@@ -65,12 +65,12 @@ struct RoutineState {
     coro::coroutine_handle<Routine::promise_type> handle;
     Component* owner = nullptr;
     WaitKind wait = WaitKind::None;
-    double resumeAt = 0;  // game clock, for Seconds
+    double resumeAt = 0;     // game clock, for Seconds
     long long waitFrame = 0; // frame in which the wait began
     const AsyncOperation* operation = nullptr;
     std::shared_ptr<RoutineState> awaited;
     std::shared_ptr<AsyncOperation> heldOperation; // keeps an awaited operation alive
-    bool running = false;  // inside a step right now
+    bool running = false;                          // inside a step right now
     bool finished = false;
     bool stopRequested = false;
 };

@@ -6,10 +6,14 @@
 namespace vt {
 namespace {
 const char* const kKeyNames[] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Space", "Enter",
-    "Escape", "Tab", "Backspace", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt",
-    "Up", "Down", "Left", "Right", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "None", "A",         "B",         "C",          "D",        "E",         "F",       "G",
+    "H",    "I",         "J",         "K",          "L",        "M",         "N",       "O",
+    "P",    "Q",         "R",         "S",          "T",        "U",         "V",       "W",
+    "X",    "Y",         "Z",         "0",          "1",        "2",         "3",       "4",
+    "5",    "6",         "7",         "8",          "9",        "Space",     "Enter",   "Escape",
+    "Tab",  "Backspace", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt",
+    "Up",   "Down",      "Left",      "Right",      "F1",       "F2",        "F3",      "F4",
+    "F5",   "F6",        "F7",        "F8",         "F9",       "F10",       "F11",     "F12"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 } // namespace
 
@@ -35,10 +39,14 @@ Vec2 InputAction::ReadValue(const Input& input) const {
     const MouseState* m = input.mouse();
     if (!m) return {};
     switch (binding) {
-    case Binding::MouseScroll: return m->scroll;
-    case Binding::MouseDelta: return m->delta;
-    case Binding::MousePosition: return m->position;
-    case Binding::None: break;
+    case Binding::MouseScroll:
+        return m->scroll;
+    case Binding::MouseDelta:
+        return m->delta;
+    case Binding::MousePosition:
+        return m->position;
+    case Binding::None:
+        break;
     }
     return {};
 }
@@ -53,7 +61,8 @@ void Input::BeginFrame() {
         t.delta = {};
         t.phase = TouchPhase::Stationary;
     }
-    if (primaryId_ >= 0 && std::none_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == primaryId_; }))
+    if (primaryId_ >= 0 &&
+        std::none_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == primaryId_; }))
         primaryId_ = -1;
     mouse_.delta = {};
     mouse_.scroll = {};
@@ -81,7 +90,8 @@ int Input::AddEventHook(std::function<void(const InputEvent&)> hook) {
 }
 
 void Input::RemoveEventHook(int id) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; }), hooks_.end());
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; }),
+                 hooks_.end());
 }
 
 void Input::Raise(InputDevice d, int code) {
@@ -102,8 +112,12 @@ void Input::FeedMouseMove(Vec2 position) {
 
 void Input::FeedMouseButton(int button, bool down) {
     bool* held = button == 0 ? &mouse_.leftHeld : button == 1 ? &mouse_.rightHeld : &mouse_.middleHeld;
-    bool* pressed = button == 0 ? &mouse_.leftPressed : button == 1 ? &mouse_.rightPressed : &mouse_.middlePressed;
-    bool* released = button == 0 ? &mouse_.leftReleased : button == 1 ? &mouse_.rightReleased : &mouse_.middleReleased;
+    bool* pressed = button == 0   ? &mouse_.leftPressed
+                    : button == 1 ? &mouse_.rightPressed
+                                  : &mouse_.middlePressed;
+    bool* released = button == 0   ? &mouse_.leftReleased
+                     : button == 1 ? &mouse_.rightReleased
+                                   : &mouse_.middleReleased;
     if (down && !*held) *pressed = true;
     if (!down && *held) *released = true;
     *held = down;
@@ -134,8 +148,10 @@ void Input::FeedTouch(int id, TouchPhase phase, Vec2 position) {
     } else {
         it->delta += position - it->position;
         it->position = position;
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) it->phase = phase;
-        else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
+            it->phase = phase;
+        else if (it->phase != TouchPhase::Began)
+            it->phase = TouchPhase::Moved;
     }
     lastPointerTouch_ = true;
     Raise(InputDevice::Touch, id);

@@ -23,10 +23,11 @@ struct MouseState {
     Vec2 delta;  // since the previous frame
     Vec2 scroll; // this frame, in wheel steps (y up is away from the user)
     bool leftHeld = false, rightHeld = false, middleHeld = false;
-    bool leftPressed = false, rightPressed = false, middlePressed = false;   // this frame
+    bool leftPressed = false, rightPressed = false, middlePressed = false;    // this frame
     bool leftReleased = false, rightReleased = false, middleReleased = false; // this frame
 };
 
+// clang-format off
 enum class Key : int {
     None = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -37,6 +38,7 @@ enum class Key : int {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+// clang-format on
 Key KeyFromName(std::string_view name); // Key::None when unknown
 const char* KeyName(Key k);
 

@@ -6,8 +6,12 @@
 
 namespace vt {
 
-float Camera::pixelWidth() const { return static_cast<float>(world().screenWidth); }
-float Camera::pixelHeight() const { return static_cast<float>(world().screenHeight); }
+float Camera::pixelWidth() const {
+    return static_cast<float>(world().screenWidth);
+}
+float Camera::pixelHeight() const {
+    return static_cast<float>(world().screenHeight);
+}
 
 float Camera::aspect() const {
     if (aspectOverride > 0) return aspectOverride;
@@ -15,7 +19,9 @@ float Camera::aspect() const {
     return h > 0 ? pixelWidth() / h : 1.0f;
 }
 
-Mat4 Camera::ViewMatrix() const { return Mat4::LookAt(object().position(), object().rotation()); }
+Mat4 Camera::ViewMatrix() const {
+    return Mat4::LookAt(object().position(), object().rotation());
+}
 
 Mat4 Camera::ProjectionMatrix() const {
     return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane, lensShift);
@@ -48,7 +54,8 @@ Camera* Camera::main() {
     if (!World::HasCurrent()) return nullptr;
     Camera* best = nullptr;
     World::Current().ForEach<Camera>([&](Camera* c) {
-        if (c->isActiveAndEnabled() && c->object().tag == "MainCamera" && (!best || c->depth < best->depth)) best = c;
+        if (c->isActiveAndEnabled() && c->object().tag == "MainCamera" && (!best || c->depth < best->depth))
+            best = c;
     });
     return best;
 }

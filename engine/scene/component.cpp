@@ -8,9 +8,13 @@ namespace vt {
 
 Component::~Component() = default;
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
-const std::string& Component::typeName() const { return Registry::Instance().NameOf(*this); }
+const std::string& Component::typeName() const {
+    return Registry::Instance().NameOf(*this);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -40,14 +44,20 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle.Stop();
 }
 
-void Component::StopAllRoutines() { world().StopRoutinesOf(this); }
+void Component::StopAllRoutines() {
+    world().StopRoutinesOf(this);
+}
 
 void Component::CallLater(std::string_view operation, double seconds) {
     world().ScheduleCall(this, operation, seconds);
 }
 
-void Component::CancelCallLater(std::string_view operation) { world().CancelCalls(this, operation); }
+void Component::CancelCallLater(std::string_view operation) {
+    world().CancelCalls(this, operation);
+}
 
-bool Component::IsCallPending(std::string_view operation) const { return world().HasCall(this, operation); }
+bool Component::IsCallPending(std::string_view operation) const {
+    return world().HasCall(this, operation);
+}
 
 } // namespace vt

@@ -96,12 +96,18 @@ const std::vector<std::pair<std::string, int>>* Registry::EnumNames(std::type_in
 
 std::string JsonKind(const Json& v) {
     switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "the string " + v.dump();
-    case Json::value_t::array: return "a list of " + std::to_string(v.size());
-    case Json::value_t::object: return "an object";
-    default: return "the number " + v.dump();
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::string:
+        return "the string " + v.dump();
+    case Json::value_t::array:
+        return "a list of " + std::to_string(v.size());
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "the number " + v.dump();
     }
 }
 
@@ -114,7 +120,8 @@ void ReadFloats(float* out, int n, const Json& v, LoadContext& ctx, const std::s
     if (!v.is_array() || v.size() != static_cast<size_t>(n)) CodecFail(ctx, p, what, v);
     for (int i = 0; i < n; ++i) {
         const Json& x = v[static_cast<size_t>(i)];
-        if (!x.is_number() || !std::isfinite(x.get<double>())) CodecFail(ctx, p + "/" + std::to_string(i), "a number", x);
+        if (!x.is_number() || !std::isfinite(x.get<double>()))
+            CodecFail(ctx, p + "/" + std::to_string(i), "a number", x);
         out[i] = static_cast<float>(x.get<double>());
     }
 }
@@ -126,7 +133,9 @@ void FieldCodec<Color>::Read(Color& o, const Json& v, LoadContext& ctx, const st
         bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                   s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!ok) CodecFail(ctx, p, "a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]", v);
-        auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+        auto byte = [&](size_t i) {
+            return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+        };
         o = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return;
     }
@@ -138,7 +147,8 @@ void FieldCodec<Color>::Read(Color& o, const Json& v, LoadContext& ctx, const st
     ReadFloats(&o.r, 4, v, ctx, p, "a colour [r, g, b, a] or \"#RRGGBB\"");
 }
 
-void FieldCodec<Ref<SceneObject>>::Read(Ref<SceneObject>& out, const Json& v, LoadContext& ctx, const std::string& p) {
+void FieldCodec<Ref<SceneObject>>::Read(Ref<SceneObject>& out, const Json& v, LoadContext& ctx,
+                                        const std::string& p) {
     if (v.is_null()) {
         out = nullptr;
         return;
@@ -148,9 +158,15 @@ void FieldCodec<Ref<SceneObject>>::Read(Ref<SceneObject>& out, const Json& v, Lo
     ctx.DeferRef(v.get<std::string>(), p, [target](SceneObject* o) { *target = o; });
 }
 
-Json FieldCodec<Ref<SceneObject>>::Write(const Ref<SceneObject>& r) { return r ? Json(r->Path()) : Json(); }
+Json FieldCodec<Ref<SceneObject>>::Write(const Ref<SceneObject>& r) {
+    return r ? Json(r->Path()) : Json();
+}
 
-std::string ObjectPathOf(const SceneObject* o) { return o ? o->Path() : std::string(); }
-SceneObject* ObjectOf(const Component* c) { return c ? &c->object() : nullptr; }
+std::string ObjectPathOf(const SceneObject* o) {
+    return o ? o->Path() : std::string();
+}
+SceneObject* ObjectOf(const Component* c) {
+    return c ? &c->object() : nullptr;
+}
 
 } // namespace vt

@@ -89,7 +89,9 @@ class Registry {
             f.read = [member](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
                 FieldCodec<M>::Read(static_cast<T*>(o)->*member, v, ctx, p);
             };
-            f.write = [member](const void* o) { return FieldCodec<M>::Write(static_cast<const T*>(o)->*member); };
+            f.write = [member](const void* o) {
+                return FieldCodec<M>::Write(static_cast<const T*>(o)->*member);
+            };
             Replace(info_.fields, std::move(f));
             return *this;
         }
@@ -129,8 +131,10 @@ class Registry {
         template <class B> Builder& Base() {
             const TypeInfo* b = Registry::Instance().FindByType(typeid(B));
             if (!b) throw std::logic_error("base type registered after its derived type");
-            for (const auto& f : b->fields) Replace(info_.fields, FieldInfo(f));
-            for (const auto& o : b->operations) Replace(info_.operations, OperationInfo(o));
+            for (const auto& f : b->fields)
+                Replace(info_.fields, FieldInfo(f));
+            for (const auto& o : b->operations)
+                Replace(info_.operations, OperationInfo(o));
             return *this;
         }
 
@@ -153,7 +157,9 @@ class Registry {
         return Builder<T>(info);
     }
     // A plain settings struct used inside components (lists of records, for example).
-    template <class T> Builder<T> Record(std::string name) { return Builder<T>(Add(std::move(name), typeid(T))); }
+    template <class T> Builder<T> Record(std::string name) {
+        return Builder<T>(Add(std::move(name), typeid(T)));
+    }
     template <class E> void Enum(std::vector<std::pair<std::string, int>> names) {
         enums_[typeid(E)] = std::move(names);
     }
@@ -179,7 +185,8 @@ class Registry {
 // ---- Codecs ----
 
 std::string JsonKind(const Json& v);
-[[noreturn]] void CodecFail(LoadContext& ctx, const std::string& pointer, const std::string& expected, const Json& v);
+[[noreturn]] void CodecFail(LoadContext& ctx, const std::string& pointer, const std::string& expected,
+                            const Json& v);
 
 template <> struct FieldCodec<bool> {
     static void Read(bool& out, const Json& v, LoadContext& ctx, const std::string& p) {
@@ -189,13 +196,15 @@ template <> struct FieldCodec<bool> {
     static Json Write(bool v) { return v; }
 };
 
-template <class N> struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
+template <class N>
+struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
     static void Read(N& out, const Json& v, LoadContext& ctx, const std::string& p) {
         if (!v.is_number()) CodecFail(ctx, p, "a number", v);
         if constexpr (std::is_integral_v<N>) {
             if (!v.is_number_integer()) {
                 double d = v.get<double>();
-                if (d != static_cast<double>(static_cast<long long>(d))) CodecFail(ctx, p, "a whole number", v);
+                if (d != static_cast<double>(static_cast<long long>(d)))
+                    CodecFail(ctx, p, "a whole number", v);
             }
             out = static_cast<N>(v.get<double>());
         } else {
@@ -266,7 +275,8 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         std::string expected = "a whole number";
         if (names) {
             expected = "one of";
-            for (const auto& [n, value] : *names) expected += " \"" + n + "\"";
+            for (const auto& [n, value] : *names)
+                expected += " \"" + n + "\"";
         }
         CodecFail(ctx, p, expected, v);
     }
@@ -283,11 +293,13 @@ template <class T> struct FieldCodec<std::vector<T>> {
         if (!v.is_array()) CodecFail(ctx, p, "a list", v);
         out.clear();
         out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) FieldCodec<T>::Read(out[i], v[i], ctx, p + "/" + std::to_string(i));
+        for (size_t i = 0; i < v.size(); ++i)
+            FieldCodec<T>::Read(out[i], v[i], ctx, p + "/" + std::to_string(i));
     }
     static Json Write(const std::vector<T>& v) {
         Json a = Json::array();
-        for (const auto& x : v) a.push_back(FieldCodec<T>::Write(x));
+        for (const auto& x : v)
+            a.push_back(FieldCodec<T>::Write(x));
         return a;
     }
 };
@@ -346,14 +358,18 @@ template <class T, class> struct FieldCodec {
     static Json Write(const T& value) {
         Json o = Json::object();
         if (const TypeInfo* info = Registry::Instance().FindByType(typeid(T)))
-            for (const auto& f : info->fields) o[f.name] = f.write(&value);
+            for (const auto& f : info->fields)
+                o[f.name] = f.write(&value);
         return o;
     }
 };
 
 // Operation arguments from wiring or the command line: lenient about numbers and booleans.
 template <class A> A Registry::DecodeArgument(const Json& v, const std::string& op) {
-    if constexpr (std::is_same_v<A, bool>) {
+    // Operations that take several shapes of argument (overloads) decode it themselves.
+    if constexpr (std::is_same_v<A, Json>) {
+        return v;
+    } else if constexpr (std::is_same_v<A, bool>) {
         if (v.is_boolean()) return v.get<bool>();
         if (v.is_number()) return v.get<double>() != 0;
     } else if constexpr (std::is_arithmetic_v<A>) {

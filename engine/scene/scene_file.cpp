@@ -20,9 +20,12 @@ struct PendingRef {
 std::string Escape(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -31,12 +34,14 @@ class Builder : public LoadContext {
   public:
     Builder(World& w, std::shared_ptr<const TemplateLibrary> lib) : world_(w), lib_(std::move(lib)) {}
 
-    void DeferRef(const std::string& path, const std::string& pointer, std::function<void(SceneObject*)> r) override {
+    void DeferRef(const std::string& path, const std::string& pointer,
+                  std::function<void(SceneObject*)> r) override {
         refs_.push_back({path, pointer, std::move(r), base_});
     }
 
     Template FindTemplate(const std::string& name, const std::string& pointer) override {
-        if (!lib_->templates.contains(name)) Fail(pointer, "unknown template '" + name + "'" + KnownTemplates());
+        if (!lib_->templates.contains(name))
+            Fail(pointer, "unknown template '" + name + "'" + KnownTemplates());
         return Template{name, lib_};
     }
 
@@ -46,7 +51,8 @@ class Builder : public LoadContext {
 
     std::string KnownTemplates() const {
         std::string s;
-        for (auto it = lib_->templates.begin(); it != lib_->templates.end(); ++it) s += (s.empty() ? "" : ", ") + it.key();
+        for (auto it = lib_->templates.begin(); it != lib_->templates.end(); ++it)
+            s += (s.empty() ? "" : ", ") + it.key();
         return s.empty() ? " (the file has no templates)" : " (known: " + s + ")";
     }
 
@@ -57,20 +63,24 @@ class Builder : public LoadContext {
         Json merged;
         bool expands = j.contains("template");
         if (expands) {
-            if (!j["template"].is_string()) CodecFail(*this, p + "/template", "a template name", j["template"]);
+            if (!j["template"].is_string())
+                CodecFail(*this, p + "/template", "a template name", j["template"]);
             std::string name = j["template"].get<std::string>();
-            if (!lib_->templates.contains(name)) Fail(p + "/template", "unknown template '" + name + "'" + KnownTemplates());
+            if (!lib_->templates.contains(name))
+                Fail(p + "/template", "unknown template '" + name + "'" + KnownTemplates());
             merged = lib_->templates[name];
-            if (!merged.is_object()) Fail("/templates/" + Escape(name), "a template must be an object description");
+            if (!merged.is_object())
+                Fail("/templates/" + Escape(name), "a template must be an object description");
             for (auto it = j.begin(); it != j.end(); ++it)
                 if (it.key() != "template") merged[it.key()] = it.value();
             desc = &merged;
         }
-        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                      "components", "children", "model", "template"};
+        static const char* known[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
+                                      "scale", "components", "children", "model",  "template"};
         for (auto it = desc->begin(); it != desc->end(); ++it) {
             bool ok = false;
-            for (const char* k : known) ok = ok || it.key() == k;
+            for (const char* k : known)
+                ok = ok || it.key() == k;
             if (!ok) Fail(p + "/" + Escape(it.key()), "unknown key '" + it.key() + "'");
         }
         std::string name = "Object";
@@ -106,12 +116,14 @@ class Builder : public LoadContext {
         if (desc->contains("components")) {
             const Json& cs = (*desc)["components"];
             if (!cs.is_array()) CodecFail(*this, p + "/components", "a list of components", cs);
-            for (size_t i = 0; i < cs.size(); ++i) BuildComponent(*o, cs[i], p + "/components/" + std::to_string(i));
+            for (size_t i = 0; i < cs.size(); ++i)
+                BuildComponent(*o, cs[i], p + "/components/" + std::to_string(i));
         }
         if (desc->contains("children")) {
             const Json& ch = (*desc)["children"];
             if (!ch.is_array()) CodecFail(*this, p + "/children", "a list of objects", ch);
-            for (size_t i = 0; i < ch.size(); ++i) BuildObject(ch[i], p + "/children/" + std::to_string(i), o, depth + 1);
+            for (size_t i = 0; i < ch.size(); ++i)
+                BuildObject(ch[i], p + "/children/" + std::to_string(i), o, depth + 1);
         }
         base_ = savedBase;
         return o;
@@ -120,7 +132,8 @@ class Builder : public LoadContext {
     void LoadModel(SceneObject& o, const std::string& model, const std::string& p) {
         if (!world_.modelLoader) return; // logic-only runs draw nothing
         std::filesystem::path path(model);
-        if (path.is_relative() && !lib_->file.empty()) path = std::filesystem::path(lib_->file).parent_path() / path;
+        if (path.is_relative() && !lib_->file.empty())
+            path = std::filesystem::path(lib_->file).parent_path() / path;
         std::string error;
         if (!world_.modelLoader(o, path.lexically_normal().string(), error)) Fail(p, error);
     }
@@ -147,7 +160,8 @@ class Builder : public LoadContext {
             if (!s.is_object()) CodecFail(*this, p + "/settings", "an object of settings", s);
             for (auto it = s.begin(); it != s.end(); ++it) {
                 const FieldInfo* f = info->FindField(it.key());
-                if (!f) Fail(p + "/settings/" + Escape(it.key()), type + " has no setting '" + it.key() + "'");
+                if (!f)
+                    Fail(p + "/settings/" + Escape(it.key()), type + " has no setting '" + it.key() + "'");
                 f->read(raw, it.value(), *this, p + "/settings/" + Escape(it.key()));
             }
         }
@@ -160,23 +174,38 @@ class Builder : public LoadContext {
             SceneObject* target = nullptr;
             if (r.base) {
                 // Template-internal first: relative to the instance root, or the root's own name.
-                if (r.path == r.base->name) target = r.base;
+                if (r.path == r.base->name)
+                    target = r.base;
                 else if (r.path.rfind(r.base->name + "/", 0) == 0)
                     target = r.base->FindChild(std::string_view(r.path).substr(r.base->name.size() + 1));
                 if (!target) target = r.base->FindChild(r.path);
             }
+            // Then this build's own roots, so that a scene replacing another with the same names
+            // points at its own objects; then the rest of the world.
+            if (!target) target = FindInBuild(r.path);
             if (!target) target = world_.FindByPath(r.path);
             if (!target) Fail(r.pointer, "no object at path '" + r.path + "'");
             r.resolve(target);
         }
     }
 
+    SceneObject* FindInBuild(const std::string& path) const {
+        size_t slash = path.find('/');
+        std::string head = path.substr(0, slash);
+        for (SceneObject* o : created_) {
+            if (o->IsDestroyed() || o->parent() || o->name != head) continue;
+            if (slash == std::string::npos) return o;
+            if (SceneObject* f = o->FindChild(std::string_view(path).substr(slash + 1))) return f;
+        }
+        return nullptr;
+    }
+
     void Discard() {
         for (auto it = created_.rbegin(); it != created_.rend(); ++it)
             if (!(*it)->parent()) world_.Destroy(*it);
-        for (SceneObject* o : created_) world_.Destroy(o);
+        for (SceneObject* o : created_)
+            world_.Destroy(o);
     }
-
 
     World& world_;
     std::shared_ptr<const TemplateLibrary> lib_;
@@ -198,10 +227,12 @@ bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool 
     try {
         if (!doc.is_object()) CodecFail(b, "", "an object with \"objects\"", doc);
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects" && it.key() != "templates" && it.key() != "buildScenes" && it.key() != "timeScale")
+            if (it.key() != "objects" && it.key() != "templates" && it.key() != "buildScenes" &&
+                it.key() != "timeScale")
                 b.Fail("/" + Escape(it.key()), "unknown key '" + it.key() + "'");
         if (doc.contains("templates")) {
-            if (!doc["templates"].is_object()) CodecFail(b, "/templates", "an object of named templates", doc["templates"]);
+            if (!doc["templates"].is_object())
+                CodecFail(b, "/templates", "an object of named templates", doc["templates"]);
             lib->templates = doc["templates"];
         }
         if (doc.contains("buildScenes")) {
@@ -211,14 +242,17 @@ bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool 
             if (world.buildScenes.empty()) {
                 std::filesystem::path dir = std::filesystem::path(file).parent_path();
                 for (const auto& s : paths)
-                    world.buildScenes.push_back({std::filesystem::path(s).stem().string(), (dir / s).lexically_normal().string()});
+                    world.buildScenes.push_back(
+                        {std::filesystem::path(s).stem().string(), (dir / s).lexically_normal().string()});
             }
         }
-        if (doc.contains("timeScale")) FieldCodec<float>::Read(world.time.timeScale, doc["timeScale"], b, "/timeScale");
+        if (doc.contains("timeScale"))
+            FieldCodec<float>::Read(world.time.timeScale, doc["timeScale"], b, "/timeScale");
         if (!doc.contains("objects")) b.Fail("", "missing \"objects\"");
         const Json& objs = doc["objects"];
         if (!objs.is_array()) CodecFail(b, "/objects", "a list of objects", objs);
-        for (size_t i = 0; i < objs.size(); ++i) b.BuildObject(objs[i], "/objects/" + std::to_string(i), nullptr);
+        for (size_t i = 0; i < objs.size(); ++i)
+            b.BuildObject(objs[i], "/objects/" + std::to_string(i), nullptr);
         b.ResolveRefs();
     } catch (const SceneError& e) {
         world.AbandonBuild();
@@ -257,7 +291,9 @@ bool LoadSceneFromFile(World& world, const std::string& path, bool replace, std:
     return LoadSceneJson(world, doc, path, replace, error);
 }
 
-bool World::LoadSceneFile(const std::string& path) { return LoadSceneFromFile(*this, path, true); }
+bool World::LoadSceneFile(const std::string& path) {
+    return LoadSceneFromFile(*this, path, true);
+}
 
 SceneObject* World::Instantiate(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent) {
     if (!tmpl) {

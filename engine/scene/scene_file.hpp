@@ -10,7 +10,8 @@ class World;
 // Builds a scene file's objects into a new scene of `world`, replacing the loaded scenes when
 // `replace` is set. On any error nothing of the file stays in the world; the error is logged
 // with the file, the JSON pointer and the reason, and returned in `error`.
-bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool replace, std::string* error = nullptr);
+bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool replace,
+                   std::string* error = nullptr);
 bool LoadSceneFromFile(World& world, const std::string& path, bool replace, std::string* error = nullptr);
 
 } // namespace vt

@@ -8,7 +8,8 @@ SceneObject::SceneObject(World* world, std::string n) : name(std::move(n)), worl
 
 int SceneObject::sceneId() const {
     const SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->sceneId_;
 }
 
@@ -73,7 +74,8 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 
 SceneObject* SceneObject::root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -82,15 +84,21 @@ std::string SceneObject::Path() const {
     return parent_->Path() + "/" + name;
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 Vec3 SceneObject::lossyScale() const {
     return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
-void SceneObject::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void SceneObject::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
 void SceneObject::SetRotation(Quat r) {
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * r : r).Normalized();
@@ -134,7 +142,9 @@ void SceneObject::LookAt(Vec3 worldPoint, Vec3 worldUp) {
     SetRotation(Quat::LookRotation(dir, worldUp));
 }
 
-Mat4 SceneObject::localToWorldMatrix() const { return Mat4::TRS(position(), rotation(), lossyScale()); }
+Mat4 SceneObject::localToWorldMatrix() const {
+    return Mat4::TRS(position(), rotation(), lossyScale());
+}
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
@@ -146,7 +156,8 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
 
 void SceneObject::CollectHierarchy(std::vector<SceneObject*>& out) {
     out.push_back(this);
-    for (auto* c : children_) c->CollectHierarchy(out);
+    for (auto* c : children_)
+        c->CollectHierarchy(out);
 }
 
 } // namespace vt

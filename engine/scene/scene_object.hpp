@@ -80,7 +80,8 @@ class SceneObject : public Object {
     template <class T> void GetComponents(std::vector<T*>& out) const;
     // Searches this object and its descendants; inactive objects only when asked.
     template <class T> T* FindComponentInChildren(bool includeInactive = false) const;
-    template <class T> void FindComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    void FindComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     // Searches this object and its ancestors.
     template <class T> T* FindComponentInParents() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -136,10 +137,13 @@ template <class T>
 void SceneObject::FindComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     GetComponents<T>(out);
-    for (auto* ch : children_) ch->FindComponentsInChildren<T>(out, includeInactive);
+    for (auto* ch : children_)
+        ch->FindComponentsInChildren<T>(out, includeInactive);
 }
 
-template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
 
 template <class T> T* SceneObject::FindComponentInParents() const {
     for (const SceneObject* o = this; o; o = o->parent_)

@@ -19,8 +19,8 @@ void Notification::Invoke(const Json& value) const {
         if (!o) continue;
         Component* c = FindComponentByName(*o, w.component);
         if (!c) {
-            Log::Error("Wired operation " + w.component + "." + w.operation + ": '" + o->name + "' has no " + w.component +
-                       ".");
+            Log::Error("Wired operation " + w.component + "." + w.operation + ": '" + o->name + "' has no " +
+                       w.component + ".");
             continue;
         }
         const OperationInfo* op = Registry::Instance().FindOperation(w.component, w.operation);
@@ -28,10 +28,12 @@ void Notification::Invoke(const Json& value) const {
         op->Invoke(*c, w.hasArg ? &w.arg : &value);
     }
     auto listenersNow = listeners_;
-    for (const auto& l : listenersNow) l(value);
+    for (const auto& l : listenersNow)
+        l(value);
 }
 
-void FieldCodec<Notification>::Read(Notification& out, const Json& v, LoadContext& ctx, const std::string& p) {
+void FieldCodec<Notification>::Read(Notification& out, const Json& v, LoadContext& ctx,
+                                    const std::string& p) {
     if (!v.is_array()) CodecFail(ctx, p, "a list of {target, component, operation, arg}", v);
     out.wires.clear();
     out.wires.resize(v.size());
@@ -40,12 +42,14 @@ void FieldCodec<Notification>::Read(Notification& out, const Json& v, LoadContex
         std::string ep = p + "/" + std::to_string(i);
         if (!e.is_object()) CodecFail(ctx, ep, "{target, component, operation, arg}", e);
         for (const char* key : {"target", "component", "operation"})
-            if (!e.contains(key) || !e[key].is_string()) ctx.Fail(ep + "/" + key, std::string("missing string '") + key + "'");
+            if (!e.contains(key) || !e[key].is_string())
+                ctx.Fail(ep + "/" + key, std::string("missing string '") + key + "'");
         Notification::Wire& w = out.wires[i];
         w.component = e["component"].get<std::string>();
         w.operation = e["operation"].get<std::string>();
         const TypeInfo* type = Registry::Instance().Find(w.component);
-        if (!type || !type->create) ctx.Fail(ep + "/component", "unknown component type '" + w.component + "'");
+        if (!type || !type->create)
+            ctx.Fail(ep + "/component", "unknown component type '" + w.component + "'");
         const OperationInfo* op = type->FindOperation(w.operation);
         if (!op) ctx.Fail(ep + "/operation", w.component + " has no operation '" + w.operation + "'");
         if (e.contains("arg")) {
@@ -53,7 +57,8 @@ void FieldCodec<Notification>::Read(Notification& out, const Json& v, LoadContex
             w.hasArg = true;
         }
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "arg")
+            if (it.key() != "target" && it.key() != "component" && it.key() != "operation" &&
+                it.key() != "arg")
                 ctx.Fail(ep + "/" + it.key(), "unknown key '" + it.key() + "'");
         FieldCodec<Ref<SceneObject>>::Read(w.target, e["target"], ctx, ep + "/target");
         std::string comp = w.component;
@@ -62,7 +67,8 @@ void FieldCodec<Notification>::Read(Notification& out, const Json& v, LoadContex
         // Checked once the target exists.
         ctx.DeferRef(e["target"].get<std::string>(), ep + "/target", [c, comp, target, ep](SceneObject* o) {
             (void)target;
-            if (!FindComponentByName(*o, comp)) c->Fail(ep + "/target", "object '" + o->Path() + "' has no " + comp);
+            if (!FindComponentByName(*o, comp))
+                c->Fail(ep + "/target", "object '" + o->Path() + "' has no " + comp);
         });
     }
 }

@@ -15,7 +15,7 @@ class Notification {
         Ref<SceneObject> target;
         std::string component;
         std::string operation;
-        Json arg;         // null: pass the notification's own value
+        Json arg; // null: pass the notification's own value
         bool hasArg = false;
     };
     using Listener = std::function<void(const Json& value)>;

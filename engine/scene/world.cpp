@@ -23,7 +23,8 @@ World::~World() {
     std::vector<SceneObject*> roots;
     for (auto& o : objects_)
         if (!o->parent_ && !o->IsDestroyed()) roots.push_back(o.get());
-    for (auto* r : roots) Destroy(r);
+    for (auto* r : roots)
+        Destroy(r);
     for (auto& s : routines_)
         if (s->handle) {
             s->handle.destroy();
@@ -34,8 +35,12 @@ World::~World() {
     if (current == this) current = previous_;
 }
 
-World& World::Current() { return *current; }
-bool World::HasCurrent() { return current != nullptr; }
+World& World::Current() {
+    return *current;
+}
+bool World::HasCurrent() {
+    return current != nullptr;
+}
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name))));
@@ -54,7 +59,9 @@ void World::OnComponentAdded(Component* c) {
     RefreshComponent(c);
 }
 
-void World::BeginBuild() { ++buildDepth_; }
+void World::BeginBuild() {
+    ++buildDepth_;
+}
 
 void World::EndBuild() {
     if (buildDepth_ == 0) return;
@@ -79,7 +86,8 @@ void World::RefreshActivity(SceneObject* root) {
     root->CollectHierarchy(all);
     for (SceneObject* o : all) {
         // Index loop: a hook may add components to the object it runs on.
-        for (size_t i = 0; i < o->components_.size(); ++i) RefreshComponent(o->components_[i].get());
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            RefreshComponent(o->components_[i].get());
     }
 }
 
@@ -128,13 +136,15 @@ void World::Destroy(SceneObject* o) {
     std::vector<SceneObject*> all;
     o->CollectHierarchy(all);
     for (SceneObject* x : all)
-        for (size_t i = 0; i < x->components_.size(); ++i) Destroy(x->components_[i].get());
+        for (size_t i = 0; i < x->components_.size(); ++i)
+            Destroy(x->components_[i].get());
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         o->parent_ = nullptr;
     }
-    for (SceneObject* x : all) x->MarkDestroyed();
+    for (SceneObject* x : all)
+        x->MarkDestroyed();
     garbage_ = true;
 }
 
@@ -143,10 +153,12 @@ void World::CollectGarbage() {
     garbage_ = false;
     for (auto& o : objects_) {
         auto& cs = o->components_;
-        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->IsDestroyed(); }), cs.end());
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->IsDestroyed(); }),
+                 cs.end());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsDestroyed(); }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsDestroyed(); }),
+        objects_.end());
 }
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
@@ -227,7 +239,9 @@ void World::StartPass() {
                         pendingStart_.end());
 }
 
-void World::ScheduleRoutine(const std::shared_ptr<RoutineState>& s) { routines_.push_back(s); }
+void World::ScheduleRoutine(const std::shared_ptr<RoutineState>& s) {
+    routines_.push_back(s);
+}
 
 void World::ResumeRoutine(const std::shared_ptr<RoutineState>& s) {
     if (s->finished || !s->handle) return;
@@ -266,18 +280,28 @@ void World::RoutinePass() {
         if (s->finished) continue;
         bool due = false;
         switch (s->wait) {
-        case WaitKind::NextFrame: due = time.frameCount > s->waitFrame; break;
-        case WaitKind::Seconds: due = time.frameCount > s->waitFrame && time.time + kTimeEpsilon >= s->resumeAt; break;
-        case WaitKind::Operation: due = !s->operation || s->operation->isDone; break;
-        case WaitKind::Routine: due = !s->awaited || s->awaited->finished || s->awaited->stopRequested; break;
+        case WaitKind::NextFrame:
+            due = time.frameCount > s->waitFrame;
+            break;
+        case WaitKind::Seconds:
+            due = time.frameCount > s->waitFrame && time.time + kTimeEpsilon >= s->resumeAt;
+            break;
+        case WaitKind::Operation:
+            due = !s->operation || s->operation->isDone;
+            break;
+        case WaitKind::Routine:
+            due = !s->awaited || s->awaited->finished || s->awaited->stopRequested;
+            break;
         case WaitKind::EndOfFrame:
-        case WaitKind::None: break;
+        case WaitKind::None:
+            break;
         }
         if (due) ResumeRoutine(s);
     }
     routineSnapshot_.clear();
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->finished; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->finished; }),
+        routines_.end());
 
     // Due delayed calls, earliest first among those due.
     for (size_t i = 0; i < calls_.size();) {
@@ -290,7 +314,8 @@ void World::RoutinePass() {
         calls_.erase(calls_.begin() + static_cast<long>(i));
         Component* c = owner.get();
         if (!c || !c->object_->activeInHierarchy()) continue;
-        if (const OperationInfo* info = Registry::Instance().FindOperation(c->typeName(), op)) info->Invoke(*c, nullptr);
+        if (const OperationInfo* info = Registry::Instance().FindOperation(c->typeName(), op))
+            info->Invoke(*c, nullptr);
         i = 0; // the call may have changed the list
     }
 }
@@ -306,12 +331,13 @@ void World::ScheduleCall(Component* owner, std::string_view operation, double se
     const std::string& type = owner->typeName();
     const OperationInfo* info = Registry::Instance().FindOperation(type, operation);
     if (!info) {
-        Log::Error("Delayed call: '" + (type.empty() ? std::string("component") : type) + "' has no operation '" +
-                   std::string(operation) + "'.");
+        Log::Error("Delayed call: '" + (type.empty() ? std::string("component") : type) +
+                   "' has no operation '" + std::string(operation) + "'.");
         return;
     }
     if (info->arity != 0) {
-        Log::Error("Delayed call: operation '" + std::string(operation) + "' of '" + type + "' takes an argument.");
+        Log::Error("Delayed call: operation '" + std::string(operation) + "' of '" + type +
+                   "' takes an argument.");
         return;
     }
     if (!(seconds > 0)) seconds = 0;
@@ -321,7 +347,8 @@ void World::ScheduleCall(Component* owner, std::string_view operation, double se
 void World::CancelCalls(Component* owner, std::string_view operation) {
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                                 [&](const DelayedCall& d) {
-                                    return d.owner.get() == owner && (operation.empty() || d.operation == operation);
+                                    return d.owner.get() == owner &&
+                                           (operation.empty() || d.operation == operation);
                                 }),
                  calls_.end());
 }
@@ -411,7 +438,8 @@ void World::ReplaceScenes(int newSceneId) {
     std::vector<SceneObject*> old;
     for (auto& o : objects_)
         if (!o->IsDestroyed() && !o->parent_ && o->sceneId_ != newSceneId) old.push_back(o.get());
-    for (SceneObject* o : old) Destroy(o);
+    for (SceneObject* o : old)
+        Destroy(o);
     activeSceneId_ = newSceneId;
 }
 

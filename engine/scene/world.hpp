@@ -6,8 +6,8 @@
 
 #include "engine/core/routine.hpp"
 #include "engine/input/input.hpp"
-#include "engine/ui/event_system.hpp"
 #include "engine/scene/scene_object.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace vt {
 
@@ -64,7 +64,8 @@ class World {
 
     // Templates: builds a copy of `tmpl` under `parent` at a world pose. Components are created
     // and enabled now, and start before the next frame, after the caller's remaining steps.
-    SceneObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
 
     // Frame loop.
     void Step(float unscaledDeltaTime);

@@ -12,8 +12,9 @@ int EventSystem::AddQuery(std::function<bool(Vec2)> query) {
 }
 
 void EventSystem::RemoveQuery(int id) {
-    queries_.erase(std::remove_if(queries_.begin(), queries_.end(), [&](const Query& q) { return q.id == id; }),
-                   queries_.end());
+    queries_.erase(
+        std::remove_if(queries_.begin(), queries_.end(), [&](const Query& q) { return q.id == id; }),
+        queries_.end());
 }
 
 bool EventSystem::IsOverUI(Vec2 p) const {

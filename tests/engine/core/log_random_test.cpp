@@ -19,9 +19,11 @@ TEST(Log, CaptureSeesEveryLevelInOrder) {
 TEST(Random, SeededRangesRepeatAndRespectTheirEnds) {
     Random::Seed(42);
     std::vector<float> first;
-    for (int i = 0; i < 5; ++i) first.push_back(Random::Range(0.0f, 1.0f));
+    for (int i = 0; i < 5; ++i)
+        first.push_back(Random::Range(0.0f, 1.0f));
     Random::Seed(42);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Random::Range(0.0f, 1.0f), first[static_cast<size_t>(i)]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Random::Range(0.0f, 1.0f), first[static_cast<size_t>(i)]);
     bool sawMin = false, sawMaxMinusOne = false;
     for (int i = 0; i < 2000; ++i) {
         int v = Random::Range(3, 6);

@@ -20,8 +20,12 @@ void* operator new(std::size_t n) {
 }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -44,7 +48,8 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
         auto* b = world.CreateObject("B" + std::to_string(i))->AddComponent<Busy>();
         b->recordFrames = false;
     }
-    for (int i = 0; i < 10; ++i) world.Step(1.0f / 60); // warm-up fills the reused buffers
+    for (int i = 0; i < 10; ++i)
+        world.Step(1.0f / 60); // warm-up fills the reused buffers
     allocations = 0;
     counting = true;
     for (int i = 0; i < 200; ++i) {

@@ -60,7 +60,7 @@ TEST_F(Lifecycle, DisableEnableDestroyAndReferences) {
     parent->SetActive(false);
     EXPECT_FALSE(child->activeInHierarchy());
     EXPECT_TRUE(child->activeSelf());
-    r->SetEnabled(false); // already not live: nothing more
+    r->SetEnabled(false);    // already not live: nothing more
     parent->SetActive(true); // still disabled
     r->SetEnabled(true);
     EXPECT_THAT(Journal(), ElementsAre("r.disable", "r.enable"));
@@ -101,7 +101,8 @@ TEST_F(Lifecycle, QuitRunsOnceOnLiveComponents) {
 
 TEST_F(Lifecycle, BadFrameTimesAreTreatedAsZeroWithAWarning) {
     LogCapture log;
-    for (float dt : {std::numeric_limits<float>::quiet_NaN(), -1.0f, std::numeric_limits<float>::infinity()}) {
+    for (float dt :
+         {std::numeric_limits<float>::quiet_NaN(), -1.0f, std::numeric_limits<float>::infinity()}) {
         world.Step(dt);
         EXPECT_EQ(world.time.deltaTime, 0.0f);
     }

@@ -34,7 +34,10 @@ class Recorder : public vt::Component {
     void OnDestroy() override { Note("destroy"); }
     void OnQuit() override { Note("quit"); }
     void Ping() { Note("ping"); }
-    void Set(int v) { value = v; Note("set(" + std::to_string(v) + ")"); }
+    void Set(int v) {
+        value = v;
+        Note("set(" + std::to_string(v) + ")");
+    }
 };
 
 inline void RegisterTestTypes() {

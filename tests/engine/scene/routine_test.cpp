@@ -55,7 +55,8 @@ class Routines : public ::testing::Test {
         Journal().clear();
     }
     void Frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) world.Step(dt);
+        for (int i = 0; i < n; ++i)
+            world.Step(dt);
     }
     World world;
     Waiter* w = nullptr;

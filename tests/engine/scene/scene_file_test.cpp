@@ -56,9 +56,9 @@ TEST_F(SceneFiles, TemplateInstanceStartsAfterTheCallerIsDone) {
     world.Step(0.1f);
     // The copy is created and enabled inside Instantiate, but starts only after the caller's
     // remaining steps, and so sees the value the caller set.
-    EXPECT_THAT(Journal(), ElementsAre("sp.create", "sp.enable", "other.create", "other.enable", "item.create",
-                                       "item.enable", "item.set(7)", "other.set(3)", "other.start(3)",
-                                       "item.start(7)"));
+    EXPECT_THAT(Journal(),
+                ElementsAre("sp.create", "sp.enable", "other.create", "other.enable", "item.create",
+                            "item.enable", "item.set(7)", "other.set(3)", "other.start(3)", "item.start(7)"));
     SceneObject* item = world.FindByPath("Spawner/Item");
     ASSERT_NE(item, nullptr);
     EXPECT_NEAR(item->position().y, 2, 1e-5);
@@ -112,26 +112,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"UnknownTopKey", R"({"objects": [], "extra": 1})", "/extra: unknown key 'extra'"},
         BadScene{"UnknownType", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
                  "/objects/0/components/0/type: unknown component type 'Nope'"},
-        BadScene{"UnknownSetting", R"({"objects": [{"components": [{"type": "Recorder", "settings": {"valu": 1}}]}]})",
+        BadScene{"UnknownSetting",
+                 R"({"objects": [{"components": [{"type": "Recorder", "settings": {"valu": 1}}]}]})",
                  "/objects/0/components/0/settings/valu: Recorder has no setting 'valu'"},
         BadScene{"WrongType",
                  R"({"objects": [{"components": [{"type": "Recorder", "settings": {"value": "seven"}}]}]})",
                  "/objects/0/components/0/settings/value: expected a number, found the string \"seven\""},
-        BadScene{"FractionForInt", R"({"objects": [{"components": [{"type": "Recorder", "settings": {"value": 1.5}}]}]})",
+        BadScene{"FractionForInt",
+                 R"({"objects": [{"components": [{"type": "Recorder", "settings": {"value": 1.5}}]}]})",
                  "expected a whole number"},
         BadScene{"BadVector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
                  "/objects/0/position: expected [x, y, z], found a list of 2"},
-        BadScene{"MissingRef", R"({"objects": [{"components": [{"type": "Spawner", "settings": {"spawned": "Nowhere"}}]}]})",
-                 "/objects/0/components/0/settings/spawned: no object at path 'Nowhere'"},
-        BadScene{"RefWithoutComponent",
-                 R"({"objects": [{"name": "X"}, {"components": [{"type": "Spawner", "settings": {"spawned": "X"}}]}]})",
-                 "object 'X' has no component of the required type"},
+        BadScene{
+            "MissingRef",
+            R"({"objects": [{"components": [{"type": "Spawner", "settings": {"spawned": "Nowhere"}}]}]})",
+            "/objects/0/components/0/settings/spawned: no object at path 'Nowhere'"},
+        BadScene{
+            "RefWithoutComponent",
+            R"({"objects": [{"name": "X"}, {"components": [{"type": "Spawner", "settings": {"spawned": "X"}}]}]})",
+            "object 'X' has no component of the required type"},
         BadScene{"UnknownTemplate", R"({"objects": [{"template": "Ghost"}]})", "unknown template 'Ghost'"},
-        BadScene{"SelfTemplate", R"({"templates": {"L": {"children": [{"template": "L"}]}}, "objects": [{"template": "L"}]})",
+        BadScene{"SelfTemplate",
+                 R"({"templates": {"L": {"children": [{"template": "L"}]}}, "objects": [{"template": "L"}]})",
                  "nested too deeply"},
-        BadScene{"BadWiring",
-                 R"({"objects": [{"name": "S", "components": [{"type": "Spawner", "settings": {"onSpawn": [{"target": "S", "component": "Recorder", "operation": "Fly"}]}}]}]})",
-                 "Recorder has no operation 'Fly'"}),
+        BadScene{
+            "BadWiring",
+            R"({"objects": [{"name": "S", "components": [{"type": "Spawner", "settings": {"onSpawn": [{"target": "S", "component": "Recorder", "operation": "Fly"}]}}]}]})",
+            "Recorder has no operation 'Fly'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFiles, ReadsFilesAndReportsUnreadableOnes) {

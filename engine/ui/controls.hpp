@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/scene/component.hpp"
+#include "engine/scene/wiring.hpp"
+
+namespace vt {
+
+class ToggleGroup;
+
+// An on/off control. A set that changes the value stores it and notifies every listener before
+// returning; setting the held value notifies nobody; the silent setter never notifies.
+class Toggle : public Component {
+  public:
+    bool isOn = false;
+    bool interactable = true;
+    Ref<ToggleGroup> group;
+    // Scene wiring, then code listeners, with the new value.
+    Notification onValueChanged;
+
+    bool IsOn() const { return isOn; }
+    void SetIsOn(bool value);
+    void SetIsOnWithoutNotify(bool value) { isOn = value; }
+    // A click inverts the value through the notifying setter.
+    void Click();
+    void AddListener(std::function<void(bool)> listener);
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Keeps at most one toggle of the group on.
+class ToggleGroup : public Component {
+  public:
+    bool allowSwitchOff = false;
+    void NotifyToggleOn(Toggle& on);
+    bool CanSwitchOff(const Toggle& t) const;
+    void Register(Toggle* t);
+    void Unregister(Toggle* t);
+
+  private:
+    std::vector<Ref<Toggle>> toggles_;
+};
+
+class Button : public Component {
+  public:
+    bool interactable = true;
+    Notification onClick;
+    void Click();
+};
+
+} // namespace vt
