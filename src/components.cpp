@@ -2,6 +2,7 @@
 
 #include "Quelt_CamRig/QueltCamRigComponents.hpp"
 #include "Scripts/General/register_general.hpp"
+#include "Scripts/MRig/OrbitCameraComponents.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/scene/registry.hpp"
 
@@ -12,6 +13,7 @@ void RegisterAllComponents() {
     RegisterEngineTypes(r);
     RegisterGeneralComponents(r);
     // Each subsystem adds its registration call here.
+    RegisterOrbitCameraComponents(r);
     RegisterQueltCamRigComponents(r);
 }
 

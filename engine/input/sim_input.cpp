@@ -4,9 +4,13 @@
 
 namespace vt {
 
-SimInput::SimInput(World& world, float frameTime) : dt(frameTime), world_(&world) { world.input.BeginFrame(); }
+SimInput::SimInput(World& world, float frameTime) : dt(frameTime), world_(&world) {
+    world.input.BeginFrame();
+}
 
-Input& SimInput::input() const { return world_->input; }
+Input& SimInput::input() const {
+    return world_->input;
+}
 
 void SimInput::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -35,10 +39,18 @@ void SimInput::TouchUp(int id) {
             return;
         }
 }
-void SimInput::MouseMove(Vec2 p) { input().FeedMouseMove(p); }
-void SimInput::MouseButton(int button, bool down) { input().FeedMouseButton(button, down); }
-void SimInput::KeyDown(Key key) { input().FeedKey(key, true); }
-void SimInput::KeyUp(Key key) { input().FeedKey(key, false); }
+void SimInput::MouseMove(Vec2 p) {
+    input().FeedMouseMove(p);
+}
+void SimInput::MouseButton(int button, bool down) {
+    input().FeedMouseButton(button, down);
+}
+void SimInput::KeyDown(Key key) {
+    input().FeedKey(key, true);
+}
+void SimInput::KeyUp(Key key) {
+    input().FeedKey(key, false);
+}
 
 void SimInput::Drag(Vec2 from, Vec2 to, int frames, bool release, int id) {
     TouchDown(id, from);
@@ -73,7 +85,8 @@ void SimInput::Pinch(Vec2 center, float startDistance, float endDistance, int fr
     TouchDown(1, at(startDistance, 1));
     Step();
     for (int i = 1; i <= frames; ++i) {
-        float d = startDistance + (endDistance - startDistance) * static_cast<float>(i) / static_cast<float>(frames);
+        float d = startDistance +
+                  (endDistance - startDistance) * static_cast<float>(i) / static_cast<float>(frames);
         TouchMove(0, at(d, -1));
         TouchMove(1, at(d, 1));
         Step();

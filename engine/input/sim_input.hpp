@@ -54,7 +54,6 @@ class SimInput {
     };
     World* world_;
     std::vector<Finger> fingers_; // touch tracking may be off, so positions are kept here
-
 };
 
 } // namespace vt

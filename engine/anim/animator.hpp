@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.hpp"
+
+namespace vt {
+
+struct AnimatorState {
+    std::string name; // registered as "Base Layer." + name
+    float length = 1; // seconds of one cycle; normalised transition times count in it
+    float speed = 1;
+};
+
+enum class AnimatorParameterType { Float, Bool };
+
+struct AnimatorParameter {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    float floatValue = 0;
+    bool boolValue = false;
+};
+
+// An animation state machine of one base layer: named states, the current one, cross-fades and
+// float and bool parameters. Clips that pose the model attach to states later; until then a
+// state is a name, a length and a speed, and the animator tracks its normalised time.
+class Animator : public Component {
+  public:
+    static constexpr const char* kBaseLayer = "Base Layer";
+
+    std::vector<AnimatorState> states;
+    std::string defaultState; // empty: the first state
+    std::vector<AnimatorParameter> parameters;
+    float speed = 1;
+
+    // Hash of a state path such as "Base Layer.Front"; stable across runs.
+    static int StringToHash(std::string_view path);
+
+    // The current state: its full-path hash (0 when there are no states), its name and its
+    // normalised time (cycles played).
+    int currentStateHash() {
+        EnsureBuilt();
+        return currentHash_;
+    }
+    const std::string& currentStateName() const;
+    float normalizedTime() const { return normalizedTime_; }
+    bool isInTransition() const { return target_ >= 0; }
+    bool HasState(int fullPathHash) const { return IndexOfHash(fullPathHash) >= 0; }
+
+    // Moves to the state named `state` ("Front" or "Base Layer.Front") over `normalizedDuration`
+    // cycles of the current state; 0 switches at once. The current state changes when the fade
+    // ends. Logs and returns false for an unknown state.
+    bool CrossFade(std::string_view state, float normalizedDuration);
+    // Switches at once.
+    bool Play(std::string_view state) { return CrossFade(state, 0); }
+
+    // Parameters by name; an unknown name or a parameter of the other type logs a warning.
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+  private:
+    void EnsureBuilt();
+    int IndexOf(std::string_view state) const;
+    int IndexOfHash(int hash) const;
+    void Enter(int index);
+    AnimatorParameter* Param(std::string_view name, AnimatorParameterType type) const;
+    std::vector<int> hashes_;
+    bool built_ = false;
+    int current_ = -1;
+    int currentHash_ = 0;
+    float normalizedTime_ = 0;
+    int target_ = -1;
+    float fadeElapsed_ = 0, fadeDuration_ = 0;
+};
+
+} // namespace vt
