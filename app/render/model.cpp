@@ -1,0 +1,828 @@
+#include "model.hpp"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <limits>
+
+namespace vt::render {
+
+namespace {
+
+// A load failure carries its one-line reason up to LoadModel.
+struct LoadError {
+    std::string what;
+};
+
+[[noreturn]] void Fail(std::string what) {
+    throw LoadError{std::move(what)};
+}
+
+std::string FirstLine(const std::string& s) {
+    size_t b = s.find_first_not_of(" \n\r\t");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_first_of("\n\r", b);
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+int Components(int type) {
+    switch (type) {
+    case TINYGLTF_TYPE_SCALAR:
+        return 1;
+    case TINYGLTF_TYPE_VEC2:
+        return 2;
+    case TINYGLTF_TYPE_VEC3:
+        return 3;
+    case TINYGLTF_TYPE_VEC4:
+        return 4;
+    case TINYGLTF_TYPE_MAT2:
+        return 4;
+    case TINYGLTF_TYPE_MAT3:
+        return 9;
+    case TINYGLTF_TYPE_MAT4:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+int ComponentBytes(int ct) {
+    switch (ct) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        return 2;
+    case TINYGLTF_COMPONENT_TYPE_INT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+float ReadComponent(const uint8_t* p, int ct, bool normalized) {
+    switch (ct) {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return f;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return normalized ? p[0] / 255.0f : float(p[0]);
+    case TINYGLTF_COMPONENT_TYPE_BYTE: {
+        auto v = static_cast<int8_t>(p[0]);
+        return normalized ? std::max(v / 127.0f, -1.0f) : float(v);
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return normalized ? v / 65535.0f : float(v);
+    }
+    case TINYGLTF_COMPONENT_TYPE_SHORT: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return normalized ? std::max(v / 32767.0f, -1.0f) : float(v);
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return float(v);
+    }
+    case TINYGLTF_COMPONENT_TYPE_INT: {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return float(v);
+    }
+    default:
+        return 0;
+    }
+}
+
+uint32_t ReadIndex(const uint8_t* p, int ct) {
+    switch (ct) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return p[0];
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Checked view of one element stream inside a buffer.
+struct Stream {
+    const uint8_t* data = nullptr; // null: all zeros (accessor without a buffer view)
+    size_t count = 0, stride = 0;
+    int comps = 0, ct = 0;
+    bool normalized = false;
+};
+
+Stream OpenView(const tinygltf::Model& m, int viewIndex, size_t byteOffset, size_t count, int comps, int ct,
+                size_t declaredStride, const std::string& what) {
+    if (viewIndex < 0 || size_t(viewIndex) >= m.bufferViews.size())
+        Fail(what + " refers to missing buffer view " + std::to_string(viewIndex));
+    const auto& view = m.bufferViews[size_t(viewIndex)];
+    if (view.buffer < 0 || size_t(view.buffer) >= m.buffers.size())
+        Fail(what + " refers to missing buffer " + std::to_string(view.buffer));
+    const auto& buf = m.buffers[size_t(view.buffer)];
+    size_t elem = size_t(comps) * size_t(ComponentBytes(ct));
+    size_t stride = declaredStride ? declaredStride : elem;
+    if (view.byteOffset > buf.data.size() || view.byteLength > buf.data.size() - view.byteOffset)
+        Fail(what + ": buffer view " + std::to_string(viewIndex) + " runs past the end of its buffer (" +
+             std::to_string(buf.data.size()) + " bytes)");
+    if (count > 0) {
+        // Compare without overflow: offset + stride*(count-1) + elem <= byteLength.
+        size_t avail = view.byteLength;
+        if (byteOffset > avail || elem > avail - byteOffset ||
+            (count > 1 && (avail - byteOffset - elem) / stride < count - 1))
+            Fail(what + " reads past the end of buffer view " + std::to_string(viewIndex));
+    }
+    Stream s;
+    s.data = buf.data.data() + view.byteOffset + byteOffset;
+    s.count = count;
+    s.stride = stride;
+    s.comps = comps;
+    s.ct = ct;
+    return s;
+}
+
+// Reads any accessor as floats (sparse substitution applied), `comps` values per element.
+std::vector<float> ReadFloats(const tinygltf::Model& m, int index, int wantComps, const std::string& what) {
+    if (index < 0 || size_t(index) >= m.accessors.size())
+        Fail(what + " refers to missing accessor " + std::to_string(index));
+    const auto& a = m.accessors[size_t(index)];
+    int comps = Components(a.type);
+    if (comps != wantComps)
+        Fail(what + " accessor " + std::to_string(index) + " has " + std::to_string(comps) +
+             " components, expected " + std::to_string(wantComps));
+    if (!ComponentBytes(a.componentType))
+        Fail(what + " accessor " + std::to_string(index) + " has an unknown component type");
+    std::vector<float> out;
+    if (a.bufferView >= 0) {
+        size_t declared = 0;
+        const auto* view =
+            size_t(a.bufferView) < m.bufferViews.size() ? &m.bufferViews[size_t(a.bufferView)] : nullptr;
+        if (view) declared = view->byteStride;
+        Stream s = OpenView(m, a.bufferView, a.byteOffset, a.count, comps, a.componentType, declared, what);
+        out.resize(a.count * size_t(comps));
+        int cb = ComponentBytes(a.componentType);
+        for (size_t i = 0; i < a.count; ++i)
+            for (int c = 0; c < comps; ++c)
+                out[i * size_t(comps) + size_t(c)] =
+                    ReadComponent(s.data + i * s.stride + size_t(c * cb), a.componentType, a.normalized);
+    } else {
+        if (a.count > (size_t(1) << 26)) Fail(what + " accessor " + std::to_string(index) + " is too large");
+        out.assign(a.count * size_t(comps), 0.0f);
+    }
+    if (a.sparse.isSparse && a.sparse.count > 0) {
+        auto n = size_t(a.sparse.count);
+        int ict = a.sparse.indices.componentType;
+        if (ict != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && ict != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+            ict != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+            Fail(what + " sparse indices have a bad component type");
+        Stream idx =
+            OpenView(m, a.sparse.indices.bufferView, size_t(std::max(0, a.sparse.indices.byteOffset)), n, 1,
+                     ict, 0, what + " sparse indices");
+        Stream val = OpenView(m, a.sparse.values.bufferView, size_t(std::max(0, a.sparse.values.byteOffset)),
+                              n, comps, a.componentType, 0, what + " sparse values");
+        int cb = ComponentBytes(a.componentType);
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t target = ReadIndex(idx.data + i * idx.stride, ict);
+            if (target >= a.count) Fail(what + " sparse index out of range");
+            for (int c = 0; c < comps; ++c)
+                out[target * size_t(comps) + size_t(c)] =
+                    ReadComponent(val.data + i * val.stride + size_t(c * cb), a.componentType, a.normalized);
+        }
+    }
+    for (float f : out)
+        if (!std::isfinite(f)) Fail(what + " accessor " + std::to_string(index) + " holds NaN or infinity");
+    return out;
+}
+
+std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t vertexCount,
+                                  const std::string& what) {
+    if (index < 0 || size_t(index) >= m.accessors.size())
+        Fail(what + " refers to missing index accessor " + std::to_string(index));
+    const auto& a = m.accessors[size_t(index)];
+    int ct = a.componentType;
+    if (a.type != TINYGLTF_TYPE_SCALAR ||
+        (ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+         ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+        Fail(what + " indices must be unsigned integer scalars");
+    if (a.bufferView < 0) Fail(what + " indices have no buffer view");
+    Stream s = OpenView(m, a.bufferView, a.byteOffset, a.count, 1, ct, 0, what + " indices");
+    std::vector<uint32_t> out(a.count);
+    for (size_t i = 0; i < a.count; ++i) {
+        out[i] = ReadIndex(s.data + i * s.stride, ct);
+        if (out[i] >= vertexCount)
+            Fail(what + " index " + std::to_string(out[i]) + " is out of range (" +
+                 std::to_string(vertexCount) + " vertices)");
+    }
+    return out;
+}
+
+// Mirror across z: glTF is right-handed, the engine left-handed.
+Vec3 MirrorPoint(Vec3 p) {
+    return {p.x, p.y, -p.z};
+}
+Quat MirrorQuat(Quat q) {
+    return {-q.x, -q.y, q.z, q.w};
+}
+
+void CheckTexture(const tinygltf::Model& m, int index, const std::string& what) {
+    if (index < 0) return;
+    if (size_t(index) >= m.textures.size())
+        Fail(what + " refers to missing texture " + std::to_string(index));
+}
+
+TextureSlot Slot(const tinygltf::Model& m, int index, int texCoord, const tinygltf::ExtensionMap& ext,
+                 const std::string& what) {
+    CheckTexture(m, index, what);
+    TextureSlot s;
+    s.texture = index;
+    s.texCoord = texCoord == 1 ? 1 : 0;
+    auto it = ext.find("KHR_texture_transform");
+    if (it != ext.end() && it->second.IsObject()) {
+        const auto& v = it->second;
+        float off[2] = {0, 0}, sc[2] = {1, 1}, rot = 0;
+        if (v.Has("offset") && v.Get("offset").ArrayLen() == 2)
+            off[0] = float(v.Get("offset").Get(0).GetNumberAsDouble()),
+            off[1] = float(v.Get("offset").Get(1).GetNumberAsDouble());
+        if (v.Has("scale") && v.Get("scale").ArrayLen() == 2)
+            sc[0] = float(v.Get("scale").Get(0).GetNumberAsDouble()),
+            sc[1] = float(v.Get("scale").Get(1).GetNumberAsDouble());
+        if (v.Has("rotation") && v.Get("rotation").IsNumber())
+            rot = float(v.Get("rotation").GetNumberAsDouble());
+        if (v.Has("texCoord") && v.Get("texCoord").IsNumber())
+            s.texCoord = v.Get("texCoord").GetNumberAsInt() == 1;
+        // T * R * S as the extension defines it.
+        float c = std::cos(rot), sn = std::sin(rot);
+        s.uvTransform[0] = c * sc[0];
+        s.uvTransform[1] = -sn * sc[0];
+        s.uvTransform[2] = sn * sc[1];
+        s.uvTransform[3] = c * sc[1];
+        s.uvTransform[4] = off[0];
+        s.uvTransform[5] = off[1];
+    }
+    return s;
+}
+
+void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
+    for (size_t i = 0; i < m.materials.size(); ++i) {
+        const auto& src = m.materials[i];
+        std::string what = "material " + std::to_string(i);
+        MaterialData d;
+        d.name = src.name;
+        const auto& pbr = src.pbrMetallicRoughness;
+        if (pbr.baseColorFactor.size() == 4)
+            d.baseColor = {float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]),
+                           float(pbr.baseColorFactor[2]), float(pbr.baseColorFactor[3])};
+        d.metallic = std::clamp(float(pbr.metallicFactor), 0.0f, 1.0f);
+        d.roughness = std::clamp(float(pbr.roughnessFactor), 0.0f, 1.0f);
+        if (src.emissiveFactor.size() == 3)
+            d.emissive = {float(src.emissiveFactor[0]), float(src.emissiveFactor[1]),
+                          float(src.emissiveFactor[2])};
+        auto strength = src.extensions.find("KHR_materials_emissive_strength");
+        if (strength != src.extensions.end() && strength->second.Has("emissiveStrength"))
+            d.emissive *= float(strength->second.Get("emissiveStrength").GetNumberAsDouble());
+        d.unlit = src.extensions.count("KHR_materials_unlit") > 0;
+        d.baseColorTex = Slot(m, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord,
+                              pbr.baseColorTexture.extensions, what);
+        d.metalRoughTex = Slot(m, pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord,
+                               pbr.metallicRoughnessTexture.extensions, what);
+        d.normalTex =
+            Slot(m, src.normalTexture.index, src.normalTexture.texCoord, src.normalTexture.extensions, what);
+        d.normalScale = float(src.normalTexture.scale);
+        d.occlusionTex = Slot(m, src.occlusionTexture.index, src.occlusionTexture.texCoord,
+                              src.occlusionTexture.extensions, what);
+        d.occlusionStrength = float(src.occlusionTexture.strength);
+        d.emissiveTex = Slot(m, src.emissiveTexture.index, src.emissiveTexture.texCoord,
+                             src.emissiveTexture.extensions, what);
+        if (src.alphaMode == "MASK")
+            d.alphaMode = AlphaMode::Mask;
+        else if (src.alphaMode == "BLEND")
+            d.alphaMode = AlphaMode::Blend;
+        else if (!src.alphaMode.empty() && src.alphaMode != "OPAQUE")
+            Fail(what + " has unknown alphaMode '" + src.alphaMode + "'");
+        d.alphaCutoff = float(src.alphaCutoff);
+        d.doubleSided = src.doubleSided;
+        out.materials.push_back(std::move(d));
+    }
+}
+
+void ReadImages(const tinygltf::Model& m, ModelData& out) {
+    for (size_t i = 0; i < m.images.size(); ++i) {
+        const auto& src = m.images[i];
+        ImageData d;
+        d.name = !src.name.empty() ? src.name : src.uri;
+        if (!src.image.empty() && src.width > 0 && src.height > 0) {
+            size_t px = size_t(src.width) * size_t(src.height);
+            int comps = src.component, bytes = src.bits == 16 ? 2 : 1;
+            if (comps < 1 || comps > 4 || src.image.size() < px * size_t(comps * bytes))
+                Fail("image " + std::to_string(i) + " has inconsistent pixel data");
+            d.width = src.width;
+            d.height = src.height;
+            d.rgba.resize(px * 4);
+            for (size_t p = 0; p < px; ++p) {
+                uint8_t c[4] = {0, 0, 0, 255};
+                for (int k = 0; k < comps; ++k)
+                    c[k] = src.image[(p * size_t(comps) + size_t(k)) * size_t(bytes) +
+                                     size_t(bytes - 1)]; // high byte of 16-bit
+                if (comps == 1 || comps == 2) {          // grey (+ alpha)
+                    uint8_t a = comps == 2 ? c[1] : 255;
+                    c[1] = c[2] = c[0];
+                    c[3] = a;
+                }
+                std::memcpy(&d.rgba[p * 4], c, 4);
+            }
+        }
+        out.images.push_back(std::move(d));
+    }
+    for (size_t i = 0; i < m.textures.size(); ++i) {
+        const auto& src = m.textures[i];
+        TextureData d;
+        d.image = src.source;
+        if (src.source < 0 || size_t(src.source) >= m.images.size())
+            Fail("texture " + std::to_string(i) + " has no image source");
+        if (src.sampler >= 0) {
+            if (size_t(src.sampler) >= m.samplers.size())
+                Fail("texture " + std::to_string(i) + " refers to missing sampler");
+            const auto& s = m.samplers[size_t(src.sampler)];
+            if (s.magFilter > 0) d.sampler.magFilter = s.magFilter;
+            if (s.minFilter > 0) d.sampler.minFilter = s.minFilter;
+            d.sampler.wrapS = s.wrapS;
+            d.sampler.wrapT = s.wrapT;
+        }
+        out.textures.push_back(d);
+    }
+}
+
+// Images referenced by materials must have pixels: a missing or undecodable file is an error.
+void CheckMaterialImages(const tinygltf::Model& m, const ModelData& out) {
+    for (const auto& mat : out.materials) {
+        for (const TextureSlot* s :
+             {&mat.baseColorTex, &mat.metalRoughTex, &mat.normalTex, &mat.occlusionTex, &mat.emissiveTex}) {
+            if (s->texture < 0) continue;
+            int img = out.textures[size_t(s->texture)].image;
+            if (out.images[size_t(img)].rgba.empty()) {
+                const auto& src = m.images[size_t(img)];
+                std::string name = !src.uri.empty() ? "'" + src.uri + "'" : "image " + std::to_string(img);
+                Fail("texture image " + name + " is missing or cannot be decoded");
+            }
+        }
+    }
+}
+
+void ComputeFlatNormals(PrimitiveData& p) {
+    // Flat shading: give every triangle its own vertices.
+    if (!p.indices.empty()) {
+        std::vector<float> v;
+        v.reserve(p.indices.size() * kVertexFloats);
+        for (uint32_t i : p.indices)
+            v.insert(v.end(), p.vertices.begin() + i * kVertexFloats,
+                     p.vertices.begin() + (i + 1) * kVertexFloats);
+        p.vertices.swap(v);
+        p.indices.clear();
+    }
+    size_t n = p.VertexCount();
+    for (size_t t = 0; t + 2 < n; t += 3) {
+        float* a = &p.vertices[t * kVertexFloats];
+        float* b = a + kVertexFloats;
+        float* c = b + kVertexFloats;
+        Vec3 pa{a[0], a[1], a[2]}, pb{b[0], b[1], b[2]}, pc{c[0], c[1], c[2]};
+        // Mirrored positions: the cross product flips with the handedness.
+        Vec3 nrm = Vec3::Cross(pc - pa, pb - pa).Normalized();
+        for (float* v : {a, b, c})
+            v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z;
+    }
+}
+
+void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
+    for (size_t mi = 0; mi < m.meshes.size(); ++mi) {
+        const auto& src = m.meshes[mi];
+        MeshData mesh;
+        mesh.name = src.name;
+        for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
+            const auto& sp = src.primitives[pi];
+            std::string what = "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi);
+            PrimitiveData p;
+            p.mode = sp.mode < 0 ? TINYGLTF_MODE_TRIANGLES : sp.mode;
+            if (p.mode > TINYGLTF_MODE_TRIANGLE_FAN)
+                Fail(what + " has unknown mode " + std::to_string(sp.mode));
+            if (sp.material >= 0 && size_t(sp.material) >= m.materials.size())
+                Fail(what + " refers to missing material " + std::to_string(sp.material));
+            p.material = sp.material;
+            auto attr = [&](const char* name) {
+                auto it = sp.attributes.find(name);
+                return it == sp.attributes.end() ? -1 : it->second;
+            };
+            int posIndex = attr("POSITION");
+            if (posIndex < 0) Fail(what + " has no POSITION attribute");
+            std::vector<float> pos = ReadFloats(m, posIndex, 3, what + " POSITION");
+            size_t n = pos.size() / 3;
+            p.vertices.assign(n * kVertexFloats, 0.0f);
+            auto fill = [&](const std::vector<float>& src, int comps, int offset, const char* name) {
+                if (src.size() != n * size_t(comps))
+                    Fail(what + " " + name + " count differs from POSITION count");
+                for (size_t i = 0; i < n; ++i)
+                    for (int c = 0; c < comps; ++c)
+                        p.vertices[i * kVertexFloats + size_t(offset + c)] =
+                            src[i * size_t(comps) + size_t(c)];
+            };
+            fill(pos, 3, 0, "POSITION");
+            bool hasNormals = attr("NORMAL") >= 0;
+            if (hasNormals) fill(ReadFloats(m, attr("NORMAL"), 3, what + " NORMAL"), 3, 3, "NORMAL");
+            if (attr("TANGENT") >= 0) {
+                fill(ReadFloats(m, attr("TANGENT"), 4, what + " TANGENT"), 4, 6, "TANGENT");
+                p.hasTangents = true;
+            }
+            if (attr("TEXCOORD_0") >= 0)
+                fill(ReadFloats(m, attr("TEXCOORD_0"), 2, what + " TEXCOORD_0"), 2, 10, "UV");
+            if (attr("TEXCOORD_1") >= 0)
+                fill(ReadFloats(m, attr("TEXCOORD_1"), 2, what + " TEXCOORD_1"), 2, 12, "UV");
+            for (size_t i = 0; i < n; ++i)
+                for (int c = 0; c < 4; ++c)
+                    p.vertices[i * kVertexFloats + 14 + size_t(c)] = 1.0f;
+            if (int ci = attr("COLOR_0"); ci >= 0) {
+                const auto& a = m.accessors[size_t(ci)];
+                int comps = Components(a.type);
+                if (comps != 3 && comps != 4) Fail(what + " COLOR_0 must be VEC3 or VEC4");
+                fill(ReadFloats(m, ci, comps, what + " COLOR_0"), comps, 14, "COLOR_0");
+                p.hasColors = true;
+            }
+            if (sp.indices >= 0) p.indices = ReadIndices(m, sp.indices, n, what);
+            // Convert to the engine's frame.
+            for (size_t i = 0; i < n; ++i) {
+                float* v = &p.vertices[i * kVertexFloats];
+                v[2] = -v[2];
+                v[5] = -v[5];
+                v[8] = -v[8];
+                v[9] = v[9] < 0 ? 1.0f : -1.0f; // handedness flips with the mirror
+            }
+            bool triangles = p.mode >= TINYGLTF_MODE_TRIANGLES;
+            if (!hasNormals && triangles) {
+                if (p.mode != TINYGLTF_MODE_TRIANGLES) {
+                    // Strips and fans become lists so every triangle can own its vertices.
+                    std::vector<uint32_t> order;
+                    size_t count = p.indices.empty() ? n : p.indices.size();
+                    auto at = [&](size_t k) { return p.indices.empty() ? uint32_t(k) : p.indices[k]; };
+                    for (size_t k = 2; k < count; ++k) {
+                        if (p.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+                            if (k % 2)
+                                order.insert(order.end(), {at(k - 1), at(k - 2), at(k)});
+                            else
+                                order.insert(order.end(), {at(k - 2), at(k - 1), at(k)});
+                        } else {
+                            order.insert(order.end(), {at(0), at(k - 1), at(k)});
+                        }
+                    }
+                    p.indices.swap(order);
+                    p.mode = TINYGLTF_MODE_TRIANGLES;
+                }
+                ComputeFlatNormals(p);
+            }
+            Bounds b;
+            for (size_t i = 0; i < p.VertexCount(); ++i) {
+                const float* v = &p.vertices[i * kVertexFloats];
+                b.Add({v[0], v[1], v[2]});
+            }
+            p.boundsMin = b.min;
+            p.boundsMax = b.max;
+            mesh.primitives.push_back(std::move(p));
+        }
+        out.meshes.push_back(std::move(mesh));
+    }
+}
+
+void Decompose(const std::vector<double>& mat, NodeData& n) {
+    // Column-major TRS without shear.
+    auto col = [&](int c) {
+        return Vec3{float(mat[size_t(c * 4)]), float(mat[size_t(c * 4 + 1)]), float(mat[size_t(c * 4 + 2)])};
+    };
+    Vec3 x = col(0), y = col(1), z = col(2);
+    n.translation = col(3);
+    n.scale = {x.Length(), y.Length(), z.Length()};
+    if (Vec3::Dot(Vec3::Cross(x, y), z) < 0) n.scale.x = -n.scale.x;
+    if (n.scale.x != 0) x = x / n.scale.x;
+    if (n.scale.y != 0) y = y / n.scale.y;
+    if (n.scale.z != 0) z = z / n.scale.z;
+    // Rotation matrix to quaternion.
+    float r[3][3] = {{x.x, y.x, z.x}, {x.y, y.y, z.y}, {x.z, y.z, z.z}};
+    float tr = r[0][0] + r[1][1] + r[2][2];
+    Quat q;
+    if (tr > 0) {
+        float s = std::sqrt(tr + 1.0f) * 2;
+        q = {(r[2][1] - r[1][2]) / s, (r[0][2] - r[2][0]) / s, (r[1][0] - r[0][1]) / s, 0.25f * s};
+    } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
+        float s = std::sqrt(1.0f + r[0][0] - r[1][1] - r[2][2]) * 2;
+        q = {0.25f * s, (r[0][1] + r[1][0]) / s, (r[0][2] + r[2][0]) / s, (r[2][1] - r[1][2]) / s};
+    } else if (r[1][1] > r[2][2]) {
+        float s = std::sqrt(1.0f + r[1][1] - r[0][0] - r[2][2]) * 2;
+        q = {(r[0][1] + r[1][0]) / s, 0.25f * s, (r[1][2] + r[2][1]) / s, (r[0][2] - r[2][0]) / s};
+    } else {
+        float s = std::sqrt(1.0f + r[2][2] - r[0][0] - r[1][1]) * 2;
+        q = {(r[0][2] + r[2][0]) / s, (r[1][2] + r[2][1]) / s, 0.25f * s, (r[1][0] - r[0][1]) / s};
+    }
+    n.rotation = q.Normalized();
+}
+
+void ReadNodes(const tinygltf::Model& m, ModelData& out) {
+    out.nodes.resize(m.nodes.size());
+    for (size_t i = 0; i < m.nodes.size(); ++i) {
+        const auto& src = m.nodes[i];
+        NodeData& n = out.nodes[i];
+        n.name = src.name.empty() ? "Node" + std::to_string(i) : src.name;
+        if (src.mesh >= 0 && size_t(src.mesh) >= m.meshes.size())
+            Fail("node " + std::to_string(i) + " refers to missing mesh " + std::to_string(src.mesh));
+        n.mesh = src.mesh;
+        if (src.matrix.size() == 16) {
+            for (double v : src.matrix)
+                if (!std::isfinite(v)) Fail("node " + std::to_string(i) + " matrix holds NaN or infinity");
+            Decompose(src.matrix, n);
+        } else {
+            if (src.translation.size() == 3)
+                n.translation = {float(src.translation[0]), float(src.translation[1]),
+                                 float(src.translation[2])};
+            if (src.rotation.size() == 4)
+                n.rotation = Quat{float(src.rotation[0]), float(src.rotation[1]), float(src.rotation[2]),
+                                  float(src.rotation[3])}
+                                 .Normalized();
+            if (src.scale.size() == 3)
+                n.scale = {float(src.scale[0]), float(src.scale[1]), float(src.scale[2])};
+        }
+        for (float f : {n.translation.x, n.translation.y, n.translation.z, n.scale.x, n.scale.y, n.scale.z})
+            if (!std::isfinite(f)) Fail("node " + std::to_string(i) + " transform holds NaN or infinity");
+        n.translation = MirrorPoint(n.translation);
+        n.rotation = MirrorQuat(n.rotation);
+        n.extrasJson = src.extras_json_string;
+        for (int c : src.children) {
+            if (c < 0 || size_t(c) >= m.nodes.size() || size_t(c) == i)
+                Fail("node " + std::to_string(i) + " has a bad child " + std::to_string(c));
+            if (out.nodes[size_t(c)].parent >= 0)
+                Fail("node " + std::to_string(c) + " has more than one parent");
+            out.nodes[size_t(c)].parent = int(i);
+            n.children.push_back(c);
+        }
+    }
+    // A parent chain that loops never reaches a root.
+    for (size_t i = 0; i < out.nodes.size(); ++i) {
+        size_t steps = 0;
+        for (int p = int(i); p >= 0; p = out.nodes[size_t(p)].parent)
+            if (++steps > out.nodes.size()) Fail("node hierarchy has a cycle at node " + std::to_string(i));
+    }
+    std::vector<int> stack;
+    for (size_t i = 0; i < out.nodes.size(); ++i)
+        if (out.nodes[i].parent < 0) stack.push_back(int(i));
+    while (!stack.empty()) {
+        int n = stack.back();
+        stack.pop_back();
+        out.order.push_back(n);
+        for (int c : out.nodes[size_t(n)].children)
+            stack.push_back(c);
+    }
+    int sceneIndex = m.defaultScene >= 0 ? m.defaultScene : 0;
+    if (!m.scenes.empty()) {
+        if (size_t(sceneIndex) >= m.scenes.size())
+            Fail("default scene " + std::to_string(sceneIndex) + " is missing");
+        for (int r : m.scenes[size_t(sceneIndex)].nodes) {
+            if (r < 0 || size_t(r) >= m.nodes.size())
+                Fail("scene refers to missing node " + std::to_string(r));
+            if (out.nodes[size_t(r)].parent >= 0)
+                Fail("scene root node " + std::to_string(r) + " has a parent");
+            out.roots.push_back(r);
+        }
+    } else {
+        for (size_t i = 0; i < out.nodes.size(); ++i)
+            if (out.nodes[i].parent < 0) out.roots.push_back(int(i));
+    }
+}
+
+void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
+    for (size_t ai = 0; ai < m.animations.size(); ++ai) {
+        const auto& src = m.animations[ai];
+        AnimationData a;
+        a.name = src.name.empty() ? "Animation" + std::to_string(ai) : src.name;
+        for (size_t ci = 0; ci < src.channels.size(); ++ci) {
+            const auto& ch = src.channels[ci];
+            std::string what = "animation " + std::to_string(ai) + " channel " + std::to_string(ci);
+            AnimChannel c;
+            if (ch.target_path == "translation")
+                c.path = AnimPath::Translation;
+            else if (ch.target_path == "rotation")
+                c.path = AnimPath::Rotation;
+            else if (ch.target_path == "scale")
+                c.path = AnimPath::Scale;
+            else
+                continue; // morph weights are not supported; the rest of the clip still plays
+            if (ch.target_node < 0 || size_t(ch.target_node) >= m.nodes.size())
+                Fail(what + " targets missing node " + std::to_string(ch.target_node));
+            if (ch.sampler < 0 || size_t(ch.sampler) >= src.samplers.size())
+                Fail(what + " refers to missing sampler " + std::to_string(ch.sampler));
+            const auto& s = src.samplers[size_t(ch.sampler)];
+            c.node = ch.target_node;
+            if (s.interpolation == "STEP")
+                c.interp = AnimInterp::Step;
+            else if (s.interpolation == "CUBICSPLINE")
+                c.interp = AnimInterp::CubicSpline;
+            else
+                c.interp = AnimInterp::Linear;
+            c.times = ReadFloats(m, s.input, 1, what + " input");
+            int comps = c.path == AnimPath::Rotation ? 4 : 3;
+            c.values = ReadFloats(m, s.output, comps, what + " output");
+            size_t per = size_t(comps) * (c.interp == AnimInterp::CubicSpline ? 3 : 1);
+            if (c.times.empty() || c.values.size() != c.times.size() * per)
+                Fail(what + " has mismatched key times and values");
+            for (size_t k = 1; k < c.times.size(); ++k)
+                if (c.times[k] < c.times[k - 1]) Fail(what + " key times are not increasing");
+            for (size_t k = 0; k < c.values.size(); k += size_t(comps)) {
+                float* v = &c.values[k];
+                if (c.path == AnimPath::Translation)
+                    v[2] = -v[2];
+                else if (c.path == AnimPath::Rotation)
+                    v[0] = -v[0], v[1] = -v[1];
+            }
+            a.duration = std::max(a.duration, c.times.back());
+            a.channels.push_back(std::move(c));
+        }
+        out.animations.push_back(std::move(a));
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "file not found or unreadable";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+    if (bytes.empty()) {
+        error = "file is empty";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Bounds::Add(Vec3 p) {
+    if (!valid) {
+        min = max = p;
+        valid = true;
+        return;
+    }
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+}
+
+int ModelData::FindNode(const std::string& name) const {
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].name == name) return int(i);
+    return -1;
+}
+
+int ModelData::FindAnimation(const std::string& name) const {
+    for (size_t i = 0; i < animations.size(); ++i)
+        if (animations[i].name == name) return int(i);
+    return -1;
+}
+
+bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
+    out = ModelData{};
+    out.path = path;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    try {
+        tinygltf::TinyGLTF loader;
+        loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
+        tinygltf::Model m;
+        std::string err, warn;
+        std::string base = path.substr(0, path.find_last_of('/') + 1);
+        if (base.empty()) base = "./";
+        bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+        bool ok =
+            binary ? loader.LoadBinaryFromMemory(&m, &err, &warn, bytes.data(), unsigned(bytes.size()), base)
+                   : loader.LoadASCIIFromString(&m, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                                unsigned(bytes.size()), base);
+        if (!ok) {
+            error = FirstLine(err);
+            if (error.empty()) error = binary ? "not a valid binary glTF" : "not valid glTF JSON";
+            return false;
+        }
+        if (!warn.empty()) out.warnings.push_back(FirstLine(warn));
+        for (const auto& ext : m.extensionsRequired)
+            if (ext != "KHR_texture_transform" && ext != "KHR_materials_unlit" &&
+                ext != "KHR_materials_emissive_strength")
+                Fail("requires unsupported extension " + ext);
+        ReadMaterials(m, out);
+        ReadImages(m, out);
+        CheckMaterialImages(m, out);
+        ReadMeshes(m, out);
+        ReadNodes(m, out);
+        ReadAnimations(m, out);
+        if (out.meshes.empty()) Fail("contains no meshes");
+    } catch (const LoadError& e) {
+        error = e.what;
+        out = ModelData{};
+        return false;
+    } catch (const std::exception& e) {
+        error = std::string("unexpected failure: ") + e.what();
+        out = ModelData{};
+        return false;
+    }
+    return true;
+}
+
+void RestPose(const ModelData& model, std::vector<Pose>& poses) {
+    poses.resize(model.nodes.size());
+    for (size_t i = 0; i < model.nodes.size(); ++i)
+        poses[i] = {model.nodes[i].translation, model.nodes[i].rotation, model.nodes[i].scale};
+}
+
+void SampleAnimation(const AnimationData& anim, float time, std::vector<Pose>& poses) {
+    time = std::clamp(time, 0.0f, anim.duration);
+    for (const auto& c : anim.channels) {
+        if (size_t(c.node) >= poses.size()) continue;
+        int comps = c.path == AnimPath::Rotation ? 4 : 3;
+        size_t keys = c.times.size();
+        size_t k = size_t(std::upper_bound(c.times.begin(), c.times.end(), time) - c.times.begin());
+        size_t k0 = k == 0 ? 0 : k - 1, k1 = std::min(k, keys - 1);
+        float t0 = c.times[k0], t1 = c.times[k1];
+        float u = t1 > t0 ? (time - t0) / (t1 - t0) : 0.0f;
+        float v[4] = {0, 0, 0, 0};
+        auto key = [&](size_t i, int part) { // part: 0 in-tangent, 1 value, 2 out-tangent
+            return c.interp == AnimInterp::CubicSpline ? &c.values[(i * 3 + size_t(part)) * size_t(comps)]
+                                                       : &c.values[i * size_t(comps)];
+        };
+        if (c.interp == AnimInterp::Step || k0 == k1) {
+            for (int j = 0; j < comps; ++j)
+                v[j] = key(k0, 1)[j];
+        } else if (c.interp == AnimInterp::Linear) {
+            if (c.path == AnimPath::Rotation) {
+                const float* a = key(k0, 1);
+                const float* b = key(k1, 1);
+                Quat q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, u);
+                v[0] = q.x, v[1] = q.y, v[2] = q.z, v[3] = q.w;
+            } else {
+                for (int j = 0; j < comps; ++j)
+                    v[j] = key(k0, 1)[j] + (key(k1, 1)[j] - key(k0, 1)[j]) * u;
+            }
+        } else {
+            float dt = t1 - t0, u2 = u * u, u3 = u2 * u;
+            float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+            for (int j = 0; j < comps; ++j)
+                v[j] = h00 * key(k0, 1)[j] + h10 * dt * key(k0, 2)[j] + h01 * key(k1, 1)[j] +
+                       h11 * dt * key(k1, 0)[j];
+        }
+        Pose& p = poses[size_t(c.node)];
+        if (c.path == AnimPath::Translation)
+            p.translation = {v[0], v[1], v[2]};
+        else if (c.path == AnimPath::Scale)
+            p.scale = {v[0], v[1], v[2]};
+        else
+            p.rotation = Quat{v[0], v[1], v[2], v[3]}.Normalized();
+    }
+}
+
+void WorldMatrices(const ModelData& model, const std::vector<Pose>& poses, std::vector<Mat4>& world) {
+    world.resize(model.nodes.size());
+    for (int n : model.order) {
+        const Pose& p = poses[size_t(n)];
+        Mat4 local = Mat4::TRS(p.translation, p.rotation, p.scale);
+        int parent = model.nodes[size_t(n)].parent;
+        world[size_t(n)] = parent >= 0 ? world[size_t(parent)] * local : local;
+    }
+}
+
+Bounds ModelBounds(const ModelData& model, const std::vector<Mat4>& world) {
+    Bounds b;
+    for (size_t i = 0; i < model.nodes.size(); ++i) {
+        int mesh = model.nodes[i].mesh;
+        if (mesh < 0) continue;
+        for (const auto& p : model.meshes[size_t(mesh)].primitives) {
+            if (p.vertices.empty()) continue;
+            for (int c = 0; c < 8; ++c) {
+                Vec3 corner{c & 1 ? p.boundsMax.x : p.boundsMin.x, c & 2 ? p.boundsMax.y : p.boundsMin.y,
+                            c & 4 ? p.boundsMax.z : p.boundsMin.z};
+                b.Add(world[i].MultiplyPoint(corner));
+            }
+        }
+    }
+    return b;
+}
+
+} // namespace vt::render

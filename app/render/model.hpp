@@ -1,0 +1,141 @@
+#pragma once
+// CPU-side model data read from glTF 2.0, converted to the engine's frame (y up, left-handed):
+// glTF's +z becomes -z, so a model's front faces a camera that looks along +z.
+#include "engine/math/quat.hpp"
+#include "engine/math/vec.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt::render {
+
+enum class AlphaMode { Opaque, Mask, Blend };
+
+// Texture slot of a material: which texture, which UV set, and an optional UV transform
+// (2x3 affine, column-major: u' = m0*u + m2*v + m4, v' = m1*u + m3*v + m5).
+struct TextureSlot {
+    int texture = -1;
+    int texCoord = 0;
+    float uvTransform[6] = {1, 0, 0, 1, 0, 0};
+};
+
+struct MaterialData {
+    std::string name;
+    Color baseColor = Color::White();
+    float metallic = 1, roughness = 1;
+    Vec3 emissive{0, 0, 0};
+    float normalScale = 1, occlusionStrength = 1;
+    TextureSlot baseColorTex, metalRoughTex, normalTex, occlusionTex, emissiveTex;
+    AlphaMode alphaMode = AlphaMode::Opaque;
+    float alphaCutoff = 0.5f;
+    bool doubleSided = false;
+    bool unlit = false;
+};
+
+// Interleaved vertex: position 3, normal 3, tangent 4, uv0 2, uv1 2, colour 4.
+inline constexpr int kVertexFloats = 18;
+
+struct PrimitiveData {
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices; // empty: draw vertices in order
+    int mode = 4;                  // glTF primitive mode (GL enum values)
+    int material = -1;             // -1: default material
+    bool hasTangents = false, hasColors = false;
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    size_t VertexCount() const { return vertices.size() / kVertexFloats; }
+};
+
+struct MeshData {
+    std::string name;
+    std::vector<PrimitiveData> primitives;
+};
+
+struct NodeData {
+    std::string name;
+    Vec3 translation{0, 0, 0};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+    int parent = -1;
+    std::vector<int> children;
+    int mesh = -1;
+    std::string extrasJson; // the node's "extras" as JSON text, empty if none
+};
+
+struct SamplerData {
+    int magFilter = 9729, minFilter = 9987; // linear, trilinear
+    int wrapS = 10497, wrapT = 10497;       // repeat
+};
+
+struct ImageData {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba; // 8-bit RGBA, first row is the top (v = 0)
+};
+
+struct TextureData {
+    int image = -1;
+    SamplerData sampler;
+};
+
+enum class AnimPath { Translation, Rotation, Scale };
+enum class AnimInterp { Step, Linear, CubicSpline };
+
+struct AnimChannel {
+    int node = -1;
+    AnimPath path = AnimPath::Translation;
+    AnimInterp interp = AnimInterp::Linear;
+    std::vector<float> times;
+    std::vector<float> values; // 3 or 4 per key (x3 for cubic: in-tangent, value, out-tangent)
+};
+
+struct AnimationData {
+    std::string name;
+    float duration = 0;
+    std::vector<AnimChannel> channels;
+};
+
+struct ModelData {
+    std::string path;
+    std::vector<NodeData> nodes;
+    std::vector<int> roots; // nodes of the default scene
+    std::vector<int> order; // every node, parents before children
+    std::vector<MeshData> meshes;
+    std::vector<MaterialData> materials;
+    std::vector<TextureData> textures;
+    std::vector<ImageData> images;
+    std::vector<AnimationData> animations;
+    std::vector<std::string> warnings;
+
+    int FindNode(const std::string& name) const;
+    int FindAnimation(const std::string& name) const;
+};
+
+struct Pose {
+    Vec3 translation;
+    Quat rotation;
+    Vec3 scale;
+};
+
+// Reads a .glb or .gltf file. On failure returns false and sets `error` to one line naming the
+// reason (the caller adds the file name).
+bool LoadModel(const std::string& path, ModelData& out, std::string& error);
+
+// Rest pose of every node.
+void RestPose(const ModelData& model, std::vector<Pose>& poses);
+// Applies an animation at `time` (clamped to its duration) on top of `poses`.
+void SampleAnimation(const AnimationData& anim, float time, std::vector<Pose>& poses);
+// World matrices for all nodes from local poses (parents before children not required).
+void WorldMatrices(const ModelData& model, const std::vector<Pose>& poses, std::vector<Mat4>& world);
+
+struct Bounds {
+    Vec3 min{0, 0, 0}, max{0, 0, 0};
+    bool valid = false;
+    void Add(Vec3 p);
+    Vec3 Center() const { return (min + max) * 0.5f; }
+    float Radius() const { return valid ? (max - min).Length() * 0.5f : 0.0f; }
+};
+// World bounds of all meshes under the given world matrices.
+Bounds ModelBounds(const ModelData& model, const std::vector<Mat4>& world);
+
+} // namespace vt::render

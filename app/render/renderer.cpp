@@ -1,0 +1,817 @@
+#include "renderer.hpp"
+
+#include "app/platform/gl.hpp"
+#include "shaders.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace vt::render {
+
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr int kSamples = 4;
+
+GLuint Compile(GLenum type, const char* defines, const char* common, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    if (common) {
+        const char* parts[4] = {"#version 330 core\n", defines ? defines : "", common, src};
+        glShaderSource(s, 4, parts, nullptr);
+    } else {
+        glShaderSource(s, 1, &src, nullptr);
+    }
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// With `common`, the fragment source is assembled from a version line, `defines`, `common` and `fs`.
+GLuint Program(const char* vs, const char* fs, std::string& error, const char* common = nullptr,
+               const char* defines = nullptr) {
+    GLuint v = Compile(GL_VERTEX_SHADER, nullptr, nullptr, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, defines, common, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// Orthographic projection for a view looking along +z, depth [n, f] to [-1, 1].
+Mat4 Ortho(float halfW, float halfH, float n, float f) {
+    Mat4 r;
+    r.at(0, 0) = 1.0f / halfW;
+    r.at(1, 1) = 1.0f / halfH;
+    r.at(2, 2) = 2.0f / (f - n);
+    r.at(2, 3) = -(f + n) / (f - n);
+    return r;
+}
+
+void NormalMatrix(const Mat4& m, float out[9], float& detSign) {
+    // Inverse transpose of the upper 3x3.
+    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+    float det = a * A + b * B + c * C;
+    detSign = det < 0 ? -1.0f : 1.0f;
+    float s = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
+    // Column-major inverse transpose = cofactor matrix / det.
+    out[0] = A * s, out[1] = B * s, out[2] = C * s;
+    out[3] = D * s, out[4] = E * s, out[5] = F * s;
+    out[6] = G * s, out[7] = H * s, out[8] = I * s;
+}
+
+struct GpuPrimitive {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    GLenum mode = GL_TRIANGLES;
+    bool indexed = false;
+    int material = -1;
+    bool hasTangents = false;
+    Vec3 bmin, bmax;
+    size_t triangles = 0;
+};
+
+struct GpuMaterial {
+    MaterialData data;
+    GLuint tex[5] = {0, 0, 0, 0, 0};
+    GLuint sampler[5] = {0, 0, 0, 0, 0};
+    int texMask = 0;
+};
+
+struct GpuModel {
+    std::vector<std::vector<GpuPrimitive>> meshes;
+    std::vector<GpuMaterial> materials;
+    std::vector<GLuint> textures, samplers;
+};
+
+struct DrawItem {
+    const GpuPrimitive* prim;
+    const GpuMaterial* mat;
+    Mat4 world;
+    DrawStyle style;
+    float depth;
+    bool blend;
+};
+
+struct MeshUniforms {
+    GLint model, normalMatrix, viewProj, baseColor, emissive, metallic, roughness, normalScale, occlusion,
+        alphaCutoff, opacity, alphaMode, texMask, hasTangents, unlit, detSign, cameraPos, uvXf, uvSet;
+};
+
+struct CommonUniforms {
+    GLint shadowMap, shadowMatrix, shadowOn, shadowTexel, keyDir, keyColor, fillDir, fillColor, rimDir,
+        rimColor, sky, horizon, ground, env, exposure;
+};
+
+CommonUniforms CommonLocations(GLuint p) {
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    return {u("uShadowMap"), u("uShadowMatrix"), u("uShadowOn"),  u("uShadowTexel"), u("uKeyDir"),
+            u("uKeyColor"),  u("uFillDir"),      u("uFillColor"), u("uRimDir"),      u("uRimColor"),
+            u("uSky"),       u("uHorizon"),      u("uGround"),    u("uEnv"),         u("uExposure")};
+}
+
+} // namespace
+
+void LineBatch::Line(Vec3 a, Vec3 b, Color c, bool onTop) {
+    auto& v = onTop ? overlay : depthTested;
+    v.push_back({a, c});
+    v.push_back({b, c});
+}
+
+void LineBatch::Box(Vec3 center, Vec3 size, Color c, bool onTop) {
+    Vec3 h = size * 0.5f;
+    Vec3 p[8];
+    for (int i = 0; i < 8; ++i)
+        p[i] = center + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
+    static constexpr int e[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& k : e)
+        Line(p[k[0]], p[k[1]], c, onTop);
+}
+
+void LineBatch::Sphere(Vec3 center, float radius, Color c, bool onTop) {
+    constexpr int n = 32;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int i = 0; i < n; ++i) {
+            float a0 = 6.2831853f * i / n, a1 = 6.2831853f * (i + 1) / n;
+            auto at = [&](float a) {
+                float s = std::sin(a) * radius, co = std::cos(a) * radius;
+                return center + (axis == 0 ? Vec3{0, s, co} : axis == 1 ? Vec3{s, 0, co} : Vec3{s, co, 0});
+            };
+            Line(at(a0), at(a1), c, onTop);
+        }
+}
+
+void LineBatch::Frustum(const Mat4& inv, Color c, bool onTop) {
+    Vec3 p[8];
+    for (int i = 0; i < 8; ++i)
+        p[i] = inv.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+    static constexpr int e[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& k : e)
+        Line(p[k[0]], p[k[1]], c, onTop);
+}
+
+struct Renderer::Impl {
+    // Mesh program variants: bit 0 alpha mask, bit 1 normal map.
+    struct MeshProgram {
+        GLuint prog = 0;
+        MeshUniforms mu{};
+        CommonUniforms common{};
+    };
+    MeshProgram mesh[4];
+    const MeshProgram* current = nullptr;
+    GLuint depthProg = 0, bgProg = 0, groundProg = 0, lineProg = 0;
+    CommonUniforms groundCommon{};
+    GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
+          depthUvXf = -1, depthUvSet = -1, depthTex = -1;
+    GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
+    GLint groundCenter = -1, groundRadius = -1, groundViewProj = -1, groundFootprint = -1;
+    GLint lineViewProj = -1;
+    GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
+    size_t lineCapacity = 0;
+    GLuint white = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
+    int targetW = 0, targetH = 0;
+    std::vector<std::unique_ptr<GpuModel>> models;
+    std::vector<DrawItem> queue;
+    std::vector<uint32_t> blendOrder, opaqueOrder;
+    Camera camera;
+    Lighting lighting;
+    Mat4 view, proj, viewProj, shadowMatrix, shadowViewProj;
+    Bounds drawn;
+
+    ~Impl() {
+        for (auto& m : models) {
+            for (auto& mesh : m->meshes)
+                for (auto& p : mesh) {
+                    glDeleteVertexArrays(1, &p.vao);
+                    glDeleteBuffers(1, &p.vbo);
+                    if (p.ibo) glDeleteBuffers(1, &p.ibo);
+                }
+            if (!m->textures.empty()) glDeleteTextures(GLsizei(m->textures.size()), m->textures.data());
+            if (!m->samplers.empty()) glDeleteSamplers(GLsizei(m->samplers.size()), m->samplers.data());
+        }
+        for (GLuint p : {mesh[0].prog, mesh[1].prog, mesh[2].prog, mesh[3].prog, depthProg, bgProg,
+                         groundProg, lineProg})
+            if (p) glDeleteProgram(p);
+        GLuint vaos[] = {emptyVao, lineVao};
+        glDeleteVertexArrays(2, vaos);
+        glDeleteBuffers(1, &lineVbo);
+        GLuint texs[] = {white, shadowTex, resolveTex};
+        glDeleteTextures(3, texs);
+        GLuint rbs[] = {msColor, msDepth};
+        glDeleteRenderbuffers(2, rbs);
+        GLuint fbos[] = {shadowFbo, msFbo, resolveFbo};
+        glDeleteFramebuffers(3, fbos);
+    }
+
+    void EnsureTarget(int w, int h) {
+        if (w == targetW && h == targetH && msFbo) return;
+        targetW = w;
+        targetH = h;
+        if (!msFbo) {
+            glGenFramebuffers(1, &msFbo);
+            glGenFramebuffers(1, &resolveFbo);
+            glGenRenderbuffers(1, &msColor);
+            glGenRenderbuffers(1, &msDepth);
+            glGenTextures(1, &resolveTex);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_SRGB8_ALPHA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        glBindTexture(GL_TEXTURE_2D, resolveTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+    }
+
+    void SetCommon(const CommonUniforms& u) const {
+        const Lighting& l = lighting;
+        glUniform1i(u.shadowMap, 5);
+        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+        glUniform1f(u.shadowOn, l.shadows ? 1.0f : 0.0f);
+        glUniform2f(u.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
+        glUniform3f(u.keyDir, l.keyDir.x, l.keyDir.y, l.keyDir.z);
+        glUniform3f(u.keyColor, l.keyColor.x, l.keyColor.y, l.keyColor.z);
+        glUniform3f(u.fillDir, l.fillDir.x, l.fillDir.y, l.fillDir.z);
+        glUniform3f(u.fillColor, l.fillColor.x, l.fillColor.y, l.fillColor.z);
+        glUniform3f(u.rimDir, l.rimDir.x, l.rimDir.y, l.rimDir.z);
+        glUniform3f(u.rimColor, l.rimColor.x, l.rimColor.y, l.rimColor.z);
+        glUniform3f(u.sky, l.sky.x, l.sky.y, l.sky.z);
+        glUniform3f(u.horizon, l.horizon.x, l.horizon.y, l.horizon.z);
+        glUniform3f(u.ground, l.ground.x, l.ground.y, l.ground.z);
+        glUniform1f(u.env, l.envIntensity);
+        glUniform1f(u.exposure, l.exposure);
+    }
+
+    static int Variant(const GpuMaterial& m, const DrawStyle& style) {
+        bool blend = m.data.alphaMode == AlphaMode::Blend || style.opacity < 1.0f;
+        return (m.data.alphaMode == AlphaMode::Mask && !blend ? 1 : 0) | (m.tex[2] ? 2 : 0);
+    }
+
+    // Switches mesh program when needed and sets its per-frame uniforms the first time it is used.
+    void UseMeshProgram(int variant) {
+        const MeshProgram* p = &mesh[variant];
+        if (p == current) return;
+        current = p;
+        glUseProgram(p->prog);
+        if (!(frameProgramsReady & (1 << variant))) {
+            frameProgramsReady |= 1 << variant;
+            SetCommon(p->common);
+            glUniformMatrix4fv(p->mu.viewProj, 1, GL_FALSE, viewProj.m);
+            glUniform3f(p->mu.cameraPos, camera.position.x, camera.position.y, camera.position.z);
+        }
+    }
+    int frameProgramsReady = 0;
+
+    void BindMaterial(const GpuMaterial& m, const DrawStyle& style) const {
+        const MeshUniforms& mu = current->mu;
+        const MaterialData& d = m.data;
+        Color bc = {d.baseColor.r * style.tint.r, d.baseColor.g * style.tint.g, d.baseColor.b * style.tint.b,
+                    d.baseColor.a * style.tint.a};
+        glUniform4f(mu.baseColor, bc.r, bc.g, bc.b, bc.a);
+        Vec3 em = d.emissive + style.emissiveAdd;
+        glUniform3f(mu.emissive, em.x, em.y, em.z);
+        glUniform1f(mu.metallic, d.metallic);
+        glUniform1f(mu.roughness, d.roughness);
+        glUniform1f(mu.normalScale, d.normalScale);
+        glUniform1f(mu.occlusion, d.occlusionStrength);
+        glUniform1f(mu.alphaCutoff, d.alphaCutoff);
+        glUniform1f(mu.opacity, style.opacity);
+        bool blend = d.alphaMode == AlphaMode::Blend || style.opacity < 1.0f;
+        glUniform1i(mu.alphaMode, blend ? 2 : d.alphaMode == AlphaMode::Mask ? 1 : 0);
+        glUniform1i(mu.texMask, m.texMask);
+        glUniform1i(mu.unlit, d.unlit ? 1 : 0);
+        const TextureSlot* slots[5] = {&d.baseColorTex, &d.metalRoughTex, &d.normalTex, &d.occlusionTex,
+                                       &d.emissiveTex};
+        float xf[45];
+        int sets[5];
+        for (int i = 0; i < 5; ++i) {
+            const float* t = slots[i]->uvTransform;
+            // mat3 columns: (m0, m1, 0), (m2, m3, 0), (m4, m5, 1).
+            float c[9] = {t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1};
+            std::memcpy(xf + i * 9, c, sizeof c);
+            sets[i] = slots[i]->texCoord;
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_2D, m.tex[i] ? m.tex[i] : white);
+            glBindSampler(GLuint(i), m.sampler[i]);
+        }
+        glUniformMatrix3fv(mu.uvXf, 5, GL_FALSE, xf);
+        glUniform1iv(mu.uvSet, 5, sets);
+        if (d.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+    }
+
+    void DrawPrimitive(const GpuPrimitive& p) const {
+        glBindVertexArray(p.vao);
+        if (p.indexed)
+            glDrawElements(p.mode, p.count, GL_UNSIGNED_INT, nullptr);
+        else
+            glDrawArrays(p.mode, 0, p.count);
+    }
+
+    void DrawMeshItem(const DrawItem& it) {
+        UseMeshProgram(Variant(*it.mat, it.style));
+        const MeshUniforms& mu = current->mu;
+        float nm[9], det = 1;
+        NormalMatrix(it.world, nm, det);
+        glUniformMatrix4fv(mu.model, 1, GL_FALSE, it.world.m);
+        glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, nm);
+        glUniform1f(mu.detSign, det);
+        glUniform1i(mu.hasTangents, it.prim->hasTangents ? 1 : 0);
+        glFrontFace(det < 0 ? GL_CW : GL_CCW);
+        BindMaterial(*it.mat, it.style);
+        DrawPrimitive(*it.prim);
+    }
+
+    void ShadowPass() {
+        // Fit an orthographic light view around what is drawn (and the ground it shades).
+        Vec3 c = drawn.Center();
+        float r = std::max(drawn.Radius() * 1.6f, 1e-3f);
+        Vec3 dir = -lighting.keyDir; // light travels this way
+        Quat rot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3::Up());
+        Mat4 lightView = Mat4::LookAt(c - dir * (r * 2.0f), rot);
+        Mat4 lightProj = Ortho(r, r, 0.0f, r * 4.0f);
+        shadowViewProj = lightProj * lightView;
+        Mat4 bias;
+        bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
+        bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+        shadowMatrix = bias * shadowViewProj;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(depthProg);
+        glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadowViewProj.m);
+        glUniform1i(depthTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        for (const auto& it : queue) {
+            if (it.blend) continue;
+            const MaterialData& d = it.mat->data;
+            bool masked = d.alphaMode == AlphaMode::Mask && d.baseColorTex.texture >= 0;
+            glUniformMatrix4fv(depthModel, 1, GL_FALSE, it.world.m);
+            glUniform1i(depthMasked, masked ? 1 : 0);
+            if (masked) {
+                const float* t = d.baseColorTex.uvTransform;
+                float m3[9] = {t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1};
+                glUniformMatrix3fv(depthUvXf, 1, GL_FALSE, m3);
+                glUniform1i(depthUvSet, d.baseColorTex.texCoord);
+                glUniform1f(depthCutoff, d.alphaCutoff);
+                glUniform1f(depthBaseAlpha, d.baseColor.a);
+                glBindTexture(GL_TEXTURE_2D, it.mat->tex[0]);
+                glBindSampler(0, it.mat->sampler[0]);
+            }
+            DrawPrimitive(*it.prim);
+        }
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string& error) {
+    Impl& r = *impl_;
+    const char* defines[4] = {"", "#define ALPHA_MASK\n", "#define NORMAL_MAP\n",
+                              "#define ALPHA_MASK\n#define NORMAL_MAP\n"};
+    const char* samplerNames[5] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
+    for (int v = 0; v < 4; ++v) {
+        auto& mp = r.mesh[v];
+        mp.prog = Program(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kCommon, defines[v]);
+        if (!mp.prog) return false;
+        auto u = [&](const char* n) { return glGetUniformLocation(mp.prog, n); };
+        mp.mu = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),
+                 u("uBaseColor"),   u("uEmissive"),     u("uMetallic"),
+                 u("uRoughness"),   u("uNormalScale"),  u("uOcclusionStrength"),
+                 u("uAlphaCutoff"), u("uOpacity"),      u("uAlphaMode"),
+                 u("uTexMask"),     u("uHasTangents"),  u("uUnlit"),
+                 u("uDetSign"),     u("uCameraPos"),    u("uUvXf"),
+                 u("uUvSet")};
+        glUseProgram(mp.prog);
+        for (int i = 0; i < 5; ++i)
+            glUniform1i(u(samplerNames[i]), i);
+        mp.common = CommonLocations(mp.prog);
+    }
+    r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
+    r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
+    r.groundProg = Program(shaders::kGroundVertex, shaders::kGroundFragment, error, shaders::kCommon);
+    r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
+    if (!r.depthProg || !r.bgProg || !r.groundProg || !r.lineProg) return false;
+
+    r.groundCommon = CommonLocations(r.groundProg);
+    auto d = [&](const char* n) { return glGetUniformLocation(r.depthProg, n); };
+    r.depthModel = d("uModel");
+    r.depthViewProj = d("uViewProj");
+    r.depthMasked = d("uMasked");
+    r.depthCutoff = d("uAlphaCutoff");
+    r.depthBaseAlpha = d("uBaseAlpha");
+    r.depthUvXf = d("uUvXf");
+    r.depthUvSet = d("uUvSet");
+    r.depthTex = d("uBaseTex");
+    r.bgTop = glGetUniformLocation(r.bgProg, "uTop");
+    r.bgBottom = glGetUniformLocation(r.bgProg, "uBottom");
+    r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
+    r.groundCenter = glGetUniformLocation(r.groundProg, "uCenter");
+    r.groundRadius = glGetUniformLocation(r.groundProg, "uRadius");
+    r.groundViewProj = glGetUniformLocation(r.groundProg, "uViewProj");
+    r.groundFootprint = glGetUniformLocation(r.groundProg, "uFootprint");
+    r.lineViewProj = glGetUniformLocation(r.lineProg, "uViewProj");
+
+    glGenVertexArrays(1, &r.emptyVao);
+    glGenVertexArrays(1, &r.lineVao);
+    glGenBuffers(1, &r.lineVbo);
+    glBindVertexArray(r.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &r.white);
+    glBindTexture(GL_TEXTURE_2D, r.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &r.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &r.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "shadow framebuffer is incomplete";
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.queue.reserve(1024);
+    r.blendOrder.reserve(256);
+    r.opaqueOrder.reserve(1024);
+    lines_.depthTested.reserve(4096);
+    lines_.overlay.reserve(1024);
+    return true;
+}
+
+int Renderer::AddModel(const ModelData& model, std::string& error) {
+    Impl& r = *impl_;
+    auto gm = std::make_unique<GpuModel>();
+    // One GL texture per (image, colour space): base colour and emissive are sRGB, the rest linear.
+    std::vector<std::array<GLuint, 2>> imageTex(model.images.size(), {0, 0});
+    auto textureFor = [&](int textureIndex, bool srgb) -> GLuint {
+        const TextureData& t = model.textures[size_t(textureIndex)];
+        GLuint& id = imageTex[size_t(t.image)][srgb ? 1 : 0];
+        if (id) return id;
+        const ImageData& img = model.images[size_t(t.image)];
+        glGenTextures(1, &id);
+        gm->textures.push_back(id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, img.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return id;
+    };
+    std::vector<GLuint> samplerFor(model.textures.size(), 0);
+    auto sampler = [&](int textureIndex) -> GLuint {
+        GLuint& id = samplerFor[size_t(textureIndex)];
+        if (id) return id;
+        const SamplerData& s = model.textures[size_t(textureIndex)].sampler;
+        glGenSamplers(1, &id);
+        gm->samplers.push_back(id);
+        auto wrap = [](int w) {
+            return w == GL_CLAMP_TO_EDGE     ? GL_CLAMP_TO_EDGE
+                   : w == GL_MIRRORED_REPEAT ? GL_MIRRORED_REPEAT
+                                             : GL_REPEAT;
+        };
+        auto validMin = [](int f) {
+            switch (f) {
+            case GL_NEAREST:
+            case GL_LINEAR:
+            case GL_NEAREST_MIPMAP_NEAREST:
+            case GL_LINEAR_MIPMAP_NEAREST:
+            case GL_NEAREST_MIPMAP_LINEAR:
+            case GL_LINEAR_MIPMAP_LINEAR:
+                return f;
+            default:
+                return int(GL_LINEAR_MIPMAP_LINEAR);
+            }
+        };
+        glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, validMin(s.minFilter));
+        glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, s.magFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
+        glSamplerParameteri(id, GL_TEXTURE_WRAP_S, wrap(s.wrapS));
+        glSamplerParameteri(id, GL_TEXTURE_WRAP_T, wrap(s.wrapT));
+        return id;
+    };
+    auto makeMaterial = [&](const MaterialData& d) {
+        GpuMaterial m;
+        m.data = d;
+        const TextureSlot* slots[5] = {&d.baseColorTex, &d.metalRoughTex, &d.normalTex, &d.occlusionTex,
+                                       &d.emissiveTex};
+        for (int i = 0; i < 5; ++i) {
+            if (slots[i]->texture < 0) continue;
+            m.tex[i] = textureFor(slots[i]->texture, i == 0 || i == 4);
+            m.sampler[i] = sampler(slots[i]->texture);
+            m.texMask |= 1 << i;
+        }
+        return m;
+    };
+    for (const auto& d : model.materials)
+        gm->materials.push_back(makeMaterial(d));
+    MaterialData fallback; // glTF's default material
+    gm->materials.push_back(makeMaterial(fallback));
+
+    for (const auto& mesh : model.meshes) {
+        std::vector<GpuPrimitive> prims;
+        for (const auto& p : mesh.primitives) {
+            GpuPrimitive g;
+            if (p.vertices.empty()) continue;
+            glGenVertexArrays(1, &g.vao);
+            glBindVertexArray(g.vao);
+            glGenBuffers(1, &g.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.vertices.size() * sizeof(float)), p.vertices.data(),
+                         GL_STATIC_DRAW);
+            const int sizes[6] = {3, 3, 4, 2, 2, 4};
+            size_t offset = 0;
+            for (int a = 0; a < 6; ++a) {
+                glEnableVertexAttribArray(GLuint(a));
+                glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, kVertexFloats * sizeof(float),
+                                      reinterpret_cast<void*>(offset));
+                offset += size_t(sizes[a]) * sizeof(float);
+            }
+            if (!p.indices.empty()) {
+                glGenBuffers(1, &g.ibo);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)),
+                             p.indices.data(), GL_STATIC_DRAW);
+                g.indexed = true;
+                g.count = GLsizei(p.indices.size());
+            } else {
+                g.count = GLsizei(p.VertexCount());
+            }
+            glBindVertexArray(0);
+            g.mode = GLenum(p.mode);
+            g.material = p.material >= 0 ? p.material : int(model.materials.size());
+            g.hasTangents = p.hasTangents;
+            g.bmin = p.boundsMin;
+            g.bmax = p.boundsMax;
+            size_t n = size_t(g.count);
+            g.triangles = p.mode == GL_TRIANGLES ? n / 3 : (p.mode > GL_TRIANGLES && n >= 3) ? n - 2 : 0;
+            prims.push_back(g);
+        }
+        gm->meshes.push_back(std::move(prims));
+    }
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while uploading the model";
+        return -1;
+    }
+    r.models.push_back(std::move(gm));
+    return int(r.models.size() - 1);
+}
+
+void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting) {
+    Impl& r = *impl_;
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    r.EnsureTarget(width_, height_);
+    r.camera = camera;
+    r.lighting = lighting;
+    r.view = camera.View();
+    r.proj = camera.Projection(float(width_) / float(height_));
+    r.viewProj = r.proj * r.view;
+    viewProj_ = r.viewProj;
+    r.queue.clear();
+    r.drawn = Bounds{};
+    lines_.Clear();
+}
+
+void Renderer::Draw(int model, int mesh, const Mat4& world, const DrawStyle& style) {
+    Impl& r = *impl_;
+    if (model < 0 || size_t(model) >= r.models.size()) return;
+    const GpuModel& gm = *r.models[size_t(model)];
+    if (mesh < 0 || size_t(mesh) >= gm.meshes.size()) return;
+    for (const auto& p : gm.meshes[size_t(mesh)]) {
+        const GpuMaterial& mat = gm.materials[size_t(p.material)];
+        Vec3 c = world.MultiplyPoint((p.bmin + p.bmax) * 0.5f);
+        for (int k = 0; k < 8; ++k)
+            r.drawn.Add(world.MultiplyPoint(
+                {k & 1 ? p.bmax.x : p.bmin.x, k & 2 ? p.bmax.y : p.bmin.y, k & 4 ? p.bmax.z : p.bmin.z}));
+        float vz[4];
+        r.view.Transform(c, vz);
+        bool blend = mat.data.alphaMode == AlphaMode::Blend || style.opacity < 1.0f;
+        r.queue.push_back({&p, &mat, world, style, vz[2], blend});
+    }
+}
+
+void Renderer::RenderScene() {
+    Impl& r = *impl_;
+    trianglesLastFrame_ = 0;
+    bool anyOpaque = false;
+    for (const auto& it : r.queue)
+        anyOpaque |= !it.blend;
+    bool shadows = r.lighting.shadows && anyOpaque && r.drawn.valid;
+    r.lighting.shadows = shadows;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (shadows) r.ShadowPass();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+
+    // Background.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(r.bgProg);
+    const Lighting& l = r.lighting;
+    glUniform3f(r.bgTop, l.backgroundTop.r, l.backgroundTop.g, l.backgroundTop.b);
+    glUniform3f(r.bgBottom, l.backgroundBottom.r, l.backgroundBottom.g, l.backgroundBottom.b);
+    glUniform1f(r.bgAspect, float(width_) / float(height_));
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glBindSampler(5, 0);
+
+    // Opaque and masked surfaces.
+    // Nearest first, so early depth rejection skips hidden inner parts.
+    r.current = nullptr;
+    r.frameProgramsReady = 0;
+    r.blendOrder.clear();
+    r.opaqueOrder.clear();
+    for (uint32_t i = 0; i < r.queue.size(); ++i)
+        (r.queue[i].blend ? r.blendOrder : r.opaqueOrder).push_back(i);
+    std::sort(r.opaqueOrder.begin(), r.opaqueOrder.end(),
+              [&](uint32_t a, uint32_t b) { return r.queue[a].depth < r.queue[b].depth; });
+    for (uint32_t i : r.opaqueOrder) {
+        r.DrawMeshItem(r.queue[i]);
+        trianglesLastFrame_ += r.queue[i].prim->triangles;
+    }
+    glFrontFace(GL_CCW);
+
+    // Ground: multiplies the background by the key shadow and a soft contact shade.
+    if (l.groundShadow && r.drawn.valid) {
+        float groundY = std::isnan(l.groundY) ? r.drawn.min.y : l.groundY;
+        Vec3 c = r.drawn.Center();
+        Vec3 ext = r.drawn.max - r.drawn.min;
+        float footprint = std::max(ext.x, ext.z) * 0.5f;
+        float radius = std::max(r.drawn.Radius() * 2.5f, footprint * 3.0f);
+        glUseProgram(r.groundProg);
+        r.SetCommon(r.groundCommon);
+        glUniform3f(r.groundCenter, c.x, groundY, c.z);
+        glUniform1f(r.groundRadius, radius);
+        glUniform1f(r.groundFootprint, std::max(footprint, 1e-4f));
+        glUniformMatrix4fv(r.groundViewProj, 1, GL_FALSE, r.viewProj.m);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    auto drawLines = [&](const std::vector<LineVertex>& v) {
+        if (v.empty()) return;
+        glUseProgram(r.lineProg);
+        glUniformMatrix4fv(r.lineViewProj, 1, GL_FALSE, r.viewProj.m);
+        glBindVertexArray(r.lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, r.lineVbo);
+        size_t bytes = v.size() * sizeof(LineVertex);
+        if (bytes > r.lineCapacity) {
+            r.lineCapacity = std::max(bytes, r.lineCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.lineCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_LINES, 0, GLsizei(v.size()));
+        glDisable(GL_BLEND);
+    };
+    drawLines(lines_.depthTested);
+
+    // Blended surfaces, farthest first.
+    if (!r.blendOrder.empty()) {
+        std::sort(r.blendOrder.begin(), r.blendOrder.end(),
+                  [&](uint32_t a, uint32_t b) { return r.queue[a].depth > r.queue[b].depth; });
+        r.current = nullptr;
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (uint32_t i : r.blendOrder) {
+            r.DrawMeshItem(r.queue[i]);
+            trianglesLastFrame_ += r.queue[i].prim->triangles;
+        }
+        glFrontFace(GL_CCW);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    drawLines(lines_.overlay);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::FinishFrame() {
+    Impl& r = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::ReadPixels(std::vector<uint8_t>& rgba) const {
+    const Impl& r = *impl_;
+    size_t row = size_t(width_) * 4;
+    rgba.resize(row * size_t(height_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows start at the bottom.
+    for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row),
+                         rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                         rgba.begin() + std::ptrdiff_t(size_t(height_ - 1 - y) * row));
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+}
+
+void Renderer::BlitToWindow(int windowWidth, int windowHeight) const {
+    const Impl& r = *impl_;
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+} // namespace vt::render

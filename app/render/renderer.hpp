@@ -1,0 +1,110 @@
+#pragma once
+// OpenGL 3.3 core renderer for glTF products: metallic-roughness shading with a key light, a fill,
+// a rim and an image-free studio environment, a key-light shadow on a soft ground, alpha modes with
+// blended surfaces sorted back to front, and gizmo lines. Draws into its own 4x multisampled sRGB
+// target, which is read back (headless) or shown in a window.
+#include "engine/math/quat.hpp"
+#include "engine/math/vec.hpp"
+#include "model.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt::render {
+
+struct Camera {
+    Vec3 position{0, 0, -5};
+    Quat rotation{};
+    float fovY = 40;
+    float nearZ = 0.03f, farZ = 100;
+    Vec2 lensShift{0, 0};
+    Mat4 View() const { return Mat4::LookAt(position, rotation); }
+    Mat4 Projection(float aspect) const { return Mat4::Perspective(fovY, aspect, nearZ, farZ, lensShift); }
+};
+
+// Lights are fixed in the world; directions point from the surface toward the light.
+struct Lighting {
+    Vec3 keyDir = Vec3{-0.65f, 0.75f, -0.4f}.Normalized();
+    Vec3 keyColor{2.3f, 2.2f, 2.05f};
+    Vec3 fillDir = Vec3{0.8f, 0.25f, -0.5f}.Normalized();
+    Vec3 fillColor{0.35f, 0.4f, 0.5f};
+    Vec3 rimDir = Vec3{0.3f, 0.5f, 0.85f}.Normalized();
+    Vec3 rimColor{0.9f, 0.9f, 0.95f};
+    Vec3 sky{0.95f, 0.97f, 1.0f}, horizon{0.55f, 0.55f, 0.56f}, ground{0.16f, 0.15f, 0.14f};
+    float envIntensity = 0.7f;
+    float exposure = 1.0f;
+    Color backgroundTop{0.80f, 0.81f, 0.83f, 1}, backgroundBottom{0.56f, 0.57f, 0.59f, 1}; // linear
+    bool shadows = true;
+    bool groundShadow = true;
+    float groundY = std::numeric_limits<float>::quiet_NaN(); // NaN: the bottom of what is drawn
+};
+
+// Per-draw look changes for highlights and see-through modes.
+struct DrawStyle {
+    Color tint = Color::White(); // multiplies the base colour
+    Vec3 emissiveAdd{0, 0, 0};
+    float opacity = 1; // below 1 forces blending
+};
+
+struct LineVertex {
+    Vec3 position;
+    Color color;
+};
+
+// Gizmo lines, refilled every frame; storage is kept between frames.
+class LineBatch {
+  public:
+    void Line(Vec3 a, Vec3 b, Color c, bool onTop = false);
+    void Box(Vec3 center, Vec3 size, Color c, bool onTop = false);
+    void Sphere(Vec3 center, float radius, Color c, bool onTop = false);
+    void Frustum(const Mat4& viewProjInverse, Color c, bool onTop = false);
+    void Clear() {
+        depthTested.clear();
+        overlay.clear();
+    }
+    std::vector<LineVertex> depthTested, overlay;
+};
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current GL 3.3 core context.
+    bool Init(std::string& error);
+    // Uploads a model's meshes, materials and textures; returns its id, or -1 with `error` set.
+    int AddModel(const ModelData& model, std::string& error);
+
+    void BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting);
+    // Queues one mesh of a model under a world matrix.
+    void Draw(int model, int mesh, const Mat4& world, const DrawStyle& style = {});
+    LineBatch& Lines() { return lines_; }
+    // Renders the queued draws and lines into the frame target (left bound for overlay passes).
+    void RenderScene();
+    // Resolves the multisampled target; call after all passes of the frame.
+    void FinishFrame();
+    // The finished frame as RGBA, first row at the top.
+    void ReadPixels(std::vector<uint8_t>& rgba) const;
+    // Copies the finished frame to the current window's framebuffer.
+    void BlitToWindow(int windowWidth, int windowHeight) const;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    size_t TrianglesLastFrame() const { return trianglesLastFrame_; }
+    const Mat4& ViewProjection() const { return viewProj_; }
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    LineBatch lines_;
+    int width_ = 0, height_ = 0;
+    size_t trianglesLastFrame_ = 0;
+    Mat4 viewProj_;
+};
+
+} // namespace vt::render

@@ -1,0 +1,341 @@
+#pragma once
+// GLSL 330 core sources of the renderer.
+
+namespace vt::render::shaders {
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aTangent;
+layout(location = 3) in vec2 aUv0;
+layout(location = 4) in vec2 aUv1;
+layout(location = 5) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vPos;
+out vec3 vNormal;
+out vec4 vTangent;
+out vec2 vUv0;
+out vec2 vUv1;
+out vec4 vColor;
+void main() {
+    vec4 wp = uModel * vec4(aPos, 1.0);
+    vPos = wp.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+    vUv0 = aUv0;
+    vUv1 = aUv1;
+    vColor = aColor;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+// Shared by the mesh and ground shaders: shadow lookup, studio environment, tone mapping.
+inline constexpr const char* kCommon = R"(
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOn;
+uniform vec2 uShadowTexel;
+uniform vec3 uKeyDir, uKeyColor, uFillDir, uFillColor, uRimDir, uRimColor;
+uniform vec3 uSky, uHorizon, uGround;
+uniform float uEnv;
+uniform float uExposure;
+
+float ShadowAt(vec3 worldPos, vec3 n) {
+    if (uShadowOn < 0.5) return 1.0;
+    vec4 s = uShadowMatrix * vec4(worldPos + n * 0.004, 1.0);
+    vec3 p = s.xyz / s.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Four bilinear comparison taps: a soft 3x3-texel penumbra at a quarter of the cost.
+    vec2 o = uShadowTexel * 0.75;
+    float z = p.z - 0.0015;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z));
+    return sum * 0.25;
+}
+
+// Image-free studio: bright overhead panel, two side strips, grey walls, dark floor. Rougher
+// lookups see softer, more averaged light.
+vec3 Studio(vec3 d, float rough) {
+    float y = d.y;
+    vec3 base = y >= 0.0 ? mix(uHorizon, uSky, pow(clamp(y, 0.0, 1.0), 0.7))
+                         : mix(uHorizon, uGround, pow(clamp(-y, 0.0, 1.0), 0.35));
+    float soft = 0.04 + rough * 0.6;
+    float panel = smoothstep(0.80 - soft, 0.86 + soft, y);
+    // Strips as bands around two horizontal directions (left-front and right-back).
+    float l = dot(normalize(d.xz + vec2(1e-5)), vec2(-0.95, -0.31));
+    float r = dot(normalize(d.xz + vec2(1e-5)), vec2(0.997, 0.07));
+    float stripL = smoothstep(0.975 - soft * 0.2, 0.993, l) * smoothstep(-0.1 - soft, 0.1, y) *
+                   smoothstep(0.7 + soft, 0.5, y);
+    float stripR = smoothstep(0.983 - soft * 0.2, 0.996, r) * smoothstep(-0.05 - soft, 0.15, y) *
+                   smoothstep(0.65 + soft, 0.45, y);
+    float boxes = (panel * 2.2 + stripL * 2.6 + stripR * 1.6) * mix(1.0, 0.35, rough);
+    return base + vec3(boxes);
+}
+
+vec3 StudioIrradiance(vec3 n) {
+    float h = n.y * 0.5 + 0.5;
+    return mix(uGround * 1.6 + uHorizon * 0.3, uSky * 0.9 + uHorizon * 0.3, h);
+}
+
+// Khronos neutral tone mapping: keeps base colours faithful, compresses highlights.
+vec3 ToneMap(vec3 color) {
+    color *= uExposure;
+    const float start = 0.76;
+    const float desat = 0.15;
+    float x = min(color.r, min(color.g, color.b));
+    float offset = x < 0.08 ? x - 6.25 * x * x : 0.04;
+    color -= offset;
+    float peak = max(color.r, max(color.g, color.b));
+    if (peak < start) return color;
+    float d = 1.0 - start;
+    float newPeak = 1.0 - d * d / (peak + d - start);
+    color *= newPeak / peak;
+    float g = 1.0 - 1.0 / (desat * (peak - newPeak) + 1.0);
+    return mix(color, vec3(newPeak), g);
+}
+)";
+
+// The mesh and ground fragment shaders are compiled as version, defines, kCommon, body.
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vPos;
+in vec3 vNormal;
+in vec4 vTangent;
+in vec2 vUv0;
+in vec2 vUv1;
+in vec4 vColor;
+out vec4 oColor;
+
+uniform vec4 uBaseColor;
+uniform vec3 uEmissive;
+uniform float uMetallic, uRoughness, uNormalScale, uOcclusionStrength, uAlphaCutoff, uOpacity;
+uniform int uAlphaMode;       // 0 opaque, 1 mask, 2 blend
+uniform int uTexMask;         // bit per slot: base, metal-rough, normal, occlusion, emissive
+uniform int uHasTangents;
+uniform int uUnlit;
+uniform float uDetSign;
+uniform vec3 uCameraPos;
+uniform mat3 uUvXf[5];
+uniform int uUvSet[5];
+uniform sampler2D uBaseTex, uMrTex, uNormalTex, uOccTex, uEmTex;
+
+const float PI = 3.14159265;
+
+vec2 Uv(int slot) {
+    vec2 uv = uUvSet[slot] == 1 ? vUv1 : vUv0;
+    return (uUvXf[slot] * vec3(uv, 1.0)).xy;
+}
+
+float D_GGX(float NoH, float a) {
+    float a2 = a * a;
+    float f = NoH * NoH * (a2 - 1.0) + 1.0;
+    return a2 / (PI * f * f);
+}
+
+float V_Smith(float NoV, float NoL, float a) {
+    float a2 = a * a;
+    float gv = NoL * sqrt(NoV * NoV * (1.0 - a2) + a2);
+    float gl = NoV * sqrt(NoL * NoL * (1.0 - a2) + a2);
+    return 0.5 / max(gv + gl, 1e-5);
+}
+
+vec2 EnvBrdf(float NoV, float rough) {
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = rough * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * NoV)) * r.x + r.y;
+    return vec2(-1.04, 1.04) * a004 + r.zw;
+}
+
+vec3 Light(vec3 L, vec3 color, vec3 N, vec3 V, vec3 diffuse, vec3 F0, float a) {
+    float NoL = dot(N, L);
+    if (NoL <= 0.0) return vec3(0.0);
+    vec3 H = normalize(L + V);
+    float NoV = max(dot(N, V), 1e-4), NoH = max(dot(N, H), 0.0), VoH = max(dot(V, H), 0.0);
+    vec3 F = F0 + (1.0 - F0) * pow(1.0 - VoH, 5.0);
+    vec3 spec = F * D_GGX(NoH, a) * V_Smith(NoV, NoL, a);
+    return ((1.0 - F) * diffuse / PI + spec) * color * NoL;
+}
+
+void main() {
+    vec4 base = uBaseColor * vColor;
+    if ((uTexMask & 1) != 0) base *= texture(uBaseTex, Uv(0));
+    base.a *= uOpacity;
+#ifdef ALPHA_MASK
+    // Only the masked variant may discard: a discard anywhere turns off early depth rejection.
+    if (base.a < uAlphaCutoff) discard;
+#endif
+    if (uAlphaMode != 2) base.a = 1.0;
+
+    vec3 emissive = uEmissive;
+    if ((uTexMask & 16) != 0) emissive *= texture(uEmTex, Uv(4)).rgb;
+    if (uUnlit != 0) {
+        oColor = vec4(ToneMap(base.rgb + emissive), base.a);
+        return;
+    }
+
+    float metallic = uMetallic, rough = uRoughness;
+    if ((uTexMask & 2) != 0) {
+        vec4 mr = texture(uMrTex, Uv(1));
+        rough *= mr.g;
+        metallic *= mr.b;
+    }
+    rough = clamp(rough, 0.045, 1.0);
+    float a = rough * rough;
+
+    vec3 N = normalize(vNormal);
+    if (!gl_FrontFacing) N = -N;
+    vec3 V = normalize(uCameraPos - vPos);
+#ifdef NORMAL_MAP
+    {
+        vec2 uv = Uv(2);
+        vec3 T, B;
+        if (uHasTangents != 0) {
+            T = normalize(vTangent.xyz - N * dot(N, vTangent.xyz));
+            B = cross(N, T) * vTangent.w * uDetSign;
+            if (!gl_FrontFacing) B = -B;
+        } else {
+            // Cotangent frame from screen derivatives; texture "up" is -v.
+            vec3 dp1 = dFdx(vPos), dp2 = dFdy(vPos);
+            vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
+            vec3 dp2perp = cross(dp2, N), dp1perp = cross(N, dp1);
+            vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+            vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+            float inv = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+            T = t * inv;
+            B = -b * inv;
+        }
+        vec3 tn = texture(uNormalTex, uv).xyz * 2.0 - 1.0;
+        tn.xy *= uNormalScale;
+        vec3 mapped = normalize(mat3(T, B, N) * tn);
+        if (all(equal(mapped, mapped))) N = mapped;
+    }
+#endif
+
+    vec3 diffuse = base.rgb * (1.0 - metallic);
+    vec3 F0 = mix(vec3(0.04), base.rgb, metallic);
+    float shadow = ShadowAt(vPos, N);
+
+    vec3 color = Light(uKeyDir, uKeyColor, N, V, diffuse, F0, a) * shadow;
+    color += Light(uFillDir, uFillColor, N, V, diffuse, F0, a);
+    color += Light(uRimDir, uRimColor, N, V, diffuse, F0, a);
+
+    float NoV = clamp(dot(N, V), 1e-4, 1.0);
+    vec2 ab = EnvBrdf(NoV, rough);
+    vec3 R = reflect(-V, N);
+    float ao = 1.0;
+    if ((uTexMask & 8) != 0) ao = 1.0 + uOcclusionStrength * (texture(uOccTex, Uv(3)).r - 1.0);
+    // Horizon fade keeps reflections from the floor out of upward faces.
+    float horizon = clamp(1.0 + dot(R, N), 0.0, 1.0);
+    vec3 specEnv = Studio(R, rough) * (F0 * ab.x + ab.y) * horizon * horizon;
+    vec3 diffEnv = StudioIrradiance(N) * diffuse;
+    color += (specEnv + diffEnv) * uEnv * ao * mix(0.6, 1.0, shadow);
+    color += emissive;
+
+    oColor = vec4(ToneMap(color), base.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec2 aUv0;
+layout(location = 4) in vec2 aUv1;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv0;
+out vec2 vUv1;
+void main() {
+    vUv0 = aUv0;
+    vUv1 = aUv1;
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+in vec2 vUv0;
+in vec2 vUv1;
+uniform sampler2D uBaseTex;
+uniform int uMasked;
+uniform float uAlphaCutoff;
+uniform float uBaseAlpha;
+uniform mat3 uUvXf;
+uniform int uUvSet;
+void main() {
+    if (uMasked != 0) {
+        vec2 uv = (uUvXf * vec3(uUvSet == 1 ? vUv1 : vUv0, 1.0)).xy;
+        if (texture(uBaseTex, uv).a * uBaseAlpha < uAlphaCutoff) discard;
+    }
+}
+)";
+
+// Full-screen triangle with a soft vertical gradient and vignette.
+inline constexpr const char* kBackgroundVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBackgroundFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 oColor;
+uniform vec3 uTop, uBottom;
+uniform float uAspect;
+void main() {
+    vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
+    vec2 q = (vUv - 0.5) * vec2(uAspect, 1.0);
+    c *= 1.0 - 0.22 * smoothstep(0.35, 1.1, length(q));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+// Ground disc: darkens what is behind it by the key light's shadow and a soft contact shade.
+inline constexpr const char* kGroundVertex = R"(#version 330 core
+uniform vec3 uCenter;
+uniform float uRadius;
+uniform mat4 uViewProj;
+out vec3 vPos;
+void main() {
+    vec2 c = vec2((gl_VertexID & 1) * 2 - 1, (gl_VertexID >> 1) * 2 - 1);
+    vPos = uCenter + vec3(c.x, 0.0, c.y) * uRadius;
+    gl_Position = uViewProj * vec4(vPos, 1.0);
+}
+)";
+
+inline constexpr const char* kGroundFragment = R"(
+in vec3 vPos;
+out vec4 oColor;
+uniform vec3 uCenter;
+uniform float uRadius;
+uniform float uFootprint;
+void main() {
+    float d = length(vPos.xz - uCenter.xz);
+    float fade = 1.0 - smoothstep(uRadius * 0.45, uRadius, d);
+    float contact = 1.0 - 0.35 * (1.0 - smoothstep(uFootprint * 0.5, uFootprint * 1.5, d));
+    float shadow = mix(1.0, ShadowAt(vPos, vec3(0.0, 1.0, 0.0)), 0.55);
+    float k = mix(1.0, shadow * contact, fade);
+    oColor = vec4(vec3(k), 1.0);
+}
+)";
+
+inline constexpr const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kLineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(pow(vColor.rgb, vec3(2.2)), vColor.a); } // colours are given in sRGB
+)";
+
+} // namespace vt::render::shaders
