@@ -184,8 +184,8 @@ void main() {
     rough = clamp(rough, 0.045, 1.0);
     float a = rough * rough;
 
+    // Shade with the front face's frame; a back face sees the same normal reversed.
     vec3 N = normalize(vNormal);
-    if (!gl_FrontFacing) N = -N;
     vec3 V = normalize(uCameraPos - vPos);
 #ifdef NORMAL_MAP
     {
@@ -194,17 +194,17 @@ void main() {
         if (uHasTangents != 0) {
             T = normalize(vTangent.xyz - N * dot(N, vTangent.xyz));
             B = cross(N, T) * vTangent.w * uDetSign;
-            if (!gl_FrontFacing) B = -B;
         } else {
-            // Cotangent frame from screen derivatives; texture "up" is -v.
+            // Solve dP = T du + Bv dv from screen derivatives; this holds in either handedness.
+            // The texture's "up" is -v.
             vec3 dp1 = dFdx(vPos), dp2 = dFdy(vPos);
             vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
-            vec3 dp2perp = cross(dp2, N), dp1perp = cross(N, dp1);
-            vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
-            vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
-            float inv = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
-            T = t * inv;
-            B = -b * inv;
+            float det = duv1.x * duv2.y - duv2.x * duv1.y;
+            float inv = abs(det) > 1e-12 ? 1.0 / det : 0.0;
+            vec3 t = (dp1 * duv2.y - dp2 * duv1.y) * inv;
+            vec3 bv = (dp2 * duv1.x - dp1 * duv2.x) * inv;
+            T = normalize(t - N * dot(N, t) + vec3(1e-9));
+            B = normalize(-bv + N * dot(N, bv) + vec3(1e-9));
         }
         vec3 tn = texture(uNormalTex, uv).xyz * 2.0 - 1.0;
         tn.xy *= uNormalScale;
@@ -212,6 +212,7 @@ void main() {
         if (all(equal(mapped, mapped))) N = mapped;
     }
 #endif
+    if (!gl_FrontFacing) N = -N;
 
     vec3 diffuse = base.rgb * (1.0 - metallic);
     vec3 F0 = mix(vec3(0.04), base.rgb, metallic);
