@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scripts/General/Utilities.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
 

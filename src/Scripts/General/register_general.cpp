@@ -2,6 +2,7 @@
 
 #include "GameManager.hpp"
 #include "QualitySettings.hpp"
+#include "UtilitiesExample.hpp"
 #include "engine/scene/registry.hpp"
 
 namespace vt {
@@ -15,6 +16,15 @@ void RegisterGeneralComponents(Registry& r) {
         .Op("SetLevel", &GameManager::SetLevel)
         .Op("SelectScene", &GameManager::SelectScene)
         .Op("QuitGame", &GameManager::QuitGame);
+    r.Component<HiddenExample>("HiddenExample");
+    r.Component<UtilitiesExample>("UtilitiesExample")
+        .Field("unshuffledList", &UtilitiesExample::unshuffledList)
+        .Field("objs1", &UtilitiesExample::objs1)
+        .Field("objs2", &UtilitiesExample::objs2)
+        .Field("objs3", &UtilitiesExample::objs3)
+        .Field("objs4", &UtilitiesExample::objs4)
+        .Field("trans", &UtilitiesExample::trans)
+        .Op("QuitApp", &UtilitiesExample::QuitApp);
     r.Component<GameQualitySettings>("GameQualitySettings")
         .Field("qualityLevel", &GameQualitySettings::qualityLevel)
         .Op("SetLevel", &GameQualitySettings::SetLevel);
