@@ -66,7 +66,9 @@ void SimInput::Drag(Vec2 from, Vec2 to, int frames, bool release, int id) {
 }
 
 void SimInput::MouseDrag(int button, Vec2 from, Vec2 to, int frames, bool release) {
+    // Getting to the start is a frame of its own, so the press frame reports no movement.
     MouseMove(from);
+    Step();
     MouseButton(button, true);
     Step();
     for (int i = 1; i <= frames; ++i) {

@@ -11,7 +11,7 @@ class World;
 // time with a fixed frame time. Feed calls between Step calls all land in the next frame.
 // Gestures run whole frames: a touch goes down in its own frame (no movement), moves evenly over
 // `frames` frames, and is lifted in a further frame where it reports no movement; the frame
-// after that has no touch.
+// after that has no touch. A mouse drag first moves the pointer to its start in a frame of its own.
 class SimInput {
   public:
     explicit SimInput(World& world, float dt = 1.0f / 60.0f);
