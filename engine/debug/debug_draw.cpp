@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/math/scalar.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/world.hpp"
 
 namespace vt {
@@ -34,6 +35,7 @@ constexpr float kWindowPadding = 4;
 
 void DebugDrawContext::BeginPass() {
     count_ = 0;
+    tint = Color::White();
     stack_.clear();
     area_ = {0, 0, static_cast<float>(world_->screenWidth)};
     inPass_ = true;
@@ -209,7 +211,27 @@ void DebugDraw::DrawTexture(Rect r, const DebugTexture& texture, Color tint) {
     if (!current) return;
     DebugCall& c = current->Record(DebugCallKind::Texture, r, {}, current->skin.box);
     c.texture = texture;
-    c.tint = tint;
+    const Color& t = current->tint;
+    c.tint = {tint.r * t.r, tint.g * t.g, tint.b * t.b, tint.a * t.a};
+}
+
+Color DebugDraw::tint() {
+    return current ? current->tint : Color::White();
+}
+
+void DebugDraw::SetTint(Color c) {
+    if (current) current->tint = c;
+}
+
+DebugTexture DebugDraw::CreateSolidTexture(Color c) {
+    auto tex = std::make_shared<Texture>();
+    tex->name = "solid";
+    tex->width = 1;
+    tex->height = 1;
+    tex->channels = 4;
+    auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+    tex->pixels = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    return tex;
 }
 
 bool DebugDraw::LayoutButton(std::string_view text, const DebugStyle& style, float width, float height) {

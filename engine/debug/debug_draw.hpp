@@ -164,6 +164,13 @@ class DebugDraw {
 
     // The whole screen, for full-screen overlays.
     static Rect ScreenRect();
+
+    // Tint multiplied into textured rectangles; white at the start of each pass. A caller that changes
+    // it puts the previous tint back when done.
+    static Color tint();
+    static void SetTint(Color c);
+    // A 1x1 texture of one colour, for flat overlays.
+    static DebugTexture CreateSolidTexture(Color c = Color::White());
 };
 
 class DebugDrawContext {
@@ -172,6 +179,7 @@ class DebugDrawContext {
     void SetBackend(DebugBackend* backend) { backend_ = backend; }
     DebugBackend* backend() const { return backend_; }
     DebugSkin skin;
+    Color tint = Color::White();
     // Gap between automatically laid-out controls, pixels.
     float layoutSpacing = 2;
     // Interactive controls also block the pointer, so a tap on a debug button does not drag the
