@@ -75,6 +75,7 @@ void Animator::Enter(int index) {
     current_ = index;
     currentHash_ = hashes_[static_cast<size_t>(index)];
     normalizedTime_ = 0;
+    enteredAt_ = object().world().time.time;
     target_ = -1;
 }
 

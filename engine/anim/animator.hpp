@@ -45,6 +45,8 @@ class Animator : public Component {
     }
     const std::string& currentStateName() const;
     float normalizedTime() const { return normalizedTime_; }
+    // Game time at which the current state was entered.
+    double stateEnteredTime() const { return enteredAt_; }
     bool isInTransition() const { return target_ >= 0; }
     bool HasState(int fullPathHash) const { return IndexOfHash(fullPathHash) >= 0; }
 
@@ -75,6 +77,7 @@ class Animator : public Component {
     int current_ = -1;
     int currentHash_ = 0;
     float normalizedTime_ = 0;
+    double enteredAt_ = 0;
     int target_ = -1;
     float fadeElapsed_ = 0, fadeDuration_ = 0;
 };

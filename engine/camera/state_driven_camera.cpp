@@ -33,7 +33,9 @@ VirtualCamera* StateDrivenCamera::LiveChild() {
     double now = world().time.time;
     VirtualCamera* desired = nullptr;
     const StateDrivenInstruction* chosen = nullptr;
+    double stateSince = now;
     if (Animator* a = animatedTarget.get()) {
+        stateSince = a->stateEnteredTime();
         int hash = a->currentStateHash();
         for (const auto& i : instructions) {
             VirtualCamera* c = i.camera.get();
@@ -62,8 +64,9 @@ VirtualCamera* StateDrivenCamera::LiveChild() {
         return live;
     }
     if (desired != pending_.get()) {
+        // Counted from the state change, not from when someone first asked.
         pending_ = desired;
-        pendingSince_ = now;
+        pendingSince_ = chosen ? stateSince : now;
     }
     const StateDrivenInstruction* current = InstructionFor(live);
     float delay = chosen ? chosen->activateAfter : 0;
