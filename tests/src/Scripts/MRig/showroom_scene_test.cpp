@@ -1,0 +1,59 @@
+#include <filesystem>
+
+#include "engine/debug/debug_draw.hpp"
+#include "orbit_fixture.hpp"
+
+namespace vt::test {
+namespace {
+
+std::string ShowroomPath() {
+    return (std::filesystem::path(__FILE__).parent_path() / "../../../../scenes/orbit_showroom.json")
+        .lexically_normal()
+        .string();
+}
+
+TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
+    RegisterAllComponents();
+    World world;
+    world.screenWidth = 1280;
+    world.screenHeight = 720;
+    ScriptedDebugBackend backend;
+    DebugDraw::Install(world).SetBackend(&backend);
+    LogCapture log;
+    std::string error;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true, &error)) << error;
+    SimInput sim(world);
+    sim.Step(10);
+    auto* catalogue = CameraController::Instance();
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_EQ(catalogue->cameraViews().size(), 4u);
+    Vec3 front = Camera::main()->object().position();
+    EXPECT_NEAR(front.z, -4.924f, 1e-2);
+
+    sim.Drag({640, 200}, {900, 260}, 20);                   // orbit
+    sim.Pinch({640, 360}, 200, 320, 15);                    // zoom in
+    sim.WheelSteps(-2, 5);                                  // zoom out
+    sim.TwoFingerPan({600, 300}, {700, 300}, {80, 40}, 10); // pan, glides back
+    backend.ClickButton("Detail");
+    sim.Step(90); // blend of 1 s
+    EXPECT_EQ(catalogue->stateDrivenCameraComponent()->LiveChild(), catalogue->cameraViews()[3].get());
+    backend.FlipToggle("Activate Offset");
+    sim.Step(30);
+    EXPECT_TRUE(catalogue->isOffsetActive());
+    sim.Step(6 * 60); // idle: auto-rotation on the first view
+    EXPECT_TRUE(catalogue->isAutoRotating());
+    sim.MouseMove({10, 10});
+    sim.Step(30);
+    EXPECT_FALSE(catalogue->isAutoRotating());
+    EXPECT_GE(world.time.frameCount, 300);
+
+    for (const LogEntry& e : log.Entries())
+        EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+    EXPECT_EQ(log.Count("Auto-rotate started."), 1);
+    EXPECT_EQ(log.Count("Auto-rotate stopped."), 1);
+    Vec3 p = Camera::main()->object().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+} // namespace
+} // namespace vt::test
