@@ -30,13 +30,13 @@ struct Lighting {
     Vec3 keyDir = Vec3{-0.65f, 0.75f, -0.4f}.Normalized();
     Vec3 keyColor{2.3f, 2.2f, 2.05f};
     Vec3 fillDir = Vec3{0.8f, 0.25f, -0.5f}.Normalized();
-    Vec3 fillColor{0.35f, 0.4f, 0.5f};
+    Vec3 fillColor{0.5f, 0.55f, 0.65f};
     Vec3 rimDir = Vec3{0.3f, 0.5f, 0.85f}.Normalized();
-    Vec3 rimColor{0.9f, 0.9f, 0.95f};
+    Vec3 rimColor{1.3f, 1.3f, 1.35f};
     Vec3 sky{0.95f, 0.97f, 1.0f}, horizon{0.55f, 0.55f, 0.56f}, ground{0.16f, 0.15f, 0.14f};
-    float envIntensity = 0.7f;
+    float envIntensity = 0.85f;
     float exposure = 1.0f;
-    Color backgroundTop{0.80f, 0.81f, 0.83f, 1}, backgroundBottom{0.56f, 0.57f, 0.59f, 1}; // linear
+    Color backgroundTop{0.50f, 0.52f, 0.55f, 1}, backgroundBottom{0.27f, 0.28f, 0.30f, 1}; // linear
     bool shadows = true;
     bool groundShadow = true;
     float groundY = std::numeric_limits<float>::quiet_NaN(); // NaN: the bottom of what is drawn

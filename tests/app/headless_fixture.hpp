@@ -1,0 +1,93 @@
+#pragma once
+// One headless GL context and renderer shared by a test binary: contexts and shader compiles are the
+// slow part of a software-rendered frame.
+#include "app/platform/context.hpp"
+#include "app/platform/gl.hpp"
+#include "app/render/framing.hpp"
+#include "app/render/model.hpp"
+#include "app/render/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt::test {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    // Largest channel difference at a pixel.
+    int Diff(const Image& o, int x, int y) const {
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(At(x, y)[c]) - int(o.At(x, y)[c])));
+        return d;
+    }
+};
+
+struct Headless {
+    std::unique_ptr<platform::GlContext> context;
+    render::Renderer renderer;
+    std::string error;
+
+    static Headless& Get() {
+        static Headless* h = [] {
+            auto* p = new Headless;
+            p->context = platform::CreateHeadlessContext(320, 240, p->error);
+            if (p->context && !p->renderer.Init(p->error)) p->context.reset();
+            return p;
+        }();
+        return *h;
+    }
+    bool ok() const { return context != nullptr; }
+
+    // Renders every mesh node of an uploaded model in its rest pose (or `world` when given).
+    Image Render(const render::ModelData& model, int id, const render::Camera& cam, int w = 320, int h = 240,
+                 const std::vector<Mat4>* world = nullptr) {
+        std::vector<Mat4> rest;
+        if (!world) {
+            std::vector<render::Pose> poses;
+            render::RestPose(model, poses);
+            render::WorldMatrices(model, poses, rest);
+            world = &rest;
+        }
+        render::Lighting lighting;
+        renderer.BeginFrame(w, h, cam, lighting);
+        for (size_t n = 0; n < model.nodes.size(); ++n)
+            if (model.nodes[n].mesh >= 0) renderer.Draw(id, model.nodes[n].mesh, (*world)[n]);
+        renderer.RenderScene();
+        renderer.FinishFrame();
+        Image img{w, h, {}};
+        renderer.ReadPixels(img.rgba);
+        return img;
+    }
+
+    Image RenderEmpty(const render::Camera& cam, int w = 320, int h = 240) {
+        render::Lighting lighting;
+        renderer.BeginFrame(w, h, cam, lighting);
+        renderer.RenderScene();
+        renderer.FinishFrame();
+        Image img{w, h, {}};
+        renderer.ReadPixels(img.rgba);
+        return img;
+    }
+};
+
+// Auto-framed camera around a model's rest pose.
+inline render::Camera FrameModel(const render::ModelData& model, float yaw, float pitch, float aspect) {
+    std::vector<render::Pose> poses;
+    std::vector<Mat4> world;
+    render::RestPose(model, poses);
+    render::WorldMatrices(model, poses, world);
+    return render::FrameBounds(render::ModelBounds(model, world), yaw, pitch, 35.0f, aspect);
+}
+
+// Headless rendering is part of the product, so a missing context fails rather than skips.
+#define VT_REQUIRE_HEADLESS(h) ASSERT_TRUE((h).ok()) << "no headless GL: " << (h).error
+
+} // namespace vt::test

@@ -1,0 +1,207 @@
+// Bad model files fail with one clear line and never crash, in the loader and in the program.
+#include "app/render/model.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sys/wait.h>
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Base64(const std::vector<uint8_t>& in) {
+    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < in.size(); i += 3) {
+        uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
+                     (i + 2 < in.size() ? in[i + 2] : 0);
+        out += t[v >> 18 & 63];
+        out += t[v >> 12 & 63];
+        out += i + 1 < in.size() ? t[v >> 6 & 63] : '=';
+        out += i + 2 < in.size() ? t[v & 63] : '=';
+    }
+    return out;
+}
+
+// A valid one-triangle glTF with an embedded buffer: positions (36 bytes) then indices (6 bytes).
+json Triangle(float x0 = 0) {
+    std::vector<uint8_t> bytes(44, 0);
+    float pos[9] = {x0, 0, 0, 1, 0, 0, 0, 1, 0};
+    uint16_t idx[3] = {0, 1, 2};
+    std::memcpy(bytes.data(), pos, sizeof pos);
+    std::memcpy(bytes.data() + 36, idx, sizeof idx);
+    return {
+        {"asset", {{"version", "2.0"}}},
+        {"scene", 0},
+        {"scenes", {{{"nodes", {0}}}}},
+        {"nodes", {{{"mesh", 0}}}},
+        {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}}}}}},
+        {"buffers", {{{"byteLength", 44}, {"uri", "data:application/octet-stream;base64," + Base64(bytes)}}}},
+        {"bufferViews",
+         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+          {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
+        {"accessors",
+         {{{"bufferView", 0},
+           {"componentType", 5126},
+           {"count", 3},
+           {"type", "VEC3"},
+           {"min", {0, 0, 0}},
+           {"max", {1, 1, 0}}},
+          {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}}};
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("vitrine_model_errors_" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string Write(const std::string& name, const std::string& content) const {
+        std::string p = (path_ / name).string();
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadFile(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+struct BadCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> make; // returns the path to load
+    const char* reason;                              // expected part of the message
+};
+
+std::string Edited(const TempDir& d, const char* file, const std::function<void(json&)>& edit) {
+    json j = Triangle();
+    edit(j);
+    return d.Write(file, j.dump());
+}
+
+const std::vector<BadCase>& Cases() {
+    static const std::vector<BadCase> cases = {
+        {"MissingFile", [](const TempDir& d) { return d.Path("nothing-here.glb"); }, "not found"},
+        {"EmptyFile", [](const TempDir& d) { return d.Write("empty.glb", ""); }, "empty"},
+        {"TruncatedGlb",
+         [](const TempDir& d) {
+             std::string full = ReadFile(VT_PURIFIER_GLB);
+             return d.Write("truncated.glb", full.substr(0, full.size() / 3));
+         },
+         ""},
+        {"BadJson",
+         [](const TempDir& d) {
+             return d.Write("bad.gltf", "{ \"asset\": {\"version\": \"2.0\"}, nodes: [");
+         },
+         ""},
+        {"MissingTexture",
+         [](const TempDir& d) {
+             return Edited(d, "missing-texture.gltf", [](json& j) {
+                 j["images"] = {{{"uri", "no-such-image.png"}}};
+                 j["textures"] = {{{"source", 0}}};
+                 j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
+                 j["meshes"][0]["primitives"][0]["material"] = 0;
+             });
+         },
+         "no-such-image.png"},
+        {"IndexOutOfRange",
+         [](const TempDir& d) {
+             return Edited(d, "index.gltf", [](json& j) { j["accessors"][0]["count"] = 2; });
+         },
+         "out of range"},
+        {"AccessorPastBuffer",
+         [](const TempDir& d) {
+             return Edited(d, "past.gltf", [](json& j) { j["accessors"][0]["count"] = 300; });
+         },
+         "past the end"},
+        {"MissingAccessor",
+         [](const TempDir& d) {
+             return Edited(d, "accessor.gltf",
+                           [](json& j) { j["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 7; });
+         },
+         ""},
+        {"NaNPosition",
+         [](const TempDir& d) {
+             json j = Triangle(std::numeric_limits<float>::quiet_NaN());
+             return d.Write("nan.gltf", j.dump());
+         },
+         "NaN"},
+        {"NodeCycle",
+         [](const TempDir& d) {
+             return Edited(d, "cycle.gltf", [](json& j) {
+                 j["nodes"] = {{{"mesh", 0}, {"children", {1}}}, {{"children", {0}}}};
+                 j["scenes"][0]["nodes"] = json::array();
+             });
+         },
+         ""},
+        {"NoMeshes",
+         [](const TempDir& d) {
+             return Edited(d, "nomesh.gltf", [](json& j) {
+                 j.erase("meshes");
+                 j["nodes"] = {{{"name", "empty"}}};
+             });
+         },
+         "no meshes"},
+    };
+    return cases;
+}
+
+class BadModels : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadModels, FailWithOneLineNamingTheReason) {
+    TempDir dir;
+    std::string path = GetParam().make(dir);
+    vt::render::ModelData model;
+    std::string error;
+    EXPECT_FALSE(vt::render::LoadModel(path, model, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_TRUE(model.meshes.empty() && model.nodes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadModels, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program reports the same failures as one line naming the file, with a non-zero exit.
+TEST(BadModels, ProgramExitsNonZeroWithOneLine) {
+    TempDir dir;
+    for (const char* which : {"TruncatedGlb", "BadJson", "MissingTexture"}) {
+        auto it = std::find_if(Cases().begin(), Cases().end(),
+                               [&](const BadCase& c) { return std::strcmp(c.name, which) == 0; });
+        std::string path = it->make(dir);
+        std::string cmd =
+            std::string(VT_RENDER_TOOL) + " '" + path + "' --out '" + dir.Path("x.png") + "' 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        int status = ::pclose(p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << which << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << which << ": " << out;
+        EXPECT_NE(out.find(path), std::string::npos) << which << ": " << out;
+        EXPECT_FALSE(fs::exists(dir.Path("x.png"))) << which;
+    }
+}
+
+} // namespace
