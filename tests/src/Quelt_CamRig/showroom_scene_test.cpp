@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "allocation_counter.hpp"
 #include "engine/debug/debug_draw.hpp"
 #include "engine/gizmo/gizmos.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -64,6 +65,46 @@ TEST_F(Showroom, LoadsRunsAndFliesBetweenItsPositions) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Quitting"));
     for (const LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+}
+
+TEST_F(Showroom, SteadyFramesWithInputAllocateNothing) {
+    // No backend: the scripted one copies each pass for its assertions.
+    DebugDraw::Install(world);
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    world.eventSystem.AddQuery([](Vec2 p) { return p.x < 100; });
+    // Drags on the scene and on the UI, the wheel and a pinch, repeated.
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            int phase = i % 40;
+            float x = 300.0f + static_cast<float>(phase) * 5;
+            Frame([&](Input& in) {
+                if (phase == 0) in.FeedMouseMove({i % 80 < 40 ? 50.0f : 300.0f, 300});
+                if (phase == 0) in.FeedMouseButton(0, true);
+                if (phase > 0 && phase < 20) in.FeedMouseMove({x, 300});
+                if (phase == 20) in.FeedMouseButton(0, false);
+                if (phase == 21) in.FeedScroll({0, 1});
+                if (phase == 22) {
+                    in.FeedTouch(1, TouchPhase::Began, {400, 300});
+                    in.FeedTouch(2, TouchPhase::Began, {600, 300});
+                }
+                if (phase > 22 && phase < 30) {
+                    in.FeedTouch(1, TouchPhase::Moved, {400 - x / 10, 300});
+                    in.FeedTouch(2, TouchPhase::Moved, {600 + x / 10, 300});
+                }
+                if (phase == 30) {
+                    in.FeedTouch(1, TouchPhase::Ended, {380, 300});
+                    in.FeedTouch(2, TouchPhase::Ended, {620, 300});
+                }
+            });
+        }
+    };
+    frames(400); // warm-up: buffers reach their sizes
+    testing::CountAllocations(true);
+    frames(400);
+    testing::CountAllocations(false);
+    if (testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
+    EXPECT_EQ(testing::AllocationCount(), 0);
+    EXPECT_GT(events.clicks, 0);
 }
 
 } // namespace
