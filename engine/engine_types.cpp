@@ -1,5 +1,6 @@
 #include "engine/engine_types.hpp"
 
+#include "engine/localization/localization_types.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/registry.hpp"
@@ -31,6 +32,7 @@ void RegisterEngineTypes(Registry& r) {
         .Field("onClick", &Button::onClick)
         .Op("Click", &Button::Click);
     RegisterUiTypes(r);
+    RegisterLocalizationTypes(r);
 }
 
 } // namespace vt

@@ -3,6 +3,7 @@
 #include "Quelt_CamRig/QueltCamRigComponents.hpp"
 #include "Scripts/General/register_general.hpp"
 #include "Scripts/MRig/OrbitCameraComponents.hpp"
+#include "UI/register_ui.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/scene/registry.hpp"
 
@@ -15,6 +16,7 @@ void RegisterAllComponents() {
     // Each subsystem adds its registration call here.
     RegisterOrbitCameraComponents(r);
     RegisterQueltCamRigComponents(r);
+    RegisterUiComponents(r);
 }
 
 } // namespace vt

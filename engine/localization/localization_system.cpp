@@ -1,0 +1,144 @@
+#include "engine/localization/localization_system.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+#include "engine/localization/localized_text.hpp"
+
+namespace vt {
+
+LocalizationSystem& LocalizationSystem::Instance() {
+    static LocalizationSystem system;
+    return system;
+}
+
+void LocalizationSystem::SetStringsDirectory(std::string directory) {
+    directory_ = std::move(directory);
+}
+
+std::shared_ptr<AsyncOperation> LocalizationSystem::InitializationOperation() {
+    if (!init_) {
+        init_ = std::make_shared<AsyncOperation>();
+        if (!deferInitialization) CompleteInitialization();
+    }
+    return init_;
+}
+
+void LocalizationSystem::CompleteInitialization() {
+    if (!init_) init_ = std::make_shared<AsyncOperation>();
+    if (init_->isDone) return;
+    LoadDirectory();
+    if (selected_.code.empty() && !locales_.empty()) selected_ = locales_.front();
+    init_->progress = 1;
+    init_->isDone = true;
+    RefreshAll();
+}
+
+void LocalizationSystem::LoadDirectory() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(directory_, ec)) {
+        Log::Error("Localization: the strings directory '" + directory_ + "' does not exist.");
+        init_->failed = true;
+        return;
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(directory_, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::string name = path.stem().string();
+        if (FindCollection(name)) continue; // added in code already
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Json doc = Json::parse(ss.str(), nullptr, false);
+        std::string error;
+        auto c = doc.is_discarded() ? nullptr : StringTableCollection::FromJson(name, doc, error);
+        if (!c) {
+            Log::Error(path.string() + ": " + (doc.is_discarded() ? std::string("not valid JSON") : error) +
+                       "; the string table is skipped.");
+            init_->failed = true;
+            continue;
+        }
+        collections_.push_back(c);
+        AddLocales(*c);
+    }
+}
+
+void LocalizationSystem::AddLocales(const StringTableCollection& c) {
+    for (const auto& code : c.locales)
+        if (std::none_of(locales_.begin(), locales_.end(), [&](const Locale& l) { return l.code == code; }))
+            locales_.push_back({code});
+}
+
+void LocalizationSystem::AddCollection(std::shared_ptr<StringTableCollection> collection) {
+    if (!collection) return;
+    for (auto& c : collections_)
+        if (c->name == collection->name) {
+            c = collection;
+            AddLocales(*c);
+            RefreshAll();
+            return;
+        }
+    collections_.push_back(collection);
+    AddLocales(*collection);
+    RefreshAll();
+}
+
+void LocalizationSystem::SetSelectedLocale(const Locale& locale) {
+    if (std::find(locales_.begin(), locales_.end(), locale) == locales_.end()) {
+        Log::Warning("Localization: the locale '" + locale.code + "' is not available.");
+        return;
+    }
+    selected_ = locale;
+    RefreshAll();
+}
+
+const StringTableCollection* LocalizationSystem::FindCollection(std::string_view name) const {
+    for (const auto& c : collections_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+const StringTable* LocalizationSystem::GetTable(std::string_view collection) const {
+    if (!initialized() || selected_.code.empty()) return nullptr;
+    const StringTableCollection* c = FindCollection(collection);
+    return c ? c->TableFor(selected_.code) : nullptr;
+}
+
+void LocalizationSystem::Register(LocalizedTextBinding* binding) {
+    for (auto& b : bindings_)
+        if (b.get() == binding) return;
+    bindings_.emplace_back(binding);
+}
+
+void LocalizationSystem::Unregister(LocalizedTextBinding* binding) {
+    bindings_.erase(
+        std::remove_if(bindings_.begin(), bindings_.end(),
+                       [&](const Ref<LocalizedTextBinding>& b) { return !b || b.get() == binding; }),
+        bindings_.end());
+}
+
+void LocalizationSystem::RefreshAll() {
+    if (!initialized()) return;
+    // A listener may enable or disable bindings while we refresh.
+    refreshing_ = bindings_;
+    for (auto& b : refreshing_)
+        if (LocalizedTextBinding* binding = b.get(); binding && binding->isActiveAndEnabled())
+            binding->RefreshString();
+    refreshing_.clear();
+}
+
+void LocalizationSystem::Reset() {
+    init_.reset();
+    collections_.clear();
+    locales_.clear();
+    selected_ = {};
+    deferInitialization = false;
+}
+
+} // namespace vt

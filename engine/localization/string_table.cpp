@@ -1,0 +1,86 @@
+#include "engine/localization/string_table.hpp"
+
+#include "engine/localization/localization_system.hpp"
+
+namespace vt {
+
+const std::string* StringTable::GetEntry(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<StringTableCollection> StringTableCollection::FromJson(const std::string& name,
+                                                                       const Json& doc, std::string& error) {
+    if (!doc.is_object()) {
+        error = "/: expected an object with \"locales\" and \"entries\"";
+        return nullptr;
+    }
+    auto c = std::make_shared<StringTableCollection>();
+    c->name = name;
+    if (!doc.contains("locales") || !doc["locales"].is_array()) {
+        error = "/locales: expected a list of locale codes";
+        return nullptr;
+    }
+    for (size_t i = 0; i < doc["locales"].size(); ++i) {
+        const Json& l = doc["locales"][i];
+        if (!l.is_string() || l.get<std::string>().empty()) {
+            error = "/locales/" + std::to_string(i) + ": expected a locale code string";
+            return nullptr;
+        }
+        for (const auto& known : c->locales)
+            if (known == l.get<std::string>()) {
+                error = "/locales/" + std::to_string(i) + ": locale '" + known + "' is listed twice";
+                return nullptr;
+            }
+        c->locales.push_back(l.get<std::string>());
+        c->tables_.push_back({});
+        c->tables_.back().collection = name;
+        c->tables_.back().locale = c->locales.back();
+    }
+    if (doc.contains("entries")) {
+        const Json& entries = doc["entries"];
+        if (!entries.is_object()) {
+            error = "/entries: expected an object of entries by key";
+            return nullptr;
+        }
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (!it.value().is_object()) {
+                error = "/entries/" + it.key() + ": expected an object of texts by locale";
+                return nullptr;
+            }
+            for (auto v = it.value().begin(); v != it.value().end(); ++v) {
+                size_t i = 0;
+                while (i < c->locales.size() && c->locales[i] != v.key())
+                    ++i;
+                if (i == c->locales.size()) {
+                    error = "/entries/" + it.key() + "/" + v.key() + ": locale '" + v.key() +
+                            "' is not in \"locales\"";
+                    return nullptr;
+                }
+                if (!v.value().is_string()) {
+                    error = "/entries/" + it.key() + "/" + v.key() + ": expected a string";
+                    return nullptr;
+                }
+                c->tables_[i].entries_[it.key()] = v.value().get<std::string>();
+            }
+        }
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "locales" && it.key() != "entries") {
+            error = "/" + it.key() + ": unknown key";
+            return nullptr;
+        }
+    return c;
+}
+
+const StringTable* StringTableCollection::TableFor(std::string_view locale) const {
+    for (const auto& t : tables_)
+        if (t.locale == locale) return &t;
+    return nullptr;
+}
+
+const StringTable* StringTableReference::GetTable() const {
+    return LocalizationSystem::Instance().GetTable(tableCollectionName);
+}
+
+} // namespace vt
