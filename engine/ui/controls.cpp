@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/world.hpp"
+
 namespace vt {
 
 void Toggle::SetIsOn(bool value) {
@@ -14,6 +16,7 @@ void Toggle::SetIsOn(bool value) {
 
 void Toggle::Click() {
     if (!interactable || !isActiveAndEnabled()) return;
+    world().eventSystem.currentSelected = &object();
     SetIsOn(!isOn);
 }
 
@@ -61,6 +64,8 @@ bool ToggleGroup::CanSwitchOff(const Toggle& t) const {
 
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return;
+    // A click selects the control, as the pointer's press would; handlers read the selection.
+    world().eventSystem.currentSelected = &object();
     onClick.Invoke();
 }
 

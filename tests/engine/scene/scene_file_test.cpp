@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/wiring.hpp"
@@ -146,7 +148,7 @@ TEST_F(SceneFiles, ReadsFilesAndReportsUnreadableOnes) {
     std::string error;
     EXPECT_FALSE(LoadSceneFromFile(world, "/nonexistent/scene.json", true, &error));
     EXPECT_THAT(error, HasSubstr("/nonexistent/scene.json: cannot open the scene file"));
-    std::string path = ::testing::TempDir() + "/bad_scene.json";
+    std::string path = ::testing::TempDir() + "/bad_scene_" + std::to_string(::getpid()) + ".json";
     FILE* f = std::fopen(path.c_str(), "w");
     std::fputs("{\"objects\": [", f);
     std::fclose(f);
@@ -155,7 +157,9 @@ TEST_F(SceneFiles, ReadsFilesAndReportsUnreadableOnes) {
 }
 
 TEST_F(SceneFiles, AsyncLoadReplacesEveryLoadedSceneAtTheEndOfTheFrame) {
-    std::string a = ::testing::TempDir() + "/scene_a.json", b = ::testing::TempDir() + "/scene_b.json";
+    std::string tag = std::to_string(::getpid());
+    std::string a = ::testing::TempDir() + "/scene_a_" + tag + ".json",
+                b = ::testing::TempDir() + "/scene_b_" + tag + ".json";
     for (auto [path, name] : {std::pair{a, "FromA"}, std::pair{b, "FromB"}}) {
         FILE* f = std::fopen(path.c_str(), "w");
         std::fprintf(f, R"({"objects": [{"name": "%s"}]})", name);

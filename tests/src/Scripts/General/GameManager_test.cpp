@@ -15,7 +15,9 @@ namespace {
 
 // Two scenes, each with a loading screen, quality toggles in a group and a GameManager.
 std::string WriteScene(const std::string& name, int toggles) {
-    std::string path = ::testing::TempDir() + "/" + name + ".json";
+    // Per test: ctest runs tests in parallel processes.
+    std::string path = ::testing::TempDir() + "/" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name + ".json";
     std::string t;
     std::string refs;
     for (int i = 0; i < toggles; ++i) {
