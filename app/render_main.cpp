@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double, std::milli>(t - t0).count();
     };
 
-    render::ModelData model;
+    auto loaded = std::make_shared<render::ModelData>();
+    render::ModelData& model = *loaded;
     std::string error;
     if (!render::LoadModel(modelPath, model, error)) {
         std::fprintf(stderr, "vitrine-render: cannot load model %s: %s\n", modelPath.c_str(), error.c_str());
@@ -121,11 +122,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vitrine-render: renderer: %s\n", error.c_str());
         return 4;
     }
-    int id = renderer.AddModel(model, error);
-    if (id < 0) {
-        std::fprintf(stderr, "vitrine-render: cannot upload %s: %s\n", modelPath.c_str(), error.c_str());
-        return 4;
-    }
+    auto assets = render::BuildAssets(loaded);
 
     std::vector<render::Pose> poses;
     std::vector<Mat4> world;
@@ -159,8 +156,7 @@ int main(int argc, char** argv) {
         render::Camera cam =
             render::FrameBounds(bounds, yaw + orbit * float(frame), pitch, 35.0f, float(w) / float(h));
         renderer.BeginFrame(w, h, cam, lighting);
-        for (size_t n = 0; n < model.nodes.size(); ++n)
-            if (model.nodes[n].mesh >= 0) renderer.Draw(id, model.nodes[n].mesh, world[n]);
+        render::DrawModel(renderer, *assets, world);
         renderer.RenderScene();
         renderer.FinishFrame();
         if (window) {

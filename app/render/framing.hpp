@@ -1,4 +1,5 @@
 #pragma once
+#include "assets.hpp"
 #include "model.hpp"
 #include "renderer.hpp"
 
@@ -23,6 +24,17 @@ inline Camera FrameBounds(const Bounds& bounds, float yawDeg, float pitchDeg, fl
     cam.nearZ = std::max(dist - r * 2.0f, dist * 0.01f);
     cam.farZ = dist + r * 4.0f;
     return cam;
+}
+
+// Queues every mesh node of a model under the given world matrices (one per node).
+inline void DrawModel(Renderer& renderer, const ModelAssets& assets, const std::vector<Mat4>& world,
+                      const DrawStyle& style = {}) {
+    const ModelData& m = *assets.model;
+    for (size_t n = 0; n < m.nodes.size(); ++n) {
+        int mesh = m.nodes[n].mesh;
+        if (mesh >= 0)
+            renderer.Draw(assets.meshes[size_t(mesh)], assets.meshMaterials[size_t(mesh)], world[n], style);
+    }
 }
 
 } // namespace vt::render

@@ -1,6 +1,7 @@
 #include "renderer.hpp"
 
 #include "app/platform/gl.hpp"
+#include "assets.hpp"
 #include "shaders.hpp"
 
 #include <algorithm>
@@ -91,38 +92,58 @@ void NormalMatrix(const Mat4& m, float out[9], float& detSign) {
     out[6] = G * s, out[7] = H * s, out[8] = I * s;
 }
 
-struct GpuPrimitive {
+struct GpuMesh {
+    std::weak_ptr<const vt::Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-    GLenum mode = GL_TRIANGLES;
-    bool indexed = false;
-    int material = -1;
     bool hasTangents = false;
-    Vec3 bmin, bmax;
-    size_t triangles = 0;
+    struct Sub {
+        GLsizei count = 0;
+        size_t offset = 0; // bytes into the index buffer
+        Vec3 center;
+        size_t triangles = 0;
+    };
+    std::vector<Sub> subs;
 };
 
-struct GpuMaterial {
-    MaterialData data;
-    GLuint tex[5] = {0, 0, 0, 0, 0};
-    GLuint sampler[5] = {0, 0, 0, 0, 0};
-    int texMask = 0;
-};
-
-struct GpuModel {
-    std::vector<std::vector<GpuPrimitive>> meshes;
-    std::vector<GpuMaterial> materials;
-    std::vector<GLuint> textures, samplers;
+struct GpuTexture {
+    std::weak_ptr<const vt::Texture> owner;
+    GLuint id[2] = {0, 0}; // linear, sRGB
+    GLuint sampler = 0;
 };
 
 struct DrawItem {
-    const GpuPrimitive* prim;
-    const GpuMaterial* mat;
+    uint32_t mesh, sub;
+    const vt::Material* mat;
     Mat4 world;
     DrawStyle style;
     float depth;
     bool blend;
 };
+
+// Texture slots in shader order.
+constexpr int kSlots = 5;
+const vt::TextureSlot& SlotOf(const vt::Material& m, int i) {
+    switch (i) {
+    case 0:
+        return m.baseColorTexture;
+    case 1:
+        return m.metallicRoughnessTexture;
+    case 2:
+        return m.normalTexture;
+    case 3:
+        return m.occlusionTexture;
+    default:
+        return m.emissiveTexture;
+    }
+}
+
+void UvMatrix(const vt::TextureSlot& s, float out[9]) {
+    // Translation * rotation * scale, as texture transforms define it.
+    float c = std::cos(s.rotation), sn = std::sin(s.rotation);
+    float m[9] = {c * s.scale.x, -sn * s.scale.x, 0, sn * s.scale.y, c * s.scale.y, 0,
+                  s.offset.x,    s.offset.y,      1};
+    std::memcpy(out, m, sizeof m);
+}
 
 struct MeshUniforms {
     GLint model, normalMatrix, viewProj, baseColor, emissive, metallic, roughness, normalScale, occlusion,
@@ -205,7 +226,10 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
     int targetW = 0, targetH = 0;
-    std::vector<std::unique_ptr<GpuModel>> models;
+    std::vector<GpuMesh> meshes;
+    std::vector<GpuTexture> textures;
+    vt::Material defaultMaterial;
+    uint64_t frameCount = 0;
     std::vector<DrawItem> queue;
     std::vector<uint32_t> blendOrder, opaqueOrder;
     Camera camera;
@@ -214,16 +238,10 @@ struct Renderer::Impl {
     Bounds drawn;
 
     ~Impl() {
-        for (auto& m : models) {
-            for (auto& mesh : m->meshes)
-                for (auto& p : mesh) {
-                    glDeleteVertexArrays(1, &p.vao);
-                    glDeleteBuffers(1, &p.vbo);
-                    if (p.ibo) glDeleteBuffers(1, &p.ibo);
-                }
-            if (!m->textures.empty()) glDeleteTextures(GLsizei(m->textures.size()), m->textures.data());
-            if (!m->samplers.empty()) glDeleteSamplers(GLsizei(m->samplers.size()), m->samplers.data());
-        }
+        for (auto& m : meshes)
+            FreeMesh(m);
+        for (auto& t : textures)
+            FreeTexture(t);
         for (GLuint p : {mesh[0].prog, mesh[1].prog, mesh[2].prog, mesh[3].prog, depthProg, bgProg,
                          groundProg, lineProg})
             if (p) glDeleteProgram(p);
@@ -236,6 +254,169 @@ struct Renderer::Impl {
         glDeleteRenderbuffers(2, rbs);
         GLuint fbos[] = {shadowFbo, msFbo, resolveFbo};
         glDeleteFramebuffers(3, fbos);
+    }
+
+    static void FreeMesh(GpuMesh& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = GpuMesh{};
+    }
+    static void FreeTexture(GpuTexture& t) {
+        for (GLuint& id : t.id)
+            if (id) glDeleteTextures(1, &id);
+        if (t.sampler) glDeleteSamplers(1, &t.sampler);
+        t = GpuTexture{};
+    }
+
+    // Releases GPU copies whose engine data is gone; slots are reused by later uploads.
+    void Collect() {
+        for (auto& m : meshes)
+            if (m.vao && m.owner.expired()) FreeMesh(m);
+        for (auto& t : textures)
+            if ((t.id[0] || t.id[1]) && t.owner.expired()) FreeTexture(t);
+    }
+
+    uint32_t MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh) {
+        uint32_t h = mesh->gpuHandle;
+        if (h && h <= meshes.size() && meshes[h - 1].owner.lock() == mesh) return h - 1;
+        size_t slot = meshes.size();
+        for (size_t i = 0; i < meshes.size(); ++i)
+            if (!meshes[i].vao) {
+                slot = i;
+                break;
+            }
+        if (slot == meshes.size()) meshes.emplace_back();
+        Upload(*mesh, meshes[slot]);
+        meshes[slot].owner = mesh;
+        mesh->gpuHandle = uint32_t(slot + 1);
+        return uint32_t(slot);
+    }
+
+    void Upload(const vt::Mesh& m, GpuMesh& g) {
+        size_t n = m.positions.size();
+        std::vector<float> v(n * kVertexFloats, 0.0f);
+        bool tangents = m.tangents.size() == n * 4;
+        for (size_t i = 0; i < n; ++i) {
+            float* f = &v[i * kVertexFloats];
+            Vec3 p = m.positions[i];
+            Vec3 nr = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
+            Vec2 a = i < m.uv0.size() ? m.uv0[i] : Vec2{}, b = i < m.uv1.size() ? m.uv1[i] : Vec2{};
+            Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+            float t[4] = {1, 0, 0, 1};
+            if (tangents) std::memcpy(t, &m.tangents[i * 4], sizeof t);
+            float row[kVertexFloats] = {p.x,  p.y, p.z, nr.x, nr.y, nr.z, t[0], t[1], t[2],
+                                        t[3], a.x, a.y, b.x,  b.y,  c.r,  c.g,  c.b,  c.a};
+            std::memcpy(f, row, sizeof row);
+        }
+        std::vector<uint32_t> idx;
+        g.subs.clear();
+        for (const auto& s : m.submeshes) {
+            GpuMesh::Sub sub;
+            sub.offset = idx.size() * sizeof(uint32_t);
+            Bounds b;
+            for (uint32_t i : s.indices) {
+                uint32_t k = i < n ? i : 0; // out-of-range indices would read outside the buffer
+                idx.push_back(k);
+                if (n) b.Add(m.positions[k]);
+            }
+            sub.count = GLsizei(s.indices.size() / 3 * 3);
+            sub.triangles = s.indices.size() / 3;
+            sub.center = b.Center();
+            g.subs.push_back(sub);
+        }
+        g.hasTangents = tangents;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        const int sizes[6] = {3, 3, 4, 2, 2, 4};
+        size_t offset = 0;
+        for (int a = 0; a < 6; ++a) {
+            glEnableVertexAttribArray(GLuint(a));
+            glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, kVertexFloats * sizeof(float),
+                                  reinterpret_cast<void*>(offset));
+            offset += size_t(sizes[a]) * sizeof(float);
+        }
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+    }
+
+    GLuint Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut) {
+        uint32_t h = tex->gpuHandle;
+        GpuTexture* g = nullptr;
+        if (h && h <= textures.size() && textures[h - 1].owner.lock() == tex) g = &textures[h - 1];
+        if (!g) {
+            size_t slot = textures.size();
+            for (size_t i = 0; i < textures.size(); ++i)
+                if (!textures[i].id[0] && !textures[i].id[1]) {
+                    slot = i;
+                    break;
+                }
+            if (slot == textures.size()) textures.emplace_back();
+            g = &textures[slot];
+            g->owner = tex;
+            tex->gpuHandle = uint32_t(slot + 1);
+            SamplerData s = SamplerOf(*tex);
+            glGenSamplers(1, &g->sampler);
+            auto wrap = [](int w) {
+                return w == GL_CLAMP_TO_EDGE     ? GL_CLAMP_TO_EDGE
+                       : w == GL_MIRRORED_REPEAT ? GL_MIRRORED_REPEAT
+                                                 : GL_REPEAT;
+            };
+            auto validMin = [](int f) {
+                switch (f) {
+                case GL_NEAREST:
+                case GL_LINEAR:
+                case GL_NEAREST_MIPMAP_NEAREST:
+                case GL_LINEAR_MIPMAP_NEAREST:
+                case GL_NEAREST_MIPMAP_LINEAR:
+                case GL_LINEAR_MIPMAP_LINEAR:
+                    return f;
+                default:
+                    return int(GL_LINEAR_MIPMAP_LINEAR);
+                }
+            };
+            glSamplerParameteri(g->sampler, GL_TEXTURE_MIN_FILTER, validMin(s.minFilter));
+            glSamplerParameteri(g->sampler, GL_TEXTURE_MAG_FILTER,
+                                s.magFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
+            glSamplerParameteri(g->sampler, GL_TEXTURE_WRAP_S, wrap(s.wrapS));
+            glSamplerParameteri(g->sampler, GL_TEXTURE_WRAP_T, wrap(s.wrapT));
+        }
+        if (samplerOut) *samplerOut = g->sampler;
+        GLuint& id = g->id[srgb ? 1 : 0];
+        if (id) return id;
+        int w = tex->width, hgt = tex->height, ch = tex->channels;
+        if (w <= 0 || hgt <= 0 || ch < 1 || ch > 4 ||
+            tex->pixels.size() < size_t(w) * size_t(hgt) * size_t(ch))
+            return white;
+        std::vector<uint8_t> rgba(size_t(w) * size_t(hgt) * 4);
+        for (size_t p = 0; p < size_t(w) * size_t(hgt); ++p) {
+            const uint8_t* src = &tex->pixels[p * size_t(ch)];
+            uint8_t* d = &rgba[p * 4];
+            if (ch >= 3)
+                d[0] = src[0], d[1] = src[1], d[2] = src[2], d[3] = ch == 4 ? src[3] : 255;
+            else
+                d[0] = d[1] = d[2] = src[0], d[3] = ch == 2 ? src[1] : 255;
+        }
+        // Upload on a spare unit so bindings made for the current draw stay intact.
+        GLint unit = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glActiveTexture(GL_TEXTURE7);
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, hgt, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glActiveTexture(GLenum(unit));
+        return id;
     }
 
     void EnsureTarget(int w, int h) {
@@ -283,9 +464,9 @@ struct Renderer::Impl {
         glUniform1f(u.exposure, l.exposure);
     }
 
-    static int Variant(const GpuMaterial& m, const DrawStyle& style) {
-        bool blend = m.data.alphaMode == AlphaMode::Blend || style.opacity < 1.0f;
-        return (m.data.alphaMode == AlphaMode::Mask && !blend ? 1 : 0) | (m.tex[2] ? 2 : 0);
+    static int Variant(const vt::Material& m, const DrawStyle& style) {
+        bool blend = m.alphaMode == vt::AlphaMode::Blend || style.opacity < 1.0f;
+        return (m.alphaMode == vt::AlphaMode::Mask && !blend ? 1 : 0) | (m.normalTexture.texture ? 2 : 0);
     }
 
     // Switches mesh program when needed and sets its per-frame uniforms the first time it is used.
@@ -303,52 +484,52 @@ struct Renderer::Impl {
     }
     int frameProgramsReady = 0;
 
-    void BindMaterial(const GpuMaterial& m, const DrawStyle& style) const {
+    void BindMaterial(const vt::Material& d, const DrawStyle& style) {
         const MeshUniforms& mu = current->mu;
-        const MaterialData& d = m.data;
         Color bc = {d.baseColor.r * style.tint.r, d.baseColor.g * style.tint.g, d.baseColor.b * style.tint.b,
                     d.baseColor.a * style.tint.a};
         glUniform4f(mu.baseColor, bc.r, bc.g, bc.b, bc.a);
-        Vec3 em = d.emissive + style.emissiveAdd;
+        Vec3 em = Vec3{d.emissive.r, d.emissive.g, d.emissive.b} + style.emissiveAdd;
         glUniform3f(mu.emissive, em.x, em.y, em.z);
-        glUniform1f(mu.metallic, d.metallic);
-        glUniform1f(mu.roughness, d.roughness);
+        glUniform1f(mu.metallic, std::clamp(d.metallic, 0.0f, 1.0f));
+        glUniform1f(mu.roughness, std::clamp(d.roughness, 0.0f, 1.0f));
         glUniform1f(mu.normalScale, d.normalScale);
         glUniform1f(mu.occlusion, d.occlusionStrength);
         glUniform1f(mu.alphaCutoff, d.alphaCutoff);
         glUniform1f(mu.opacity, style.opacity);
-        bool blend = d.alphaMode == AlphaMode::Blend || style.opacity < 1.0f;
-        glUniform1i(mu.alphaMode, blend ? 2 : d.alphaMode == AlphaMode::Mask ? 1 : 0);
-        glUniform1i(mu.texMask, m.texMask);
-        glUniform1i(mu.unlit, d.unlit ? 1 : 0);
-        const TextureSlot* slots[5] = {&d.baseColorTex, &d.metalRoughTex, &d.normalTex, &d.occlusionTex,
-                                       &d.emissiveTex};
-        float xf[45];
-        int sets[5];
-        for (int i = 0; i < 5; ++i) {
-            const float* t = slots[i]->uvTransform;
-            // mat3 columns: (m0, m1, 0), (m2, m3, 0), (m4, m5, 1).
-            float c[9] = {t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1};
-            std::memcpy(xf + i * 9, c, sizeof c);
-            sets[i] = slots[i]->texCoord;
+        bool blend = d.alphaMode == vt::AlphaMode::Blend || style.opacity < 1.0f;
+        glUniform1i(mu.alphaMode, blend ? 2 : d.alphaMode == vt::AlphaMode::Mask ? 1 : 0);
+        glUniform1i(mu.unlit, 0);
+        float xf[9 * kSlots];
+        int sets[kSlots];
+        int mask = 0;
+        for (int i = 0; i < kSlots; ++i) {
+            const vt::TextureSlot& s = SlotOf(d, i);
+            UvMatrix(s, xf + i * 9);
+            sets[i] = s.uvSet == 1 ? 1 : 0;
+            GLuint sampler = 0, id = white;
+            if (s.texture) {
+                id = Texture(s.texture, i == 0 || i == 4, &sampler);
+                mask |= 1 << i;
+            }
             glActiveTexture(GLenum(GL_TEXTURE0 + i));
-            glBindTexture(GL_TEXTURE_2D, m.tex[i] ? m.tex[i] : white);
-            glBindSampler(GLuint(i), m.sampler[i]);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glBindSampler(GLuint(i), sampler);
         }
-        glUniformMatrix3fv(mu.uvXf, 5, GL_FALSE, xf);
-        glUniform1iv(mu.uvSet, 5, sets);
+        glUniform1i(mu.texMask, mask);
+        glUniformMatrix3fv(mu.uvXf, kSlots, GL_FALSE, xf);
+        glUniform1iv(mu.uvSet, kSlots, sets);
         if (d.doubleSided)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
     }
 
-    void DrawPrimitive(const GpuPrimitive& p) const {
-        glBindVertexArray(p.vao);
-        if (p.indexed)
-            glDrawElements(p.mode, p.count, GL_UNSIGNED_INT, nullptr);
-        else
-            glDrawArrays(p.mode, 0, p.count);
+    void DrawSub(const DrawItem& it) const {
+        const GpuMesh& m = meshes[it.mesh];
+        const GpuMesh::Sub& s = m.subs[it.sub];
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(s.offset));
     }
 
     void DrawMeshItem(const DrawItem& it) {
@@ -359,10 +540,10 @@ struct Renderer::Impl {
         glUniformMatrix4fv(mu.model, 1, GL_FALSE, it.world.m);
         glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, nm);
         glUniform1f(mu.detSign, det);
-        glUniform1i(mu.hasTangents, it.prim->hasTangents ? 1 : 0);
+        glUniform1i(mu.hasTangents, meshes[it.mesh].hasTangents ? 1 : 0);
         glFrontFace(det < 0 ? GL_CW : GL_CCW);
         BindMaterial(*it.mat, it.style);
-        DrawPrimitive(*it.prim);
+        DrawSub(it);
     }
 
     void ShadowPass() {
@@ -390,21 +571,24 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         for (const auto& it : queue) {
             if (it.blend) continue;
-            const MaterialData& d = it.mat->data;
-            bool masked = d.alphaMode == AlphaMode::Mask && d.baseColorTex.texture >= 0;
+            const vt::Material& d = *it.mat;
+            bool masked = d.alphaMode == vt::AlphaMode::Mask && d.baseColorTexture.texture;
             glUniformMatrix4fv(depthModel, 1, GL_FALSE, it.world.m);
             glUniform1i(depthMasked, masked ? 1 : 0);
             if (masked) {
-                const float* t = d.baseColorTex.uvTransform;
-                float m3[9] = {t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1};
+                float m3[9];
+                UvMatrix(d.baseColorTexture, m3);
                 glUniformMatrix3fv(depthUvXf, 1, GL_FALSE, m3);
-                glUniform1i(depthUvSet, d.baseColorTex.texCoord);
+                glUniform1i(depthUvSet, d.baseColorTexture.uvSet == 1 ? 1 : 0);
                 glUniform1f(depthCutoff, d.alphaCutoff);
                 glUniform1f(depthBaseAlpha, d.baseColor.a);
-                glBindTexture(GL_TEXTURE_2D, it.mat->tex[0]);
-                glBindSampler(0, it.mat->sampler[0]);
+                GLuint sampler = 0;
+                GLuint id = Texture(d.baseColorTexture.texture, true, &sampler);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, id);
+                glBindSampler(0, sampler);
             }
-            DrawPrimitive(*it.prim);
+            DrawSub(it);
         }
     }
 };
@@ -506,123 +690,6 @@ bool Renderer::Init(std::string& error) {
     return true;
 }
 
-int Renderer::AddModel(const ModelData& model, std::string& error) {
-    Impl& r = *impl_;
-    auto gm = std::make_unique<GpuModel>();
-    // One GL texture per (image, colour space): base colour and emissive are sRGB, the rest linear.
-    std::vector<std::array<GLuint, 2>> imageTex(model.images.size(), {0, 0});
-    auto textureFor = [&](int textureIndex, bool srgb) -> GLuint {
-        const TextureData& t = model.textures[size_t(textureIndex)];
-        GLuint& id = imageTex[size_t(t.image)][srgb ? 1 : 0];
-        if (id) return id;
-        const ImageData& img = model.images[size_t(t.image)];
-        glGenTextures(1, &id);
-        gm->textures.push_back(id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, img.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        return id;
-    };
-    std::vector<GLuint> samplerFor(model.textures.size(), 0);
-    auto sampler = [&](int textureIndex) -> GLuint {
-        GLuint& id = samplerFor[size_t(textureIndex)];
-        if (id) return id;
-        const SamplerData& s = model.textures[size_t(textureIndex)].sampler;
-        glGenSamplers(1, &id);
-        gm->samplers.push_back(id);
-        auto wrap = [](int w) {
-            return w == GL_CLAMP_TO_EDGE     ? GL_CLAMP_TO_EDGE
-                   : w == GL_MIRRORED_REPEAT ? GL_MIRRORED_REPEAT
-                                             : GL_REPEAT;
-        };
-        auto validMin = [](int f) {
-            switch (f) {
-            case GL_NEAREST:
-            case GL_LINEAR:
-            case GL_NEAREST_MIPMAP_NEAREST:
-            case GL_LINEAR_MIPMAP_NEAREST:
-            case GL_NEAREST_MIPMAP_LINEAR:
-            case GL_LINEAR_MIPMAP_LINEAR:
-                return f;
-            default:
-                return int(GL_LINEAR_MIPMAP_LINEAR);
-            }
-        };
-        glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, validMin(s.minFilter));
-        glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, s.magFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
-        glSamplerParameteri(id, GL_TEXTURE_WRAP_S, wrap(s.wrapS));
-        glSamplerParameteri(id, GL_TEXTURE_WRAP_T, wrap(s.wrapT));
-        return id;
-    };
-    auto makeMaterial = [&](const MaterialData& d) {
-        GpuMaterial m;
-        m.data = d;
-        const TextureSlot* slots[5] = {&d.baseColorTex, &d.metalRoughTex, &d.normalTex, &d.occlusionTex,
-                                       &d.emissiveTex};
-        for (int i = 0; i < 5; ++i) {
-            if (slots[i]->texture < 0) continue;
-            m.tex[i] = textureFor(slots[i]->texture, i == 0 || i == 4);
-            m.sampler[i] = sampler(slots[i]->texture);
-            m.texMask |= 1 << i;
-        }
-        return m;
-    };
-    for (const auto& d : model.materials)
-        gm->materials.push_back(makeMaterial(d));
-    MaterialData fallback; // glTF's default material
-    gm->materials.push_back(makeMaterial(fallback));
-
-    for (const auto& mesh : model.meshes) {
-        std::vector<GpuPrimitive> prims;
-        for (const auto& p : mesh.primitives) {
-            GpuPrimitive g;
-            if (p.vertices.empty()) continue;
-            glGenVertexArrays(1, &g.vao);
-            glBindVertexArray(g.vao);
-            glGenBuffers(1, &g.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.vertices.size() * sizeof(float)), p.vertices.data(),
-                         GL_STATIC_DRAW);
-            const int sizes[6] = {3, 3, 4, 2, 2, 4};
-            size_t offset = 0;
-            for (int a = 0; a < 6; ++a) {
-                glEnableVertexAttribArray(GLuint(a));
-                glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, kVertexFloats * sizeof(float),
-                                      reinterpret_cast<void*>(offset));
-                offset += size_t(sizes[a]) * sizeof(float);
-            }
-            if (!p.indices.empty()) {
-                glGenBuffers(1, &g.ibo);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)),
-                             p.indices.data(), GL_STATIC_DRAW);
-                g.indexed = true;
-                g.count = GLsizei(p.indices.size());
-            } else {
-                g.count = GLsizei(p.VertexCount());
-            }
-            glBindVertexArray(0);
-            g.mode = GLenum(p.mode);
-            g.material = p.material >= 0 ? p.material : int(model.materials.size());
-            g.hasTangents = p.hasTangents;
-            g.bmin = p.boundsMin;
-            g.bmax = p.boundsMax;
-            size_t n = size_t(g.count);
-            g.triangles = p.mode == GL_TRIANGLES ? n / 3 : (p.mode > GL_TRIANGLES && n >= 3) ? n - 2 : 0;
-            prims.push_back(g);
-        }
-        gm->meshes.push_back(std::move(prims));
-    }
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-        error = "GL error " + std::to_string(e) + " while uploading the model";
-        return -1;
-    }
-    r.models.push_back(std::move(gm));
-    return int(r.models.size() - 1);
-}
-
 void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting) {
     Impl& r = *impl_;
     width_ = std::max(1, width);
@@ -637,24 +704,37 @@ void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lig
     r.queue.clear();
     r.drawn = Bounds{};
     lines_.Clear();
+    if (++r.frameCount % 120 == 0) r.Collect();
 }
 
-void Renderer::Draw(int model, int mesh, const Mat4& world, const DrawStyle& style) {
+void Renderer::Draw(const std::shared_ptr<const vt::Mesh>& mesh,
+                    std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world,
+                    const DrawStyle& style) {
     Impl& r = *impl_;
-    if (model < 0 || size_t(model) >= r.models.size()) return;
-    const GpuModel& gm = *r.models[size_t(model)];
-    if (mesh < 0 || size_t(mesh) >= gm.meshes.size()) return;
-    for (const auto& p : gm.meshes[size_t(mesh)]) {
-        const GpuMaterial& mat = gm.materials[size_t(p.material)];
-        Vec3 c = world.MultiplyPoint((p.bmin + p.bmax) * 0.5f);
-        for (int k = 0; k < 8; ++k)
-            r.drawn.Add(world.MultiplyPoint(
-                {k & 1 ? p.bmax.x : p.bmin.x, k & 2 ? p.bmax.y : p.bmin.y, k & 4 ? p.bmax.z : p.bmin.z}));
+    if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) return;
+    uint32_t index = r.MeshIndex(mesh);
+    const GpuMesh& g = r.meshes[index];
+    const vt::Bounds& b = mesh->bounds;
+    for (int k = 0; k < 8; ++k)
+        r.drawn.Add(world.MultiplyPoint(
+            {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z}));
+    for (uint32_t s = 0; s < g.subs.size(); ++s) {
+        if (!g.subs[s].count) continue;
+        const vt::Material* mat =
+            s < materials.size() && materials[s] ? materials[s].get() : &r.defaultMaterial;
         float vz[4];
-        r.view.Transform(c, vz);
-        bool blend = mat.data.alphaMode == AlphaMode::Blend || style.opacity < 1.0f;
-        r.queue.push_back({&p, &mat, world, style, vz[2], blend});
+        r.view.Transform(world.MultiplyPoint(g.subs[s].center), vz);
+        bool blend = mat->alphaMode == vt::AlphaMode::Blend || style.opacity < 1.0f;
+        r.queue.push_back({index, s, mat, world, style, vz[2], blend});
     }
+}
+
+unsigned Renderer::TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb) {
+    return texture ? impl_->Texture(texture, srgb, nullptr) : impl_->white;
+}
+
+unsigned Renderer::SceneFramebuffer() const {
+    return impl_->msFbo;
 }
 
 void Renderer::RenderScene() {
@@ -707,7 +787,7 @@ void Renderer::RenderScene() {
               [&](uint32_t a, uint32_t b) { return r.queue[a].depth < r.queue[b].depth; });
     for (uint32_t i : r.opaqueOrder) {
         r.DrawMeshItem(r.queue[i]);
-        trianglesLastFrame_ += r.queue[i].prim->triangles;
+        trianglesLastFrame_ += r.meshes[r.queue[i].mesh].subs[r.queue[i].sub].triangles;
     }
     glFrontFace(GL_CCW);
 
@@ -766,7 +846,7 @@ void Renderer::RenderScene() {
         glDepthMask(GL_FALSE);
         for (uint32_t i : r.blendOrder) {
             r.DrawMeshItem(r.queue[i]);
-            trianglesLastFrame_ += r.queue[i].prim->triangles;
+            trianglesLastFrame_ += r.meshes[r.queue[i].mesh].subs[r.queue[i].sub].triangles;
         }
         glFrontFace(GL_CCW);
         glDepthMask(GL_TRUE);

@@ -5,11 +5,13 @@
 // target, which is read back (headless) or shown in a window.
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
+#include "engine/render/renderer.hpp"
 #include "model.hpp"
 
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,12 +79,14 @@ class Renderer {
 
     // Needs a current GL 3.3 core context.
     bool Init(std::string& error);
-    // Uploads a model's meshes, materials and textures; returns its id, or -1 with `error` set.
-    int AddModel(const ModelData& model, std::string& error);
 
     void BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting);
-    // Queues one mesh of a model under a world matrix.
-    void Draw(int model, int mesh, const Mat4& world, const DrawStyle& style = {});
+    // Queues a mesh under a world matrix, one material per submesh (missing ones draw with the
+    // default material). Meshes and textures upload on first use and are released after their
+    // last owner drops them.
+    void Draw(const std::shared_ptr<const vt::Mesh>& mesh,
+              std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world,
+              const DrawStyle& style = {});
     LineBatch& Lines() { return lines_; }
     // Renders the queued draws and lines into the frame target (left bound for overlay passes).
     void RenderScene();
@@ -97,6 +101,10 @@ class Renderer {
     int Height() const { return height_; }
     size_t TrianglesLastFrame() const { return trianglesLastFrame_; }
     const Mat4& ViewProjection() const { return viewProj_; }
+    // GL texture of an engine texture (uploaded on first use), for overlay passes.
+    unsigned TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb);
+    // Framebuffer that overlay passes draw into before FinishFrame.
+    unsigned SceneFramebuffer() const;
 
   private:
     struct Impl;

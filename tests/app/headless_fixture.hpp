@@ -46,20 +46,15 @@ struct Headless {
     }
     bool ok() const { return context != nullptr; }
 
-    // Renders every mesh node of an uploaded model in its rest pose (or `world` when given).
-    Image Render(const render::ModelData& model, int id, const render::Camera& cam, int w = 320, int h = 240,
-                 const std::vector<Mat4>* world = nullptr) {
-        std::vector<Mat4> rest;
-        if (!world) {
-            std::vector<render::Pose> poses;
-            render::RestPose(model, poses);
-            render::WorldMatrices(model, poses, rest);
-            world = &rest;
-        }
+    // Renders every mesh node of a model in its rest pose.
+    Image Render(const render::ModelAssets& assets, const render::Camera& cam, int w = 320, int h = 240) {
+        std::vector<Mat4> world;
+        std::vector<render::Pose> poses;
+        render::RestPose(*assets.model, poses);
+        render::WorldMatrices(*assets.model, poses, world);
         render::Lighting lighting;
         renderer.BeginFrame(w, h, cam, lighting);
-        for (size_t n = 0; n < model.nodes.size(); ++n)
-            if (model.nodes[n].mesh >= 0) renderer.Draw(id, model.nodes[n].mesh, (*world)[n]);
+        render::DrawModel(renderer, assets, world);
         renderer.RenderScene();
         renderer.FinishFrame();
         Image img{w, h, {}};
@@ -77,6 +72,13 @@ struct Headless {
         return img;
     }
 };
+
+// Loads a model and builds its engine assets; null with `error` set on failure.
+inline std::shared_ptr<const render::ModelAssets> Load(const std::string& path, std::string& error) {
+    auto m = std::make_shared<render::ModelData>();
+    if (!render::LoadModel(path, *m, error)) return nullptr;
+    return render::BuildAssets(m);
+}
 
 // Auto-framed camera around a model's rest pose.
 inline render::Camera FrameModel(const render::ModelData& model, float yaw, float pitch, float aspect) {

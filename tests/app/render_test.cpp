@@ -14,20 +14,26 @@ using vt::test::Image;
 
 namespace {
 
+// The shared samples folder; VT_SAMPLES_DIR in the environment points elsewhere.
+std::string SamplesDir() {
+    const char* env = std::getenv("VT_SAMPLES_DIR");
+    return env && *env ? env : VT_SAMPLES_DIR;
+}
+
 struct Sample {
     std::string name, path;
 };
 
 std::vector<Sample> ReadSampleIndex() {
     std::vector<Sample> out;
-    std::ifstream f(std::string(VT_SAMPLES_DIR) + "/INDEX.tsv");
+    std::ifstream f(SamplesDir() + "/INDEX.tsv");
     std::string line;
     std::getline(f, line); // header
     while (std::getline(f, line)) {
         std::istringstream row(line);
         Sample s;
         if (std::getline(row, s.name, '\t') && std::getline(row, s.path, '\t'))
-            out.push_back({s.name, std::string(VT_SAMPLES_DIR) + "/" + s.path});
+            out.push_back({s.name, SamplesDir() + "/" + s.path});
     }
     return out;
 }
@@ -46,13 +52,11 @@ class SampleModels : public ::testing::TestWithParam<Sample> {};
 TEST_P(SampleModels, LoadsAndRendersSomethingVisible) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    render::ModelData model;
     std::string error;
-    ASSERT_TRUE(render::LoadModel(GetParam().path, model, error)) << error;
-    int id = h.renderer.AddModel(model, error);
-    ASSERT_GE(id, 0) << error;
-    render::Camera cam = test::FrameModel(model, 30, 15, 320.0f / 240.0f);
-    Image img = h.Render(model, id, cam);
+    auto assets = test::Load(GetParam().path, error);
+    ASSERT_TRUE(assets) << error;
+    render::Camera cam = test::FrameModel(*assets->model, 30, 15, 320.0f / 240.0f);
+    Image img = h.Render(*assets, cam);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     Image empty = h.RenderEmpty(cam);
     EXPECT_GT(CoveredFraction(img, empty), 0.01) << "nothing of " << GetParam().name << " is visible";
@@ -65,14 +69,12 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SampleModels);
 TEST(SampleProduct, FillsTheCentreAndLeavesTheCornersToTheBackground) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    render::ModelData model;
     std::string error;
-    ASSERT_TRUE(render::LoadModel(VT_PURIFIER_GLB, model, error)) << error;
-    int id = h.renderer.AddModel(model, error);
-    ASSERT_GE(id, 0) << error;
+    auto assets = test::Load(VT_PURIFIER_GLB, error);
+    ASSERT_TRUE(assets) << error;
     for (float yaw : {0.0f, 90.0f, 200.0f}) {
-        render::Camera cam = test::FrameModel(model, yaw, 15, 320.0f / 240.0f);
-        Image img = h.Render(model, id, cam);
+        render::Camera cam = test::FrameModel(*assets->model, yaw, 15, 320.0f / 240.0f);
+        Image img = h.Render(*assets, cam);
         Image empty = h.RenderEmpty(cam);
         // A block around the centre is product, every corner block is background.
         for (int y = 110; y < 130; y += 4)
@@ -89,12 +91,11 @@ TEST(SampleProduct, FillsTheCentreAndLeavesTheCornersToTheBackground) {
 TEST(SampleProduct, RendersIdenticallyTwice) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    render::ModelData model;
     std::string error;
-    ASSERT_TRUE(render::LoadModel(VT_PURIFIER_GLB, model, error)) << error;
-    int id = h.renderer.AddModel(model, error);
-    render::Camera cam = test::FrameModel(model, 40, 25, 320.0f / 240.0f);
-    EXPECT_EQ(h.Render(model, id, cam).rgba, h.Render(model, id, cam).rgba);
+    auto assets = test::Load(VT_PURIFIER_GLB, error);
+    ASSERT_TRUE(assets) << error;
+    render::Camera cam = test::FrameModel(*assets->model, 40, 25, 320.0f / 240.0f);
+    EXPECT_EQ(h.Render(*assets, cam).rgba, h.Render(*assets, cam).rgba);
 }
 
 // Centroid of pixels where one channel clearly dominates, in fractions of the frame.
@@ -115,17 +116,16 @@ bool Centroid(const uint8_t* px, int w, int h, int stride, int channel, double& 
 TEST(SampleModelsOrientation, ArrowsSitWhereTheReferenceShowsThem) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    std::string dir = std::string(VT_SAMPLES_DIR) + "/OrientationTest";
+    std::string dir = SamplesDir() + "/OrientationTest";
     if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared samples";
     int rw = 0, rh = 0, rc = 0;
     uint8_t* ref = stbi_load((dir + "/screenshot/screenshot.png").c_str(), &rw, &rh, &rc, 3);
     ASSERT_NE(ref, nullptr);
-    render::ModelData model;
     std::string error;
-    ASSERT_TRUE(render::LoadModel(dir + "/glTF-Binary/OrientationTest.glb", model, error)) << error;
-    int id = h.renderer.AddModel(model, error);
+    auto assets = test::Load(dir + "/glTF-Binary/OrientationTest.glb", error);
+    ASSERT_TRUE(assets) << error;
     // The reference looks from the front-right and above (+x, +y, +z in the file's frame).
-    Image img = h.Render(model, id, test::FrameModel(model, -45, 30, float(rw) / float(rh)), rw, rh);
+    Image img = h.Render(*assets, test::FrameModel(*assets->model, -45, 30, float(rw) / float(rh)), rw, rh);
     for (int channel : {0, 1, 2}) {
         double rx, ry, ix, iy;
         ASSERT_TRUE(Centroid(ref, rw, rh, 3, channel, rx, ry)) << "channel " << channel;
@@ -141,14 +141,14 @@ TEST(SampleModelsOrientation, ArrowsSitWhereTheReferenceShowsThem) {
 TEST(Transparency, BlendedSurfacesAreSortedBackToFront) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    render::ModelData model;
+    auto model = std::make_shared<render::ModelData>();
     for (int i = 0; i < 2; ++i) {
         render::MaterialData m;
         m.baseColor = i == 0 ? Color{1, 0, 0, 0.7f} : Color{0, 0, 1, 0.7f};
         m.metallic = 0;
         m.alphaMode = render::AlphaMode::Blend;
         m.doubleSided = true;
-        model.materials.push_back(m);
+        model->materials.push_back(m);
         render::PrimitiveData p;
         p.material = i;
         float z = i == 0 ? -0.25f : 0.25f;
@@ -159,18 +159,16 @@ TEST(Transparency, BlendedSurfacesAreSortedBackToFront) {
         p.indices = {0, 1, 2, 0, 2, 3};
         p.boundsMin = {-1, -1, z};
         p.boundsMax = {1, 1, z};
-        model.meshes.push_back({"quad", {p}});
+        model->meshes.push_back({"quad", {p}});
         render::NodeData n;
         n.mesh = i;
-        model.nodes.push_back(n);
-        model.order.push_back(i);
+        model->nodes.push_back(n);
+        model->order.push_back(i);
     }
-    std::string error;
-    int id = h.renderer.AddModel(model, error);
-    ASSERT_GE(id, 0) << error;
+    auto assets = render::BuildAssets(model);
     for (float yaw : {0.0f, 180.0f}) {
-        render::Camera cam = test::FrameModel(model, yaw, 0, 320.0f / 240.0f);
-        Image img = h.Render(model, id, cam);
+        render::Camera cam = test::FrameModel(*model, yaw, 0, 320.0f / 240.0f);
+        Image img = h.Render(*assets, cam);
         const uint8_t* c = img.At(160, 120);
         bool redNear = yaw == 0.0f; // the camera starts on the -z side
         if (redNear)

@@ -1,0 +1,183 @@
+#include "assets.hpp"
+
+#include "engine/scene/scene_object.hpp"
+#include "engine/scene/world.hpp"
+
+#include <algorithm>
+
+namespace vt::render {
+
+namespace {
+
+// Samplers of textures built here. Keyed by address and checked through the weak pointer, so a
+// freed texture whose address is reused never inherits settings.
+struct SamplerEntry {
+    std::weak_ptr<const vt::Texture> texture;
+    const vt::Texture* key;
+    SamplerData sampler;
+};
+std::vector<SamplerEntry>& Samplers() {
+    static std::vector<SamplerEntry> s;
+    return s;
+}
+
+void RememberSampler(const std::shared_ptr<const vt::Texture>& t, SamplerData s) {
+    auto& all = Samplers();
+    std::erase_if(all, [](const SamplerEntry& e) { return e.texture.expired(); });
+    all.push_back({t, t.get(), s});
+}
+
+std::shared_ptr<vt::Material>
+ConvertMaterial(const MaterialData& d, const std::vector<std::shared_ptr<const vt::Texture>>& textures) {
+    auto m = std::make_shared<vt::Material>();
+    m->name = d.name;
+    m->baseColor = d.baseColor;
+    m->metallic = d.metallic;
+    m->roughness = d.roughness;
+    m->emissive = {d.emissive.x, d.emissive.y, d.emissive.z, 1};
+    m->normalScale = d.normalScale;
+    m->occlusionStrength = d.occlusionStrength;
+    m->alphaMode = d.alphaMode == AlphaMode::Mask    ? vt::AlphaMode::Mask
+                   : d.alphaMode == AlphaMode::Blend ? vt::AlphaMode::Blend
+                                                     : vt::AlphaMode::Opaque;
+    m->alphaCutoff = d.alphaCutoff;
+    m->doubleSided = d.doubleSided;
+    auto slot = [&](const TextureSlot& s, vt::TextureSlot& out) {
+        if (s.texture < 0) return;
+        out.texture = textures[size_t(s.texture)];
+        out.uvSet = s.texCoord;
+        // Back from the matrix to the extension's offset, rotation and scale.
+        const float* t = s.uvTransform;
+        out.offset = {t[4], t[5]};
+        out.scale = {std::sqrt(t[0] * t[0] + t[1] * t[1]), std::sqrt(t[2] * t[2] + t[3] * t[3])};
+        out.rotation = std::atan2(-t[1], t[0]);
+    };
+    slot(d.baseColorTex, m->baseColorTexture);
+    slot(d.metalRoughTex, m->metallicRoughnessTexture);
+    slot(d.normalTex, m->normalTexture);
+    slot(d.occlusionTex, m->occlusionTexture);
+    slot(d.emissiveTex, m->emissiveTexture);
+    return m;
+}
+
+// Triangle list of a primitive, whatever its mode; empty for points and lines.
+std::vector<uint32_t> Triangles(const PrimitiveData& p) {
+    size_t n = p.indices.empty() ? p.VertexCount() : p.indices.size();
+    auto at = [&](size_t k) { return p.indices.empty() ? uint32_t(k) : p.indices[k]; };
+    std::vector<uint32_t> out;
+    if (p.mode == 4) {
+        out.reserve(n);
+        for (size_t k = 0; k + 2 < n; k += 3)
+            out.insert(out.end(), {at(k), at(k + 1), at(k + 2)});
+    } else if (p.mode == 5) {
+        for (size_t k = 2; k < n; ++k)
+            if (k % 2)
+                out.insert(out.end(), {at(k - 1), at(k - 2), at(k)});
+            else
+                out.insert(out.end(), {at(k - 2), at(k - 1), at(k)});
+    } else if (p.mode == 6) {
+        for (size_t k = 2; k < n; ++k)
+            out.insert(out.end(), {at(0), at(k - 1), at(k)});
+    }
+    return out;
+}
+
+} // namespace
+
+SamplerData SamplerOf(const vt::Texture& texture) {
+    for (const auto& e : Samplers())
+        if (e.key == &texture) {
+            auto alive = e.texture.lock();
+            if (alive.get() == &texture) return e.sampler;
+        }
+    return {};
+}
+
+std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> model) {
+    auto a = std::make_shared<ModelAssets>();
+    a->model = model;
+    const ModelData& m = *model;
+    std::vector<std::shared_ptr<const vt::Texture>> textures;
+    for (const auto& t : m.textures) {
+        const ImageData& img = m.images[size_t(t.image)];
+        auto tex = std::make_shared<vt::Texture>();
+        tex->name = img.name;
+        tex->width = img.width;
+        tex->height = img.height;
+        tex->channels = 4;
+        tex->pixels = img.rgba;
+        std::shared_ptr<const vt::Texture> c = tex;
+        RememberSampler(c, t.sampler);
+        textures.push_back(std::move(c));
+    }
+    for (const auto& d : m.materials)
+        a->materials.push_back(ConvertMaterial(d, textures));
+    auto fallback = std::make_shared<vt::Material>(); // glTF's default material
+    fallback->name = "Default";
+    fallback->metallic = 1;
+    fallback->roughness = 1;
+
+    for (size_t mi = 0; mi < m.meshes.size(); ++mi) {
+        const MeshData& src = m.meshes[mi];
+        auto mesh = std::make_shared<vt::Mesh>();
+        mesh->name = src.name;
+        std::vector<std::shared_ptr<vt::Material>> mats;
+        bool tangents = std::any_of(src.primitives.begin(), src.primitives.end(),
+                                    [](const PrimitiveData& p) { return p.hasTangents; });
+        bool colors = std::any_of(src.primitives.begin(), src.primitives.end(),
+                                  [](const PrimitiveData& p) { return p.hasColors; });
+        bool first = true;
+        for (const auto& p : src.primitives) {
+            std::vector<uint32_t> tris = Triangles(p);
+            if (tris.empty()) {
+                a->warnings.push_back("mesh '" + src.name + "': points and lines are not drawn");
+                continue;
+            }
+            uint32_t base = uint32_t(mesh->positions.size());
+            for (size_t v = 0; v < p.VertexCount(); ++v) {
+                const float* f = &p.vertices[v * kVertexFloats];
+                Vec3 pos{f[0], f[1], f[2]};
+                mesh->positions.push_back(pos);
+                mesh->normals.push_back({f[3], f[4], f[5]});
+                if (tangents) mesh->tangents.insert(mesh->tangents.end(), {f[6], f[7], f[8], f[9]});
+                mesh->uv0.push_back({f[10], f[11]});
+                mesh->uv1.push_back({f[12], f[13]});
+                if (colors) mesh->colors.push_back({f[14], f[15], f[16], f[17]});
+                if (first) mesh->bounds = {pos, pos};
+                mesh->bounds.Encapsulate(pos);
+                first = false;
+            }
+            for (uint32_t& i : tris)
+                i += base;
+            mesh->submeshes.push_back({std::move(tris)});
+            mats.push_back(p.material >= 0 ? a->materials[size_t(p.material)] : fallback);
+        }
+        a->meshes.push_back(std::move(mesh));
+        a->meshMaterials.push_back(std::move(mats));
+    }
+    return a;
+}
+
+void Instantiate(const ModelAssets& assets, vt::SceneObject& into) {
+    const ModelData& m = *assets.model;
+    World& world = into.world();
+    std::vector<vt::SceneObject*> made(m.nodes.size(), nullptr);
+    for (int n : m.order) {
+        const NodeData& node = m.nodes[size_t(n)];
+        vt::SceneObject* parent = node.parent >= 0 ? made[size_t(node.parent)] : &into;
+        if (!parent) continue; // under a root outside the default scene
+        if (node.parent < 0 && std::find(m.roots.begin(), m.roots.end(), n) == m.roots.end()) continue;
+        vt::SceneObject* o = world.CreateObject(node.name, parent);
+        o->SetLocalPosition(node.translation);
+        o->SetLocalRotation(node.rotation);
+        o->SetLocalScale(node.scale);
+        made[size_t(n)] = o;
+        if (node.mesh >= 0 && !assets.meshes[size_t(node.mesh)]->submeshes.empty()) {
+            auto* r = o->AddComponent<vt::MeshRenderer>();
+            r->mesh = assets.meshes[size_t(node.mesh)];
+            r->materials = assets.meshMaterials[size_t(node.mesh)];
+        }
+    }
+}
+
+} // namespace vt::render

@@ -1,0 +1,36 @@
+#pragma once
+// Turns loaded glTF data into the engine's renderable data (meshes, materials, textures) and
+// into scene objects with mesh renderers.
+#include "engine/render/renderer.hpp"
+#include "model.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt {
+class SceneObject;
+}
+
+namespace vt::render {
+
+struct ModelAssets {
+    std::shared_ptr<const ModelData> model;
+    std::vector<std::shared_ptr<const vt::Mesh>> meshes;                   // per glTF mesh
+    std::vector<std::vector<std::shared_ptr<vt::Material>>> meshMaterials; // per glTF mesh, per submesh
+    std::vector<std::shared_ptr<vt::Material>> materials;                  // per glTF material
+    std::vector<std::string> warnings;
+};
+
+// Builds meshes (one submesh per triangle primitive), materials and textures.
+std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> model);
+
+// Sampler settings of textures made from glTF, looked up by the renderer; defaults (trilinear,
+// repeat) for textures that did not come from a model.
+SamplerData SamplerOf(const vt::Texture& texture);
+
+// Creates the model's node hierarchy under `into` (roots of the default scene), each node with
+// its name and local pose, mesh nodes with a mesh renderer.
+void Instantiate(const ModelAssets& assets, vt::SceneObject& into);
+
+} // namespace vt::render
