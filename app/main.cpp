@@ -3,6 +3,7 @@
 
 #include "cli/logic_run.hpp"
 #include "cli/options.hpp"
+#include "viewer/viewer.hpp"
 
 int main(int argc, char** argv) {
     using namespace vt::app;
@@ -17,6 +18,5 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (o.mode == RunMode::NoRender) return RunLogicOnly(o);
-    std::fprintf(stderr, "vitrine: this build has no renderer yet; use --no-render\n");
-    return kExitRenderFailed;
+    return RunRendered(o);
 }

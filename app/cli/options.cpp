@@ -36,14 +36,16 @@ const char* UsageText() {
            "\n"
            "  --headless              render without a window or display (EGL, software)\n"
            "  --no-render             run the scene's logic only and print its log\n"
-           "  --frames N              stop after N frames (default: until quit in a window, 1 headless,\n"
-           "                          300 with --no-render)\n"
+           "  --frames N              stop after N frames (default: until quit in a window, 1 headless or\n"
+           "                          to the end of the input script, 300 with --no-render)\n"
            "  --dt S                  fixed frame time in seconds (default 1/60; 0 pauses time)\n"
            "  --size WxH              screen size in pixels (default 1280x720)\n"
            "  --screenshot PATH       write a PNG after the last frame\n"
            "  --screenshot-at F:PATH  write a PNG after frame F (repeatable)\n"
            "  --input SCRIPT          replay a timed input script\n"
            "  --seed S                seed the random generator\n"
+           "  --model PATH            same as giving a model file: a presentation built around it\n"
+           "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --help                  show this text\n"
            "\n"
            "exit codes: 0 ok, 2 bad command line, 3 scene or model failed to load, 4 no display for a\n"
@@ -114,6 +116,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--input") {
             if (!value(v)) return false;
             o.inputScript = v;
+        } else if (a == "--gizmos") {
+            o.gizmos = true;
+        } else if (a == "--model") {
+            if (!value(v)) return false;
+            if (!o.input.empty()) {
+                error = "more than one scene or model given: '" + o.input + "' and '" + std::string(v) + "'";
+                return false;
+            }
+            o.input = v;
         } else if (a == "--seed") {
             long long s;
             if (!value(v)) return false;

@@ -1,0 +1,230 @@
+#include "debug_ui.hpp"
+
+#include "app/platform/gl.hpp"
+#include "app/render/renderer.hpp"
+#include "engine/scene/world.hpp"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace vt::app {
+
+namespace {
+
+ImU32 ToImColor(Color c) {
+    return IM_COL32(
+        int(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f), int(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
+        int(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), int(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f));
+}
+
+// Text placed in a rectangle by the style's alignment.
+void AlignedText(ImDrawList* dl, const Rect& r, std::string_view text, const DebugStyle& s, float inset = 4) {
+    if (text.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    float size = float(std::max(6, s.fontSize));
+    const char* b = text.data();
+    const char* e = b + text.size();
+    ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, r.width - 2 * inset, b, e);
+    int a = int(s.alignment);
+    float x = a % 3 == 0   ? r.x + inset
+              : a % 3 == 1 ? r.x + (r.width - ts.x) * 0.5f
+                           : r.x + r.width - ts.x - inset;
+    float y = a / 3 == 0   ? r.y + inset
+              : a / 3 == 1 ? r.y + (r.height - ts.y) * 0.5f
+                           : r.y + r.height - ts.y - inset;
+    ImVec4 clip(r.x, r.y, r.x + r.width, r.y + r.height);
+    dl->AddText(font, size, ImVec2(x, y), ToImColor(s.textColor), b, e, r.width - 2 * inset, &clip);
+}
+
+Color Lighter(Color c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
+
+} // namespace
+
+DebugUi::~DebugUi() {
+    if (!context_) return;
+    ImGui::SetCurrentContext(context_);
+    if (glReady_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(context_);
+}
+
+bool DebugUi::Init(render::Renderer&, std::string& error) {
+    IMGUI_CHECKVERSION();
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::error_code ec;
+    if (std::filesystem::exists(font, ec))
+        io.Fonts->AddFontFromFileTTF(font, 16.0f);
+    else
+        io.Fonts->AddFontDefault();
+    ImGui::StyleColorsDark();
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the ImGui OpenGL backend did not start";
+        return false;
+    }
+    glReady_ = true;
+    actions_.reserve(16);
+    return true;
+}
+
+bool DebugUi::Take(DebugCallKind kind, const DebugCall& call, float* value) {
+    for (auto it = actions_.begin(); it != actions_.end(); ++it)
+        if (it->kind == kind && it->occurrence == call.occurrence && it->text == call.text) {
+            if (value) *value = it->value;
+            actions_.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool DebugUi::ConsumeClick(const DebugCall& b) {
+    return Take(DebugCallKind::Button, b, nullptr);
+}
+bool DebugUi::ConsumeFlip(const DebugCall& t) {
+    return Take(DebugCallKind::Toggle, t, nullptr);
+}
+bool DebugUi::ConsumeSlider(const DebugCall& s, float& v) {
+    return Take(DebugCallKind::Slider, s, &v);
+}
+
+void DebugUi::Render(render::Renderer& renderer, const World& world) {
+    const DebugDrawContext* ctx = DebugDraw::Of(world);
+    if (!ctx || !context_) return;
+    // Actions not picked up by the pass they were meant for are stale.
+    actions_.clear();
+    std::span<const DebugCall> calls = ctx->calls();
+    if (calls.empty()) return;
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    float w = float(renderer.Width()), h = float(renderer.Height());
+    io.DisplaySize = ImVec2(w, h);
+    io.DeltaTime = 1.0f / 60.0f; // fixed: frames must not depend on the wall clock
+    const Input& in = world.input;
+    Vec2 p = in.pointerPosition();
+    io.MousePos = ImVec2(p.x, h - p.y);
+    if (const MouseState* m = in.mouse(); m && !in.pointerIsTouch()) {
+        io.MouseDown[0] = m->leftHeld;
+        io.MouseDown[1] = m->rightHeld;
+        io.MouseDown[2] = m->middleHeld;
+    } else {
+        io.MouseDown[0] = in.primaryTouch() != nullptr;
+        io.MouseDown[1] = io.MouseDown[2] = false;
+    }
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::Begin("##debug", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    int id = 0;
+    for (const DebugCall& c : calls) {
+        const Rect& r = c.rect;
+        ImVec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height);
+        ImGui::PushID(id++);
+        switch (c.kind) {
+        case DebugCallKind::WindowBegin: {
+            dl->AddRectFilled(a, b, ToImColor(c.style.background), 4.0f);
+            DebugStyle title = c.style;
+            title.alignment = DebugAlign::UpperCenter;
+            AlignedText(dl, r, c.text, title);
+            break;
+        }
+        case DebugCallKind::WindowEnd:
+            break;
+        case DebugCallKind::Box:
+            dl->AddRectFilled(a, b, ToImColor(c.style.background), 3.0f);
+            AlignedText(dl, r, c.text, c.style);
+            break;
+        case DebugCallKind::Label:
+            AlignedText(dl, r, c.text, c.style, 0);
+            break;
+        case DebugCallKind::Button: {
+            ImGui::SetCursorScreenPos(a);
+            bool clicked =
+                ImGui::InvisibleButton("b", ImVec2(std::max(1.0f, r.width), std::max(1.0f, r.height)));
+            Color bg = c.style.background;
+            if (ImGui::IsItemActive())
+                bg = Lighter(bg, 0.35f);
+            else if (ImGui::IsItemHovered())
+                bg = Lighter(bg, 0.18f);
+            dl->AddRectFilled(a, b, ToImColor(bg), 3.0f);
+            AlignedText(dl, r, c.text, c.style);
+            if (clicked) actions_.push_back({DebugCallKind::Button, c.text, c.occurrence, 0});
+            break;
+        }
+        case DebugCallKind::Toggle: {
+            ImGui::SetCursorScreenPos(a);
+            bool clicked =
+                ImGui::InvisibleButton("t", ImVec2(std::max(1.0f, r.width), std::max(1.0f, r.height)));
+            if (c.style.background.a > 0) dl->AddRectFilled(a, b, ToImColor(c.style.background), 3.0f);
+            float box = std::min(r.height - 4, 16.0f);
+            ImVec2 ba(r.x + 2, r.y + (r.height - box) * 0.5f), bb(ba.x + box, ba.y + box);
+            dl->AddRectFilled(ba, bb,
+                              ToImColor(ImGui::IsItemHovered() ? Color{0.4f, 0.4f, 0.45f, 1}
+                                                               : Color{0.25f, 0.25f, 0.28f, 1}),
+                              3.0f);
+            if (c.on)
+                dl->AddRectFilled(ImVec2(ba.x + 4, ba.y + 4), ImVec2(bb.x - 4, bb.y - 4),
+                                  ToImColor({0.35f, 0.75f, 1.0f, 1}), 2.0f);
+            Rect tr{r.x + box + 8, r.y, r.width - box - 8, r.height};
+            AlignedText(dl, tr, c.text, c.style, 0);
+            if (clicked) actions_.push_back({DebugCallKind::Toggle, c.text, c.occurrence, 0});
+            break;
+        }
+        case DebugCallKind::Slider: {
+            ImGui::SetCursorScreenPos(a);
+            ImGui::SetNextItemWidth(std::max(8.0f, r.width));
+            float v = c.value;
+            char format[96];
+            // The name is shown in the slider; '%' in it would read as a format directive.
+            size_t n = 0;
+            for (char ch : c.text) {
+                if (n + 3 >= sizeof format - 8) break;
+                if (ch == '%') format[n++] = '%';
+                format[n++] = ch;
+            }
+            std::snprintf(format + n, sizeof format - n, "%s%%.2f", n ? " " : "");
+            if (ImGui::SliderFloat("##s", &v, c.minValue, c.maxValue, format))
+                actions_.push_back({DebugCallKind::Slider, c.text, c.occurrence, v});
+            break;
+        }
+        case DebugCallKind::Texture: {
+            if (c.texture) {
+                // Sampled as stored: the overlay writes display colours as they are.
+                auto id = static_cast<ImTextureID>(
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(renderer.TextureId(c.texture, false))));
+                dl->AddImage(id, a, b, ImVec2(0, 0), ImVec2(1, 1), ToImColor(c.tint));
+            } else {
+                dl->AddRectFilled(a, b, ToImColor(c.tint));
+            }
+            break;
+        }
+        }
+        ImGui::PopID();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::Render();
+    // ImGui's colours are already display colours: write them without sRGB conversion.
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer.SceneFramebuffer());
+    glViewport(0, 0, renderer.Width(), renderer.Height());
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glEnable(GL_FRAMEBUFFER_SRGB);
+}
+
+} // namespace vt::app

@@ -1,0 +1,235 @@
+#include "input_script.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace vt::app {
+
+namespace {
+
+bool ParseNumber(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && *end == 0 && std::isfinite(out);
+}
+
+int Frames(float seconds, float dt) {
+    return std::max(0, int(std::lround(seconds / dt)));
+}
+
+// Finger ids of scripted touches stay clear of small ids a real device might use.
+constexpr int kFinger = 100;
+
+} // namespace
+
+bool InputScript::Parse(const std::string& text, std::string& error) {
+    commands_.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.empty()) continue;
+        size_t i = 0;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            commands_.clear();
+            return false;
+        };
+        auto next = [&]() -> std::string { return i < w.size() ? w[i++] : std::string(); };
+        auto number_ = [&](float& out, const char* what) {
+            std::string s = next();
+            if (!ParseNumber(s, out)) return fail(std::string("expected ") + what + ", got '" + s + "'");
+            return true;
+        };
+        auto point = [&](Point& p) {
+            std::string s = next();
+            size_t comma = s.find(',');
+            if (comma == std::string::npos) return fail("expected a point X,Y, got '" + s + "'");
+            std::string xs = s.substr(0, comma), ys = s.substr(comma + 1);
+            p.percentX = !xs.empty() && xs.back() == '%';
+            p.percentY = !ys.empty() && ys.back() == '%';
+            if (p.percentX) xs.pop_back();
+            if (p.percentY) ys.pop_back();
+            if (!ParseNumber(xs, p.x) || !ParseNumber(ys, p.y))
+                return fail("expected a point X,Y, got '" + s + "'");
+            return true;
+        };
+        auto keyword = [&](const char* k) {
+            if (next() != k) return fail(std::string("expected '") + k + "'");
+            return true;
+        };
+        Command c;
+        if (!keyword("at") || !number_(c.at, "a time in seconds")) return false;
+        if (c.at < 0) return fail("times start at 0");
+        std::string verb = next();
+        if (verb == "move") {
+            c.kind = Kind::Move;
+            if (!point(c.from)) return false;
+        } else if (verb == "drag" || verb == "swipe" || verb == "pan") {
+            c.kind = verb == "drag" ? Kind::Drag : verb == "swipe" ? Kind::Swipe : Kind::Pan;
+            c.amount = 80;
+            if (!point(c.from) || !keyword("->") || !point(c.to) || !keyword("over") ||
+                !number_(c.over, "a duration in seconds"))
+                return false;
+            while (i < w.size()) {
+                std::string opt = next();
+                if (c.kind == Kind::Drag && (opt == "left" || opt == "right" || opt == "middle"))
+                    c.button = opt == "left" ? 0 : opt == "right" ? 1 : 2;
+                else if (c.kind == Kind::Pan && opt == "apart") {
+                    if (!number_(c.amount, "a distance in pixels")) return false;
+                } else
+                    return fail("unexpected '" + opt + "'");
+            }
+        } else if (verb == "wheel") {
+            c.kind = Kind::Wheel;
+            if (!number_(c.amount, "a number of wheel steps")) return false;
+            if (i < w.size()) {
+                if (!keyword("at") || !point(c.from)) return false;
+                c.hasPoint = true;
+            }
+        } else if (verb == "key") {
+            c.kind = Kind::Key;
+            std::string name = next();
+            c.key = KeyFromName(name);
+            if (c.key == Key::None) return fail("unknown key '" + name + "'");
+            if (i < w.size() && (!keyword("for") || !number_(c.over, "a duration in seconds"))) return false;
+        } else if (verb == "tap") {
+            c.kind = Kind::Tap;
+            if (!point(c.from)) return false;
+        } else if (verb == "pinch") {
+            c.kind = Kind::Pinch;
+            if (!point(c.from) || !keyword("from") || !number_(c.amount, "a distance in pixels") ||
+                !keyword("to") || !number_(c.amount2, "a distance in pixels") || !keyword("over") ||
+                !number_(c.over, "a duration in seconds"))
+                return false;
+        } else {
+            return fail("unknown command '" + verb + "' (move, drag, wheel, key, tap, swipe, pan, pinch)");
+        }
+        if (c.over < 0) return fail("durations are not negative");
+        if (i < w.size()) return fail("unexpected '" + w[i] + "'");
+        commands_.push_back(c);
+    }
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream f(path);
+    if (!f) {
+        error = "cannot read input script " + path;
+        return false;
+    }
+    std::string text{std::istreambuf_iterator<char>(f), {}};
+    if (!Parse(text, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+int InputScript::LastFrame(float dt) const {
+    if (!(dt > 0)) dt = 1.0f / 60.0f;
+    int last = -1;
+    for (const auto& c : commands_) {
+        int s = Frames(c.at, dt), n = std::max(1, Frames(c.over, dt));
+        switch (c.kind) {
+        case Kind::Move:
+        case Kind::Wheel:
+            last = std::max(last, s);
+            break;
+        case Kind::Tap:
+            last = std::max(last, s + 1);
+            break;
+        case Kind::Key:
+            last = std::max(last, s + std::max(1, Frames(c.over, dt)));
+            break;
+        case Kind::Drag:
+            last = std::max(last, s + n + 2);
+            break;
+        default:
+            last = std::max(last, s + n + 1);
+            break;
+        }
+    }
+    return last;
+}
+
+void InputScript::Feed(int frame, float dt, float width, float height, Input& in) const {
+    // Paused time still replays the script at the usual pace.
+    if (!(dt > 0)) dt = 1.0f / 60.0f;
+    for (const auto& c : commands_) {
+        int s = Frames(c.at, dt), n = std::max(1, Frames(c.over, dt));
+        int k = frame - s; // frame within the gesture
+        if (k < 0) continue;
+        Vec2 a = c.from.Resolve(width, height), b = c.to.Resolve(width, height);
+        auto along = [&](int step) { return Vec2::Lerp(a, b, float(step) / float(n)); };
+        switch (c.kind) {
+        case Kind::Move:
+            if (k == 0) in.FeedMouseMove(a);
+            break;
+        case Kind::Wheel:
+            if (k == 0) {
+                if (c.hasPoint) in.FeedMouseMove(a);
+                in.FeedScroll({0, c.amount});
+            }
+            break;
+        case Kind::Key: {
+            int held = std::max(1, Frames(c.over, dt));
+            if (k == 0) in.FeedKey(c.key, true);
+            if (k == held) in.FeedKey(c.key, false);
+            break;
+        }
+        case Kind::Drag:
+            if (k == 0)
+                in.FeedMouseMove(a);
+            else if (k == 1)
+                in.FeedMouseButton(c.button, true);
+            else if (k <= n + 1)
+                in.FeedMouseMove(along(k - 1));
+            else if (k == n + 2)
+                in.FeedMouseButton(c.button, false);
+            break;
+        case Kind::Tap:
+            if (k == 0) in.FeedTouch(kFinger, TouchPhase::Began, a);
+            if (k == 1) in.FeedTouch(kFinger, TouchPhase::Ended, a);
+            break;
+        case Kind::Swipe:
+            if (k == 0)
+                in.FeedTouch(kFinger, TouchPhase::Began, a);
+            else if (k <= n)
+                in.FeedTouch(kFinger, TouchPhase::Moved, along(k));
+            else if (k == n + 1)
+                in.FeedTouch(kFinger, TouchPhase::Ended, b);
+            break;
+        case Kind::Pan: {
+            Vec2 half{c.amount * 0.5f, 0};
+            Vec2 p = k == 0 ? a : k <= n ? along(k) : b;
+            TouchPhase phase = k == 0 ? TouchPhase::Began : k <= n ? TouchPhase::Moved : TouchPhase::Ended;
+            if (k <= n + 1) {
+                in.FeedTouch(kFinger, phase, p - half);
+                in.FeedTouch(kFinger + 1, phase, p + half);
+            }
+            break;
+        }
+        case Kind::Pinch: {
+            float t = k == 0 ? 0.0f : std::min(1.0f, float(k) / float(n));
+            float d = c.amount + (c.amount2 - c.amount) * t;
+            TouchPhase phase = k == 0 ? TouchPhase::Began : k <= n ? TouchPhase::Moved : TouchPhase::Ended;
+            if (k <= n + 1) {
+                in.FeedTouch(kFinger, phase, a - Vec2{d * 0.5f, 0});
+                in.FeedTouch(kFinger + 1, phase, a + Vec2{d * 0.5f, 0});
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace vt::app

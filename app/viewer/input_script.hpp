@@ -1,0 +1,62 @@
+#pragma once
+// Timed input scripts: what a person does with mouse, wheel, keyboard and fingers, replayed into
+// the input layer frame by frame, so headless runs and tests see exactly what a window would.
+//
+// One command per line; '#' starts a comment. Times and durations are seconds of unscaled time
+// from the start of the run (frame k starts at k * dt). Points are pixels from the bottom-left
+// corner (y up, as the input layer reports them), or percentages of the screen: "50%,50%".
+//
+//   at T move X,Y                              mouse pointer moves
+//   at T drag X,Y -> X,Y over D [left|right|middle]   mouse drag (left by default)
+//   at T wheel N [at X,Y]                      N wheel steps (positive: away from the user)
+//   at T key NAME [for D]                      press and release a key (held D seconds)
+//   at T tap X,Y                               one finger taps
+//   at T swipe X,Y -> X,Y over D               one finger drags
+//   at T pan X,Y -> X,Y over D [apart P]       two fingers drag together (P pixels apart, 80)
+//   at T pinch X,Y from A to B over D          two fingers move from A to B pixels apart
+//
+// Gestures follow the simulated devices of the engine's tests: a finger or button goes down in
+// a frame of its own, moves evenly over the gesture's frames and lifts in a frame after them.
+#include "engine/input/input.hpp"
+
+#include <string>
+#include <vector>
+
+namespace vt::app {
+
+class InputScript {
+  public:
+    // Parses a script; false with "line N: reason" on the first bad line.
+    bool Parse(const std::string& text, std::string& error);
+    bool Load(const std::string& path, std::string& error);
+
+    // Feeds everything that happens in frame `frame` (0-based) into `input`, for a screen of the
+    // given size. Call after Input::BeginFrame and before stepping the world.
+    void Feed(int frame, float dt, float width, float height, Input& input) const;
+    // Last frame with an event, or -1 for an empty script.
+    int LastFrame(float dt) const;
+    bool empty() const { return commands_.empty(); }
+
+  private:
+    struct Point {
+        float x = 0, y = 0;
+        bool percentX = false, percentY = false;
+        Vec2 Resolve(float w, float h) const {
+            return {percentX ? x * w / 100 : x, percentY ? y * h / 100 : y};
+        }
+    };
+    enum class Kind { Move, Drag, Wheel, Key, Tap, Swipe, Pan, Pinch };
+    struct Command {
+        Kind kind = Kind::Move;
+        float at = 0, over = 0;
+        Point from, to;
+        int button = 0;
+        float amount = 0;  // wheel steps, pan spacing, pinch start distance
+        float amount2 = 0; // pinch end distance
+        bool hasPoint = false;
+        Key key = Key::None;
+    };
+    std::vector<Command> commands_;
+};
+
+} // namespace vt::app
