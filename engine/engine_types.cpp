@@ -1,7 +1,9 @@
 #include "engine/engine_types.hpp"
 
 #include "engine/localization/localization_types.hpp"
+#include "engine/physics/physics_types.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/render_types.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/ui/controls.hpp"
@@ -32,6 +34,8 @@ void RegisterEngineTypes(Registry& r) {
         .Field("onClick", &Button::onClick)
         .Op("Click", &Button::Click);
     RegisterUiTypes(r);
+    RegisterRenderTypes(r);
+    RegisterPhysicsTypes(r);
     RegisterLocalizationTypes(r);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/anim/anim_types.hpp"
 
 #include "engine/anim/animator.hpp"
+#include "engine/anim/clip_codec.hpp"
 #include "engine/scene/registry.hpp"
 
 namespace vt {
@@ -10,7 +11,26 @@ void RegisterAnimatorTypes(Registry& r) {
     r.Record<AnimatorState>("AnimatorState")
         .Field("name", &AnimatorState::name)
         .Field("length", &AnimatorState::length)
-        .Field("speed", &AnimatorState::speed);
+        .Field("speed", &AnimatorState::speed)
+        .Field("clip", &AnimatorState::clip)
+        .Field("speedParameter", &AnimatorState::speedParameter);
+    r.Enum<TrackProperty>({{"Position", 0}, {"Rotation", 1}, {"Scale", 2}});
+    r.Record<AnimationTrack>("AnimationTrack")
+        .Field("path", &AnimationTrack::path)
+        .Field("property", &AnimationTrack::property)
+        .Field("keys", &AnimationTrack::keys);
+    r.Record<AnimationClip>("AnimationClip")
+        .Field("name", &AnimationClip::name)
+        .Field("length", &AnimationClip::length)
+        .Field("loop", &AnimationClip::loop)
+        .Field("tracks", &AnimationClip::tracks);
+    r.Record<AnimatorTransition>("AnimatorTransition")
+        .Field("from", &AnimatorTransition::from)
+        .Field("to", &AnimatorTransition::to)
+        .Field("parameter", &AnimatorTransition::parameter)
+        .Field("value", &AnimatorTransition::value)
+        .Field("duration", &AnimatorTransition::duration)
+        .Field("offset", &AnimatorTransition::offset);
     r.Record<AnimatorParameter>("AnimatorParameter")
         .Field("name", &AnimatorParameter::name)
         .Field("type", &AnimatorParameter::type)
@@ -21,6 +41,8 @@ void RegisterAnimatorTypes(Registry& r) {
         .Field("defaultState", &Animator::defaultState)
         .Field("parameters", &Animator::parameters)
         .Field("speed", &Animator::speed)
+        .Field("clips", &Animator::clips)
+        .Field("transitions", &Animator::transitions)
         .Op("Play", &Animator::Play);
 }
 

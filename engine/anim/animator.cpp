@@ -25,6 +25,7 @@ int Animator::StringToHash(std::string_view path) {
 
 void Animator::OnCreate() {
     EnsureBuilt();
+    EnsureBound();
 }
 
 // Callers may reach the animator before its creation (another component's creation) or after its
@@ -86,7 +87,7 @@ bool Animator::CrossFade(std::string_view state, float normalizedDuration) {
         Log::Warning("Animator on '" + object().name + "': no state '" + std::string(state) + "'.");
         return false;
     }
-    float length = current_ >= 0 ? states[static_cast<size_t>(current_)].length : 1;
+    float length = current_ >= 0 ? StateLength(current_) : 1;
     float duration = std::isfinite(normalizedDuration) ? normalizedDuration * length : 0;
     if (!(duration > 0)) {
         Enter(i);
@@ -95,19 +96,32 @@ bool Animator::CrossFade(std::string_view state, float normalizedDuration) {
     target_ = i;
     fadeElapsed_ = 0;
     fadeDuration_ = duration;
+    targetTime_ = 0;
     return true;
 }
 
 void Animator::OnFrame() {
     EnsureBuilt();
     if (current_ < 0) return;
+    EnsureBound();
+    if (target_ < 0) CheckTransitions();
     float dt = world().time.deltaTime * speed;
     const AnimatorState& s = states[static_cast<size_t>(current_)];
-    if (s.length > 0) normalizedTime_ += dt * s.speed / s.length;
+    float length = StateLength(current_);
+    if (length > 0) normalizedTime_ += dt * s.speed * SpeedFactor(current_) / length;
     if (target_ >= 0) {
+        // The target plays during the fade and keeps its time when it becomes current.
+        const AnimatorState& t = states[static_cast<size_t>(target_)];
+        float targetLength = StateLength(target_);
+        if (targetLength > 0) targetTime_ += dt * t.speed * SpeedFactor(target_) / targetLength;
         fadeElapsed_ += dt;
-        if (fadeElapsed_ >= fadeDuration_) Enter(target_);
+        if (fadeElapsed_ >= fadeDuration_) {
+            float carried = targetTime_;
+            Enter(target_);
+            normalizedTime_ = carried;
+        }
     }
+    ApplyPose();
 }
 
 AnimatorParameter* Animator::Param(std::string_view name, AnimatorParameterType type) const {
