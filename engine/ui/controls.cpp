@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/scene/scene_object.hpp"
+#include "engine/ui/panel_group.hpp"
+
 #include "engine/scene/world.hpp"
 
 namespace vt {
@@ -23,6 +26,10 @@ void Toggle::Click() {
 void Toggle::AddListener(std::function<void(bool)> listener) {
     onValueChanged.AddListener(
         [l = std::move(listener)](const Json& v) { l(v.is_boolean() && v.get<bool>()); });
+}
+
+void Toggle::HandlePointerClick(const PointerEvent&) {
+    if (PanelGroup::EffectiveInteractable(object())) Click();
 }
 
 void Toggle::OnEnable() {
@@ -60,6 +67,10 @@ bool ToggleGroup::CanSwitchOff(const Toggle& t) const {
     for (auto& r : toggles_)
         if (Toggle* o = r.get(); o && o != &t && o->isOn) return true;
     return false;
+}
+
+void Button::HandlePointerClick(const PointerEvent&) {
+    if (PanelGroup::EffectiveInteractable(object())) Click();
 }
 
 void Button::Click() {

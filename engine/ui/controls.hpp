@@ -4,6 +4,7 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/scene/wiring.hpp"
+#include "engine/ui/pointer_events.hpp"
 
 namespace vt {
 
@@ -11,7 +12,7 @@ class ToggleGroup;
 
 // An on/off control. A set that changes the value stores it and notifies every listener before
 // returning; setting the held value notifies nobody; the silent setter never notifies.
-class Toggle : public Component {
+class Toggle : public Component, public PointerClickHandler {
   public:
     bool isOn = false;
     bool interactable = true;
@@ -28,6 +29,8 @@ class Toggle : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    // A tap or click; ignored while a panel group above is not interactable.
+    void HandlePointerClick(const PointerEvent& e) override;
 };
 
 // Keeps at most one toggle of the group on.
@@ -43,11 +46,13 @@ class ToggleGroup : public Component {
     std::vector<Ref<Toggle>> toggles_;
 };
 
-class Button : public Component {
+class Button : public Component, public PointerClickHandler {
   public:
     bool interactable = true;
     Notification onClick;
     void Click();
+    // A tap or click; ignored while a panel group above is not interactable.
+    void HandlePointerClick(const PointerEvent& e) override;
 };
 
 } // namespace vt

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/math/vec.hpp"
 #include "engine/scene/component.hpp"
@@ -7,16 +9,46 @@
 namespace vt {
 
 class SceneObject;
+class RectTransform;
 
-// A UI text: a string drawn in a colour.
+// Measures laid-out text: the size of `text` at `fontSize`, wrapped at `wrapWidth` (no wrapping
+// when it is 0 or less). The engine has no fonts; the viewer installs its font's metrics.
+using TextMeasureFn = std::function<Vec2(std::string_view text, int fontSize, float wrapWidth)>;
+
+// A UI text: a string drawn in a colour, wrapped inside its rect transform when it has one.
 class Text : public Component {
   public:
     std::string text;
     Color color = Color::White();
     int fontSize = 14;
+    // Whether the text catches the pointer.
+    bool raycastTarget = false;
 
     // The first text on `object` or its active descendants (depth first, in child order), or null.
     static Text* FindFirstIn(const SceneObject& object);
+
+    void SetText(const std::string& value) { text = value; }
+    // Lays the text out again now; later size queries describe this layout.
+    void ForceMeshUpdate();
+    // Height of the whole text wrapped at the element's width.
+    float preferredHeight() const;
+    // Width of the widest line without wrapping.
+    float preferredWidth() const;
+    // Whether the wrapped text is taller than the element.
+    bool isTextOverflowing() const;
+    // The size of the last layout.
+    Vec2 generatedSize() const { return generated_; }
+
+    // The metrics every text uses; null restores the default.
+    static void SetMeasureHook(TextMeasureFn measure);
+    static Vec2 Measure(std::string_view text, int fontSize, float wrapWidth);
+    // Deterministic stand-in metrics: every character advances 0.5 x font size, lines are 1.2 x
+    // font size apart, and lines break at spaces (or inside a word longer than the line).
+    static Vec2 DefaultMeasure(std::string_view text, int fontSize, float wrapWidth);
+
+  private:
+    float WrapWidth() const;
+    Vec2 generated_{};
 };
 
 } // namespace vt

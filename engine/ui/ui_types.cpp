@@ -1,8 +1,14 @@
 #include "engine/ui/ui_types.hpp"
 
 #include "engine/scene/registry.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/ui/panel_group.hpp"
+#include "engine/ui/raycaster.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_input.hpp"
 
 namespace vt {
 
@@ -14,7 +20,61 @@ void RegisterUiTypes(Registry& r) {
     r.Component<Text>("Text")
         .Field("text", &Text::text)
         .Field("color", &Text::color)
-        .Field("fontSize", &Text::fontSize);
+        .Field("fontSize", &Text::fontSize)
+        .Field("raycastTarget", &Text::raycastTarget)
+        .Op("SetText", &Text::SetText);
+
+    r.Component<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin_)
+        .Field("anchorMax", &RectTransform::anchorMax_)
+        .Field("pivot", &RectTransform::pivot_)
+        .Field("sizeDelta", &RectTransform::sizeDelta_)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition_);
+    r.Component<Canvas>("Canvas")
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+    r.Component<Image>("Image")
+        .Field("sprite", &Image::sprite)
+        .Field("color", &Image::color)
+        .Field("raycastTarget", &Image::raycastTarget);
+    r.Component<RectMask>("RectMask");
+    r.Component<GraphicRaycaster>("GraphicRaycaster");
+    r.Component<UiInputModule>("UiInputModule").Field("dragThreshold", &UiInputModule::dragThreshold);
+
+    r.Enum<ContentSizeFitter::FitMode>({{"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2}});
+    r.Component<ContentSizeFitter>("ContentSizeFitter")
+        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::verticalFit);
+    r.Enum<TextAnchor>({{"UpperLeft", 0},
+                        {"UpperCenter", 1},
+                        {"UpperRight", 2},
+                        {"MiddleLeft", 3},
+                        {"MiddleCenter", 4},
+                        {"MiddleRight", 5},
+                        {"LowerLeft", 6},
+                        {"LowerCenter", 7},
+                        {"LowerRight", 8}});
+    r.Component<VerticalLayoutGroup>("VerticalLayoutGroup")
+        .Field("paddingLeft", &VerticalLayoutGroup::paddingLeft)
+        .Field("paddingRight", &VerticalLayoutGroup::paddingRight)
+        .Field("paddingTop", &VerticalLayoutGroup::paddingTop)
+        .Field("paddingBottom", &VerticalLayoutGroup::paddingBottom)
+        .Field("spacing", &VerticalLayoutGroup::spacing)
+        .Field("childAlignment", &VerticalLayoutGroup::childAlignment)
+        .Field("childControlWidth", &VerticalLayoutGroup::childControlWidth)
+        .Field("childControlHeight", &VerticalLayoutGroup::childControlHeight)
+        .Field("childForceExpandWidth", &VerticalLayoutGroup::childForceExpandWidth)
+        .Field("childForceExpandHeight", &VerticalLayoutGroup::childForceExpandHeight);
+
+    r.Enum<ScrollView::MovementType>({{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
+    r.Component<ScrollView>("ScrollView")
+        .Field("content", &ScrollView::content)
+        .Field("viewport", &ScrollView::viewport)
+        .Field("horizontal", &ScrollView::horizontal)
+        .Field("vertical", &ScrollView::vertical)
+        .Field("movementType", &ScrollView::movementType)
+        .Field("elasticity", &ScrollView::elasticity)
+        .Field("scrollSensitivity", &ScrollView::scrollSensitivity);
 }
 
 } // namespace vt

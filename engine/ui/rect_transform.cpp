@@ -1,0 +1,189 @@
+#include "engine/ui/rect_transform.hpp"
+
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/ui/layout.hpp"
+
+namespace vt {
+
+RectTransform* RectTransform::parentRect() const {
+    SceneObject* p = object().parent();
+    return p && !GetComponent<Canvas>() ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::rect() const {
+    Vec2 span{};
+    if (RectTransform* p = parentRect()) {
+        Rect pr = p->rect();
+        span = Vec2::Scale(anchorMax_ - anchorMin_, {pr.width, pr.height});
+    }
+    Vec2 s = span + sizeDelta_;
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+Vec2 RectTransform::AnchorReference() const {
+    RectTransform* p = parentRect();
+    if (!p) return {};
+    Rect pr = p->rect();
+    Vec2 a = anchorMin_ + Vec2::Scale(anchorMax_ - anchorMin_, pivot_);
+    return Vec2{pr.x, pr.y} + Vec2::Scale(a, {pr.width, pr.height});
+}
+
+void RectTransform::Resolve() const {
+    if (!synced_) {
+        const_cast<RectTransform*>(this)->WriteLocal();
+        return;
+    }
+    Vec2 local = object().localPosition().xy();
+    if (local != lastLocal_) {
+        // Moved through the object's transform.
+        anchoredPosition_ = local - AnchorReference();
+        lastLocal_ = local;
+    }
+}
+
+void RectTransform::WriteLocal() {
+    Vec2 local = AnchorReference() + anchoredPosition_;
+    object().SetLocalPosition({local, object().localPosition().z});
+    lastLocal_ = local;
+    synced_ = true;
+}
+
+void RectTransform::SyncChildren() {
+    for (SceneObject* c : object().children())
+        if (auto* rt = c->GetComponent<RectTransform>()) {
+            rt->Resolve();
+            rt->WriteLocal();
+            rt->SyncChildren();
+        }
+}
+
+void RectTransform::Changed() {
+    WriteLocal();
+    SyncChildren();
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Resolve();
+    return anchoredPosition_;
+}
+
+void RectTransform::SetAnchorMin(Vec2 a) {
+    Resolve();
+    anchorMin_ = a;
+    Changed();
+}
+
+void RectTransform::SetAnchorMax(Vec2 a) {
+    Resolve();
+    anchorMax_ = a;
+    Changed();
+}
+
+void RectTransform::SetPivot(Vec2 p) {
+    Resolve();
+    pivot_ = p;
+    Changed();
+}
+
+void RectTransform::SetSizeDelta(Vec2 d) {
+    Resolve();
+    sizeDelta_ = d;
+    Changed();
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        Log::Warning("RectTransform '" + object().name + "': ignoring a position that is not finite.");
+        return;
+    }
+    Resolve();
+    anchoredPosition_ = p;
+    WriteLocal();
+}
+
+void RectTransform::SetSize(Vec2 s) {
+    if (!std::isfinite(s.x) || !std::isfinite(s.y)) {
+        Log::Warning("RectTransform '" + object().name + "': ignoring a size that is not finite.");
+        return;
+    }
+    Vec2 span = size() - sizeDelta_;
+    SetSizeDelta(s - span);
+}
+
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Vec2::Scale(sizeDelta_, pivot_);
+}
+
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + Vec2::Scale(sizeDelta_, Vec2{1, 1} - pivot_);
+}
+
+Vec3 RectTransform::position() const {
+    return object().position();
+}
+
+void RectTransform::SetPosition(Vec3 p) {
+    Resolve();
+    object().SetPosition(p);
+    Resolve();
+}
+
+void RectTransform::GetWorldCorners(Vec3 out[4]) const {
+    Rect r = rect();
+    out[0] = object().TransformPoint({r.x, r.y, 0});
+    out[1] = object().TransformPoint({r.x, r.y + r.height, 0});
+    out[2] = object().TransformPoint({r.x + r.width, r.y + r.height, 0});
+    out[3] = object().TransformPoint({r.x + r.width, r.y, 0});
+}
+
+bool RectTransform::ContainsWorldPoint(Vec2 point) const {
+    Resolve();
+    // Onto the element's plane along the view axis: screen-space UI is drawn flat.
+    Vec3 local = object().InverseTransformPoint({point, object().position().z});
+    Rect r = rect();
+    return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
+}
+
+void RectTransform::OnCreate() {
+    Resolve();
+}
+
+RectTransform* Canvas::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
+
+void Canvas::UpdateScreen() {
+    RectTransform* rt = rectTransform();
+    if (!rt) {
+        rt = object().AddComponent<RectTransform>();
+    }
+    float scale = std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
+    World& w = world();
+    if (w.screenWidth == width_ && w.screenHeight == height_ && scale == scale_ && rt->synced_) return;
+    if (scale != scaleFactor)
+        Log::Warning("Canvas '" + object().name + "': scale factor " + std::to_string(scaleFactor) +
+                     " is not a positive number; using 1.");
+    width_ = w.screenWidth;
+    height_ = w.screenHeight;
+    scale_ = scale;
+    rt->anchorMin_ = rt->anchorMax_ = {0, 0};
+    rt->pivot_ = {0.5f, 0.5f};
+    rt->sizeDelta_ = {static_cast<float>(width_) / scale, static_cast<float>(height_) / scale};
+    rt->anchoredPosition_ = {static_cast<float>(width_) * 0.5f, static_cast<float>(height_) * 0.5f};
+    object().SetLocalScale({scale, scale, 1});
+    rt->Changed();
+}
+
+void Canvas::OnCreate() {
+    UpdateScreen();
+}
+
+void Canvas::OnLateFrame() {
+    UpdateScreen();
+    if (RectTransform* rt = rectTransform()) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+}
+
+} // namespace vt
