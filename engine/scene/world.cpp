@@ -303,9 +303,11 @@ void World::RoutinePass() {
         std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->finished; }),
         routines_.end());
 
-    // Due delayed calls, earliest first among those due.
+    // Due delayed calls, earliest first among those due. A call that schedules itself with no delay
+    // would otherwise keep this pass from ending.
+    inCallPass_ = true;
     for (size_t i = 0; i < calls_.size();) {
-        if (calls_[i].due > time.time + kTimeEpsilon) {
+        if (calls_[i].due > time.time + kTimeEpsilon || calls_[i].fromCallPass) {
             ++i;
             continue;
         }
@@ -318,6 +320,9 @@ void World::RoutinePass() {
             info->Invoke(*c, nullptr);
         i = 0; // the call may have changed the list
     }
+    inCallPass_ = false;
+    for (DelayedCall& d : calls_)
+        d.fromCallPass = false;
 }
 
 void World::EndOfFramePass() {
@@ -341,7 +346,8 @@ void World::ScheduleCall(Component* owner, std::string_view operation, double se
         return;
     }
     if (!(seconds > 0)) seconds = 0;
-    calls_.push_back({Ref<Component>(owner), std::string(operation), time.time + seconds, time.frameCount});
+    calls_.push_back(
+        {Ref<Component>(owner), std::string(operation), time.time + seconds, time.frameCount, inCallPass_});
 }
 
 void World::CancelCalls(Component* owner, std::string_view operation) {

@@ -136,6 +136,7 @@ class World {
         std::string operation;
         double due;
         long long frame;
+        bool fromCallPass = false; // scheduled by a delayed call: runs in a later frame at the earliest
     };
     void StartPass();
     void RoutinePass();
@@ -150,6 +151,7 @@ class World {
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::shared_ptr<RoutineState>> routineSnapshot_;
     std::vector<DelayedCall> calls_;
+    bool inCallPass_ = false;
     std::vector<Component*> building_;
     int buildDepth_ = 0;
     int buildSceneId_ = 0;
