@@ -3,6 +3,7 @@
 #include "Quelt_CamRig/QueltCamRigComponents.hpp"
 #include "Scripts/General/register_general.hpp"
 #include "Scripts/MRig/OrbitCameraComponents.hpp"
+#include "Scripts/register_modes.hpp"
 #include "UI/register_ui.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/scene/registry.hpp"
@@ -16,6 +17,7 @@ void RegisterAllComponents() {
     // Each subsystem adds its registration call here.
     RegisterOrbitCameraComponents(r);
     RegisterQueltCamRigComponents(r);
+    RegisterModesComponents(r);
     RegisterUiComponents(r);
 }
 

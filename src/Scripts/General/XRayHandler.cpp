@@ -1,0 +1,48 @@
+#include "Scripts/General/XRayHandler.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/scene_object.hpp"
+
+namespace vt {
+
+void XRayHandler::OnCreate() {
+    SceneObject* root = xrayObject.get();
+    if (!root) {
+        Log::Error("XRayHandler on '" + object().name + "': no xrayObject is set; x-ray switches nothing.");
+        return;
+    }
+    std::vector<MeshRenderer*> found;
+    root->FindComponentsInChildren(found);
+    for (MeshRenderer* r : found) {
+        renderers.emplace_back(r);
+        originalMaterials.push_back(r->materials);
+    }
+    if (!xrayMaterial)
+        Log::Warning("XRayHandler on '" + object().name +
+                     "': no xrayMaterial is set; x-ray keeps the materials.");
+}
+
+bool XRayHandler::IsException(const MeshRenderer* r) const {
+    return std::any_of(exceptions.begin(), exceptions.end(),
+                       [r](const Ref<MeshRenderer>& e) { return e.get() == r; });
+}
+
+void XRayHandler::SwitchXRay(bool on) {
+    isOn = on;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        // A renderer destroyed since creation is skipped.
+        MeshRenderer* r = renderers[i].get();
+        if (!r) continue;
+        if (!on) {
+            r->materials = originalMaterials[i];
+        } else if (xrayMaterial && !IsException(r)) {
+            // As many slots as the renderer has now; a mesh with more submeshes than materials has more.
+            size_t slots = std::max(r->materials.size(), r->mesh ? r->mesh->submeshes.size() : size_t(0));
+            r->materials.assign(slots, xrayMaterial);
+        }
+    }
+}
+
+} // namespace vt
