@@ -1,0 +1,89 @@
+#include "UI/Scripts/General/DragWindow.hpp"
+
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/world.hpp"
+
+namespace vt {
+
+bool DragWindow::WindowIsMoving = false;
+
+void DragWindow::OnStart() {
+    if (SceneObject* c = world().FindWithTag("MainCanvas")) _mainCanvas = c->GetComponent<RectTransform>();
+    if (!_mainCanvas)
+        Log::Error("DragWindow '" + object().name + "': no \"MainCanvas\" with a rect transform.");
+    if (!panelToMove) Log::Error("DragWindow '" + object().name + "': panelToMove is not set.");
+    ResetPivot(panelToMove.get(), {0, 0});
+    // In 64 bits: large reference sizes would overflow 32-bit sums of squares.
+    long long w = world().screenWidth, h = world().screenHeight;
+    long long W = optimalScreenWidth, H = optimalScreenHeight;
+    long long screen = w * w + h * h;
+    if (screen > 0)
+        _speedUp = std::sqrt(static_cast<float>(W * W + H * H)) / std::sqrt(static_cast<float>(screen));
+    else
+        Log::Warning("DragWindow '" + object().name + "': the screen has no size; dragging 1:1.");
+}
+
+void DragWindow::ResetPivot(RectTransform* rectTransform, Vec2 pivot) {
+    if (!rectTransform) return;
+    Vec3 world = rectTransform->position();
+    rectTransform->SetAnchorMin(pivot);
+    rectTransform->SetAnchorMax(pivot);
+    rectTransform->SetPosition(world);
+    _startPosition = rectTransform->anchoredPosition();
+}
+
+void DragWindow::OnEnable() {
+    world().input.EnableTouchTracking();
+}
+
+void DragWindow::OnDisable() {
+    world().input.DisableTouchTracking();
+}
+
+void DragWindow::HandlePointerDown(const PointerEvent&) {
+    RectTransform* panel = panelToMove.get();
+    if (!panel) return;
+    WindowIsMoving = true;
+    _startPos = world().input.pointerPosition();
+    _currentPanelPos = panel->anchoredPosition();
+    StopRoutine(onDrag);
+    onDrag = StartRoutine(OnDrag());
+}
+
+Routine DragWindow::OnDrag() {
+    WindowIsMoving = true;
+    while (true) {
+        Vec2 p = world().input.pointerPosition();
+        _deltaPos = _currentPanelPos + (p - _startPos) * _speedUp;
+        if (RectTransform* panel = panelToMove.get()) panel->SetAnchoredPosition(_deltaPos);
+        co_await NextFrame{};
+        if (!WindowIsMoving) co_return;
+    }
+}
+
+void DragWindow::HandlePointerUp(const PointerEvent&) {
+    WindowIsMoving = false;
+    RectTransform* panel = panelToMove.get();
+    if (panel && snapsToOrigin && Vec2::Distance(_startPosition, panel->anchoredPosition()) < 500)
+        panel->SetAnchoredPosition(_startPosition);
+    MoveWindowBack();
+    StopRoutine(onDrag);
+}
+
+void DragWindow::MoveWindowBack() {
+    RectTransform* panel = panelToMove.get();
+    RectTransform* canvas = _mainCanvas.get();
+    if (!panel || !canvas) return;
+    Vec2 c = canvas->size();
+    auto move = [&](float dx, float dy) {
+        panel->SetAnchoredPosition(panel->anchoredPosition() + Vec2{dx, dy});
+    };
+    if (float l = panel->offsetMin().x; l < 0) move(-(l - 30), 0);
+    if (float l = panel->offsetMin().y; l < 0) move(0, -(l - 30));
+    if (float u = panel->offsetMax().x; u > c.x) move(-(u - c.x + 30), 0);
+    if (float u = panel->offsetMax().y; u > c.y) move(0, -(u - c.y + 30));
+}
+
+} // namespace vt

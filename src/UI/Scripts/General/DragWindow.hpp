@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/scene/component.hpp"
+#include "engine/ui/pointer_events.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace vt {
+
+// Drags `panelToMove` with the pointer that pressed this element, converting pixels to canvas
+// units by a factor from a reference resolution; on release the panel may snap home and is kept
+// 30 units inside the main canvas.
+class DragWindow : public Component, public PointerDownHandler, public PointerUpHandler {
+  public:
+    Ref<RectTransform> panelToMove;
+    Vec2 _startPos;
+    Vec2 _deltaPos;
+    Vec2 _currentPanelPos;
+    float _speedUp = 1;
+    int optimalScreenWidth = 3840;
+    int optimalScreenHeight = 2160;
+    // True from a press on any window until a release on any window.
+    static bool WindowIsMoving;
+    Vec2 _startPosition;
+    bool snapsToOrigin = false;
+    Ref<RectTransform> _mainCanvas;
+    RoutineHandle onDrag;
+
+    void MoveWindowBack();
+
+    void HandlePointerDown(const PointerEvent& e) override;
+    void HandlePointerUp(const PointerEvent& e) override;
+    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void ResetPivot(RectTransform* rectTransform, Vec2 pivot);
+    Routine OnDrag();
+};
+
+} // namespace vt
