@@ -25,6 +25,9 @@ class GlContext {
 // EGL surfaceless on the platform's software or hardware driver.
 std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::string& error);
 
+// True when a window can be opened; otherwise `error` says why and suggests headless mode.
+bool ProbeDisplay(std::string& error);
+
 // SDL2 window. Without a display this fails with a message that suggests headless mode.
 std::unique_ptr<GlContext> CreateWindowContext(const std::string& title, int width, int height,
                                                std::string& error);

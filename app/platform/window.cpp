@@ -34,6 +34,16 @@ class WindowContext final : public GlContext {
 
 } // namespace
 
+bool ProbeDisplay(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: no display available (") + SDL_GetError() +
+                "); run with --headless to render offscreen";
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
 std::unique_ptr<GlContext> CreateWindowContext(const std::string& title, int width, int height,
                                                std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

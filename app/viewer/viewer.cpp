@@ -224,31 +224,19 @@ int RunRendered(const Options& o) {
         return kExitUsage;
     }
 
+    // A missing display is reported before anything else; content loads before graphics start,
+    // so a bad file is all that gets reported.
     bool window = o.mode == RunMode::Window;
-    auto ctx = window ? platform::CreateWindowContext("vitrine", o.width, o.height, error)
-                      : platform::CreateHeadlessContext(o.width, o.height, error);
-    if (!ctx) {
+    if (window && !platform::ProbeDisplay(error)) {
         Log::Error(error);
-        return window ? kExitNoDisplay : kExitRenderFailed;
+        return kExitNoDisplay;
     }
-    render::Renderer renderer;
-    if (!renderer.Init(error)) {
-        Log::Error("renderer: " + error);
-        return kExitRenderFailed;
-    }
-    Log::Info(std::string(window ? "Window" : "Headless") + " rendering on " +
-              platform::DescribeCurrentContext());
-
     World world;
-    world.screenWidth = ctx->Width();
-    world.screenHeight = ctx->Height();
+    world.screenWidth = o.width;
+    world.screenHeight = o.height;
     ModelLibrary models;
     models.Install(world);
     DebugUi debugUi;
-    if (!debugUi.Init(renderer, error)) {
-        Log::Error("debug interface: " + error);
-        return kExitRenderFailed;
-    }
     DebugDraw::Install(world).SetBackend(&debugUi);
 
     // What to show: a scene file, a model in the default presentation, or the sample product.
@@ -275,6 +263,25 @@ int RunRendered(const Options& o) {
         so.input = input;
         int code = LoadStartScene(world, so);
         if (code != kExitOk) return code;
+    }
+
+    auto ctx = window ? platform::CreateWindowContext("vitrine", o.width, o.height, error)
+                      : platform::CreateHeadlessContext(o.width, o.height, error);
+    if (!ctx) {
+        Log::Error(error);
+        return window ? kExitNoDisplay : kExitRenderFailed;
+    }
+    render::Renderer renderer;
+    if (!renderer.Init(error)) {
+        Log::Error("renderer: " + error);
+        return kExitRenderFailed;
+    }
+    Log::Info(std::string(window ? "Window" : "Headless") + " rendering on " +
+              platform::DescribeCurrentContext());
+
+    if (!debugUi.Init(renderer, error)) {
+        Log::Error("debug interface: " + error);
+        return kExitRenderFailed;
     }
 
     int frames = o.frames >= 0 ? o.frames : window ? INT_MAX : std::max(1, script.LastFrame(o.dt) + 2);

@@ -1,0 +1,212 @@
+// The vitrine program end to end: headless showroom frames, scripted input, failures.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string output;
+};
+
+Outcome Vitrine(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(VT_VITRINE) + " " + args + " 2>&1";
+    Outcome r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p))
+        r.output += buf;
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class Scratch {
+  public:
+    explicit Scratch(const char* name) {
+        dir_ = fs::temp_directory_path() /
+               ("vitrine_cli_" + std::string(name) + "_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string operator()(const std::string& file) const { return (dir_ / file).string(); }
+    std::string Write(const std::string& file, const std::string& text) const {
+        std::ofstream((dir_ / file).string(), std::ios::binary) << text;
+        return (*this)(file);
+    }
+
+  private:
+    fs::path dir_;
+};
+
+struct Png {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    explicit Png(const std::string& path) {
+        int c = 0;
+        if (uint8_t* d = stbi_load(path.c_str(), &w, &h, &c, 3)) {
+            rgb.assign(d, d + size_t(w) * size_t(h) * 3);
+            stbi_image_free(d);
+        }
+    }
+    bool ok() const { return !rgb.empty(); }
+    float Luma(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+    }
+    // Mean luma of a square block centred on (x, y).
+    float Block(int x, int y, int r = 6) const {
+        float s = 0;
+        int n = 0;
+        for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j)
+            for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i)
+                s += Luma(i, j), ++n;
+        return s / float(n);
+    }
+    // Pixels of a row, right of `fromX`, that stand out from the background at the row's end.
+    int ProductWidth(int y, int fromX) const {
+        float bg = Block(w - 20, y, 3);
+        int n = 0;
+        for (int x = fromX; x < w; ++x)
+            n += std::abs(Luma(x, y) - bg) > 25;
+        return n;
+    }
+    double MeanDiff(const Png& o) const {
+        double s = 0;
+        for (size_t i = 0; i < rgb.size(); ++i)
+            s += std::abs(int(rgb[i]) - int(o.rgb[i]));
+        return s / double(rgb.size());
+    }
+};
+
+const char* kSize = "960x540";
+constexpr int kPanel = 260; // the showroom's debug panel covers the top-left corner
+
+TEST(Showroom, ProductCoversTheCentreAndBackgroundShowsAtTheCorners) {
+    Scratch tmp("showroom");
+    Outcome r =
+        Vitrine(std::string("--headless --size ") + kSize + " --frames 3 --screenshot " + tmp("s.png"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    Png img(tmp("s.png"));
+    ASSERT_TRUE(img.ok());
+    // The centre stands out from the background of its own row.
+    EXPECT_GT(img.Block(img.w / 2, img.h / 2), img.Block(img.w - 20, img.h / 2) + 25);
+    for (auto [x, y] : {std::pair{img.w - 8, 8}, {8, img.h - 8}, {img.w - 8, img.h - 8}}) {
+        float corner = img.Block(x, y);
+        EXPECT_GT(corner, 60) << "corner " << x << "," << y << " is not the studio background";
+        EXPECT_LT(corner, 205) << "corner " << x << "," << y << " is not the studio background";
+    }
+    // The studio background is lighter at the top.
+    EXPECT_GT(img.Block(img.w - 8, 8), img.Block(img.w - 8, img.h - 8));
+}
+
+TEST(Showroom, DragTurnsTheViewAndReplaysIdentically) {
+    Scratch tmp("drag");
+    std::string script = tmp.Write("drag.txt", "# drag right of the debug panel\n"
+                                               "at 0.1 drag 60%,45% -> 90%,45% over 0.3\n");
+    std::string common = std::string("--headless --size ") + kSize + " --frames 40 ";
+    Outcome still = Vitrine(common + "--screenshot " + tmp("still.png"));
+    Outcome a = Vitrine(common + "--input " + script + " --screenshot " + tmp("a.png"));
+    Outcome b = Vitrine(common + "--input " + script + " --screenshot " + tmp("b.png"));
+    ASSERT_EQ(still.code, 0) << still.output;
+    ASSERT_EQ(a.code, 0) << a.output;
+    ASSERT_EQ(b.code, 0) << b.output;
+    Png s(tmp("still.png")), pa(tmp("a.png")), pb(tmp("b.png"));
+    ASSERT_TRUE(s.ok() && pa.ok() && pb.ok());
+    EXPECT_GT(pa.MeanDiff(s), 1.0) << "the drag did not change the view";
+    EXPECT_EQ(pa.rgb, pb.rgb) << "the same script gave a different image";
+}
+
+TEST(Showroom, WheelZoomsInAndOut) {
+    Scratch tmp("wheel");
+    std::string in, out;
+    for (const char* t : {"0.1", "0.15", "0.2", "0.25"}) {
+        in += std::string("at ") + t + " wheel 5 at 75%,50%\n";
+        out += std::string("at ") + t + " wheel -5 at 75%,50%\n";
+    }
+    std::string common = std::string("--headless --size ") + kSize + " --frames 60 ";
+    Outcome still = Vitrine(common + "--screenshot " + tmp("still.png"));
+    Outcome near = Vitrine(common + "--input " + tmp.Write("in.txt", in) + " --screenshot " + tmp("in.png"));
+    Outcome far =
+        Vitrine(common + "--input " + tmp.Write("out.txt", out) + " --screenshot " + tmp("out.png"));
+    ASSERT_EQ(still.code, 0) << still.output;
+    ASSERT_EQ(near.code, 0) << near.output;
+    ASSERT_EQ(far.code, 0) << far.output;
+    Png s(tmp("still.png")), n(tmp("in.png")), f(tmp("out.png"));
+    ASSERT_TRUE(s.ok() && n.ok() && f.ok());
+    int row = s.h / 2;
+    EXPECT_GT(n.ProductWidth(row, kPanel), s.ProductWidth(row, kPanel) * 1.04)
+        << "wheel away did not zoom in";
+    EXPECT_LT(f.ProductWidth(row, kPanel), s.ProductWidth(row, kPanel) * 0.96)
+        << "wheel toward did not zoom out";
+}
+
+struct Failure {
+    const char* name;
+    const char* file;    // written into the scratch folder; empty: not written
+    const char* content; // file content
+    int code;
+    const char* says; // part of the one-line message
+};
+
+void PrintTo(const Failure& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class BadInputs : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(BadInputs, ExitWithOneLineSayingWhat) {
+    const Failure& f = GetParam();
+    Scratch tmp(f.name);
+    std::string path = tmp(f.file);
+    if (*f.content) tmp.Write(f.file, f.content);
+    Outcome r = Vitrine("'" + path + "' --headless --size 320x240 --screenshot " + tmp("x.png"));
+    EXPECT_EQ(r.code, f.code) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("[error]"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(f.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(tmp("x.png")));
+}
+
+const Failure kFailures[] = {
+    {"MissingModel", "gone.glb", "", 3, "gone.glb"},
+    {"TruncatedGlb", "cut.glb", "glTF\x02\0\0\0", 3, "cut.glb"},
+    {"BadJson", "bad.gltf", "{\"asset\": {\"version\": \"2.0\"}, nodes: [", 3, "bad.gltf"},
+    {"SceneWithMissingModel", "scene.json", R"({"objects": [{"name": "P", "model": "nowhere.glb"}]})", 3,
+     "nowhere.glb"},
+};
+INSTANTIATE_TEST_SUITE_P(Cli, BadInputs, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Window, WithoutADisplaySaysToUseHeadless) {
+    Outcome r = Vitrine("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.code, 4) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+TEST(InputScripts, BadLineIsReportedWithItsNumber) {
+    Scratch tmp("script");
+    std::string script = tmp.Write("bad.txt", "at 0.1 wheel 2\nat 0.2 jump 3\n");
+    Outcome r = Vitrine("--headless --size 320x240 --input " + script);
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("line 2: unknown command 'jump'"), std::string::npos) << r.output;
+}
+
+} // namespace
