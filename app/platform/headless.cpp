@@ -20,8 +20,8 @@ class HeadlessContext final : public GlContext {
         if (display == EGL_NO_DISPLAY) return;
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-        eglTerminate(display);
-        eglReleaseThread();
+        // The display stays initialised: terminating it unloads the driver, and leak checkers
+        // then cannot name (or be told to ignore) the driver's process-lifetime allocations.
     }
     bool IsWindow() const override { return false; }
     int Width() const override { return width; }
