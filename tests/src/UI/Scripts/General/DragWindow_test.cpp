@@ -1,0 +1,139 @@
+#include "UI/Scripts/General/DragWindow.hpp"
+
+#include "../../ui_fixture.hpp"
+
+namespace vt {
+namespace {
+
+// A 200 x 100 window at (400, 300) (lower-left, canvas units = pixels) whose header is pressed.
+struct Drag : UiTest {
+    RectTransform* panel = nullptr;
+    DragWindow* drag = nullptr;
+    Drag() {
+        DragWindow::WindowIsMoving = false;
+        world.input.SetMousePresent(false);
+    }
+    DragWindow* Make(const std::string& name, Vec2 at, Vec2 size = {200, 100}) {
+        RectTransform* p = Element(name, at, size);
+        // Anchored at the centre first: the window re-anchors at its parent's lower-left corner.
+        Vec3 w = p->position();
+        p->SetAnchorMin({0.5f, 0.5f});
+        p->SetAnchorMax({0.5f, 0.5f});
+        p->SetPosition(w);
+        RectTransform* header = Element(name + "Header", {0, size.y - 20}, {size.x, 20}, &p->object());
+        header->object().AddComponent<Image>();
+        auto* d = header->object().AddComponent<DragWindow>();
+        d->panelToMove = p;
+        return d;
+    }
+    Vec2 HeaderPoint(const RectTransform* p) const {
+        Vec3 c = p->position();
+        return {c.x, c.y + p->size().y / 2 - 10};
+    }
+};
+
+TEST_F(Drag, PointerMovementIsScaledToTheReferenceResolution) {
+    drag = Make("Window", {400, 300});
+    panel = drag->panelToMove.get();
+    sim.Step();
+    EXPECT_FLOAT_EQ(drag->_speedUp, 2);
+    EXPECT_EQ(panel->anchorMin(), (Vec2{0, 0}));
+    EXPECT_EQ(drag->_startPosition, (Vec2{500, 350})); // did not move on screen
+    Vec2 start = HeaderPoint(panel);
+    sim.Drag(start, start + Vec2{100, 0}, 5, false);
+    EXPECT_TRUE(DragWindow::WindowIsMoving);
+    EXPECT_NEAR(panel->anchoredPosition().x, 500 + 200, 1e-3f);
+    sim.Release(0);
+    sim.Step();
+    EXPECT_FALSE(DragWindow::WindowIsMoving);
+    EXPECT_NEAR(panel->anchoredPosition().x, 700, 1e-3f); // no snapping by default
+    sim.Step(3);
+    EXPECT_NEAR(panel->anchoredPosition().x, 700, 1e-3f);
+
+    world.screenWidth = 3840;
+    world.screenHeight = 2160;
+    DragWindow* big = Make("Big", {0, 0});
+    sim.Step();
+    EXPECT_FLOAT_EQ(big->_speedUp, 1);
+}
+
+TEST_F(Drag, ReleasingNearHomeSnapsBackWhenAsked) {
+    struct Case {
+        float pixels; // dragged to the right, twice as many canvas units
+        bool snaps;
+    };
+    for (Case c : {Case{249.5f, true}, Case{250, false}, Case{100, true}}) {
+        DragWindow* d = Make("W", {100, 100});
+        d->snapsToOrigin = true;
+        RectTransform* p = d->panelToMove.get();
+        sim.Step();
+        Vec2 home = d->_startPosition;
+        Vec2 s = HeaderPoint(p);
+        sim.Drag(s, s + Vec2{c.pixels, 0}, 4);
+        sim.Step();
+        if (c.snaps)
+            EXPECT_EQ(p->anchoredPosition(), home) << c.pixels;
+        else
+            EXPECT_NEAR(p->anchoredPosition().x, home.x + 2 * c.pixels, 1e-2f) << c.pixels;
+        world.Destroy(&p->object());
+        sim.Step();
+    }
+}
+
+TEST_F(Drag, ReleasedWindowsAreKeptThirtyUnitsInsideTheCanvas) {
+    struct Case {
+        Vec2 lowerLeft, size, wantLowerLeft;
+    };
+    const Case cases[] = {
+        {{-10, 500}, {200, 100}, {30, 500}},     // left edge at -10 moves right by 40
+        {{500, -50}, {200, 100}, {500, 30}},     // bottom
+        {{1800, 500}, {200, 100}, {1690, 500}},  // right edge ends at 1920 - 30
+        {{500, 1000}, {200, 100}, {500, 950}},   // top edge ends at 1080 - 30
+        {{-100, 500}, {2000, 100}, {-110, 500}}, // wider than the canvas: the right edge wins
+        {{0, 0}, {200, 100}, {0, 0}},            // exactly on the border stays
+    };
+    for (const Case& c : cases) {
+        DragWindow* d = Make("W", c.lowerLeft, c.size);
+        RectTransform* p = d->panelToMove.get();
+        sim.Step();
+        d->MoveWindowBack();
+        EXPECT_NEAR(p->offsetMin().x, c.wantLowerLeft.x, 1e-3f) << c.lowerLeft.x << "," << c.lowerLeft.y;
+        EXPECT_NEAR(p->offsetMin().y, c.wantLowerLeft.y, 1e-3f) << c.lowerLeft.x << "," << c.lowerLeft.y;
+        world.Destroy(&p->object());
+        sim.Step();
+    }
+}
+
+TEST_F(Drag, AReleaseOnOneWindowEndsTheDragOfAnother) {
+    DragWindow* a = Make("A", {100, 100});
+    DragWindow* b = Make("B", {1000, 100});
+    sim.Step();
+    Vec2 s = HeaderPoint(a->panelToMove.get());
+    sim.Drag(s, s + Vec2{50, 0}, 2, false);
+    Vec2 before = a->panelToMove->anchoredPosition();
+    b->HandlePointerUp({});
+    EXPECT_FALSE(DragWindow::WindowIsMoving);
+    sim.TouchMove(0, s + Vec2{150, 0});
+    sim.Step(2);
+    EXPECT_EQ(a->panelToMove->anchoredPosition(), before);
+    EXPECT_TRUE(world.input.touchTrackingEnabled());
+    a->SetEnabled(false);
+    b->SetEnabled(false);
+    world.FindFirst<UiInputModule>()->SetEnabled(false);
+    EXPECT_FALSE(world.input.touchTrackingEnabled());
+}
+
+TEST_F(Drag, MissingSceneRequirementsAreReported) {
+    canvas->tag = "Untagged";
+    DragWindow* d = Make("W", {100, 100});
+    d->panelToMove = nullptr;
+    sim.Step();
+    EXPECT_TRUE(Mentions(LogLevel::Error, "no \"MainCanvas\""));
+    EXPECT_TRUE(Mentions(LogLevel::Error, "panelToMove is not set"));
+    d->HandlePointerDown({});
+    d->HandlePointerUp({});
+    EXPECT_FALSE(DragWindow::WindowIsMoving);
+}
+
+} // namespace
+} // namespace vt
