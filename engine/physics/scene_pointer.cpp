@@ -2,61 +2,65 @@
 
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/ui_input.hpp"
 
 namespace vt {
+namespace {
 
-SceneObject* ScenePointerPicker::Pick(Vec2 screen, RaycastHit& hit) const {
+bool IsReceiver(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (!c->IsDestroyed() && c->isActiveAndEnabled() &&
+            (dynamic_cast<PointerEnterHandler*>(c.get()) || dynamic_cast<PointerExitHandler*>(c.get()) ||
+             dynamic_cast<PointerClickHandler*>(c.get())))
+            return true;
+    return false;
+}
+
+} // namespace
+
+SceneObject* ScenePointerPicker::Pick(Vec2 screen) const {
     Camera* cam = GetComponent<Camera>();
     if (!cam || !cam->isActiveAndEnabled()) cam = Camera::main();
     if (!cam) return nullptr;
+    RaycastHit hit;
     if (!Physics::Raycast(world(), cam->ScreenPointToRay(screen), hit, maxDistance, layerMask))
         return nullptr;
-    // The receiver is the nearest object upward that has one.
     for (SceneObject* o = hit.object(); o; o = o->parent())
-        if (o->GetComponent<ScenePointerTarget>()) return o;
+        if (IsReceiver(*o)) return o;
     return nullptr;
 }
 
-template <class F> void ScenePointerPicker::Deliver(SceneObject* target, F&& f) {
-    if (!target) return;
-    targets_.clear();
-    target->GetComponents(targets_);
-    // Receivers may destroy one another; check each before the call.
-    for (size_t i = 0; i < targets_.size(); ++i) {
-        auto* c = dynamic_cast<Component*>(targets_[i]);
-        if (c && !c->IsDestroyed() && c->isActiveAndEnabled()) f(*targets_[i]);
-    }
-}
-
-void ScenePointerPicker::SetHovered(SceneObject* target, const ScenePointerEvent& e) {
+void ScenePointerPicker::SetHovered(SceneObject* target, PointerEvent& e) {
     SceneObject* old = hovered_.get();
     if (old == target) return;
     hovered_ = target;
-    ScenePointerEvent exit = e;
-    exit.hit = {};
-    Deliver(old, [&](ScenePointerTarget& t) { t.PointerExited(exit); });
-    Deliver(target, [&](ScenePointerTarget& t) { t.PointerEntered(e); });
+    e.hovered = target;
+    ExecutePointerEvent<PointerExitHandler>(old, [&](PointerExitHandler& h) { h.HandlePointerExit(e); });
+    ExecutePointerEvent<PointerEnterHandler>(target,
+                                             [&](PointerEnterHandler& h) { h.HandlePointerEnter(e); });
 }
 
 void ScenePointerPicker::OnFrame() {
     const Input& in = world().input;
-    if (in.pointerIsTouch() || in.primaryTouch())
+    if (in.pointerIsTouch() || in.primaryTouch()) {
         TouchFrame();
-    else if (in.mouse())
+    } else if (in.mouse()) {
         MouseFrame();
-    else
-        SetHovered(nullptr, {});
+    } else {
+        PointerEvent e;
+        SetHovered(nullptr, e);
+    }
 }
 
 void ScenePointerPicker::MouseFrame() {
     const Input& in = world().input;
     const MouseState& m = *in.mouse();
-    ScenePointerEvent e;
+    PointerEvent e;
     e.pointerId = EventSystem::kMousePointer;
     e.position = m.position;
-    SceneObject* target = nullptr;
-    if (!world().eventSystem.IsPointerOverUI(in, EventSystem::kMousePointer))
-        target = Pick(m.position, e.hit);
+    e.delta = m.delta;
+    SceneObject* target =
+        world().eventSystem.IsPointerOverUI(in, EventSystem::kMousePointer) ? nullptr : Pick(m.position);
     SetHovered(target, e);
     const bool pressed[3] = {m.leftPressed, m.rightPressed, m.middlePressed};
     const bool released[3] = {m.leftReleased, m.rightReleased, m.middleReleased};
@@ -69,25 +73,28 @@ void ScenePointerPicker::MouseFrame() {
         SceneObject* down = pressed_[b].get();
         pressed_[b] = nullptr;
         if (!down || down != hovered_.get() || (m.position - pressPos_[b]).Length() > clickSlop) continue;
-        e.button = static_cast<PointerButton>(b);
-        Deliver(down, [&](ScenePointerTarget& t) { t.PointerClicked(e); });
+        e.button = b;
+        e.pressPosition = pressPos_[b];
+        e.pressed = down;
+        ExecutePointerEvent<PointerClickHandler>(down,
+                                                 [&](PointerClickHandler& h) { h.HandlePointerClick(e); });
     }
 }
 
 void ScenePointerPicker::TouchFrame() {
     const Input& in = world().input;
     const Touch* t = in.primaryTouch();
+    PointerEvent e;
     if (!t) {
         touchId_ = -1;
         pressed_[0] = nullptr;
-        SetHovered(nullptr, {});
+        SetHovered(nullptr, e);
         return;
     }
-    ScenePointerEvent e;
     e.pointerId = t->id;
     e.position = t->position;
-    SceneObject* target = nullptr;
-    if (!world().eventSystem.IsPointerOverUI(in, t->id)) target = Pick(t->position, e.hit);
+    e.delta = t->delta;
+    SceneObject* target = world().eventSystem.IsPointerOverUI(in, t->id) ? nullptr : Pick(t->position);
     if (t->id != touchId_) {
         // A new finger: what it lands on is what a tap would select.
         touchId_ = t->id;
@@ -100,8 +107,12 @@ void ScenePointerPicker::TouchFrame() {
     pressed_[0] = nullptr;
     touchId_ = -1;
     if (t->phase == TouchPhase::Ended && down && down == target &&
-        (t->position - pressPos_[0]).Length() <= clickSlop)
-        Deliver(down, [&](ScenePointerTarget& x) { x.PointerClicked(e); });
+        (t->position - pressPos_[0]).Length() <= clickSlop) {
+        e.pressPosition = pressPos_[0];
+        e.pressed = down;
+        ExecutePointerEvent<PointerClickHandler>(down,
+                                                 [&](PointerClickHandler& h) { h.HandlePointerClick(e); });
+    }
     SetHovered(nullptr, e);
 }
 
@@ -109,7 +120,8 @@ void ScenePointerPicker::OnDisable() {
     for (auto& p : pressed_)
         p = nullptr;
     touchId_ = -1;
-    SetHovered(nullptr, {});
+    PointerEvent e;
+    SetHovered(nullptr, e);
 }
 
 } // namespace vt

@@ -55,12 +55,12 @@ TEST(ColliderTest, RaysHitTheNearestShapeUnderTheObjectsTransform) {
     EXPECT_FALSE(Physics::Raycast(world, ray, hit, 100, notLayer3));
 }
 
-struct Receiver : Component, ScenePointerTarget {
+struct Receiver : Component, PointerEnterHandler, PointerExitHandler, PointerClickHandler {
     std::vector<std::string> seen;
-    void PointerEntered(const ScenePointerEvent&) override { seen.push_back("enter"); }
-    void PointerExited(const ScenePointerEvent&) override { seen.push_back("exit"); }
-    void PointerClicked(const ScenePointerEvent& e) override {
-        seen.push_back("click" + std::to_string(static_cast<int>(e.button)));
+    void HandlePointerEnter(const PointerEvent&) override { seen.push_back("enter"); }
+    void HandlePointerExit(const PointerEvent&) override { seen.push_back("exit"); }
+    void HandlePointerClick(const PointerEvent& e) override {
+        seen.push_back("click" + std::to_string(e.button));
     }
 };
 

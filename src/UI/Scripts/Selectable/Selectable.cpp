@@ -11,18 +11,18 @@ void Selectable::OnStart() {
 }
 
 // Without a selector nothing is selected, so hovering behaves as with an empty selection.
-void Selectable::PointerEntered(const ScenePointerEvent&) {
+void Selectable::HandlePointerEnter(const PointerEvent&) {
     Selector* s = Selector::Instance();
     if (!s || !s->SelectionActive(this)) UpdateSelection(true);
 }
 
-void Selectable::PointerExited(const ScenePointerEvent&) {
+void Selectable::HandlePointerExit(const PointerEvent&) {
     Selector* s = Selector::Instance();
     if (!s || !s->SelectionActive(this)) UpdateSelection(false);
 }
 
-void Selectable::PointerClicked(const ScenePointerEvent& e) {
-    if (e.button == PointerButton::Right) return;
+void Selectable::HandlePointerClick(const PointerEvent& e) {
+    if (e.button == 1) return; // the right mouse button
     if (!Selector::Instance()) {
         Log::Warning("Selectable '" + object().name + "' was clicked, but the scene has no selector.");
         return;

@@ -12,6 +12,7 @@
 #include "components.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "engine/physics/scene_pointer.hpp"
 #include "engine/scene/world.hpp"
 
 namespace vt {
@@ -23,11 +24,12 @@ std::shared_ptr<Material> Mat(const char* name) {
     return m;
 }
 
-ScenePointerEvent Button(PointerButton b) {
-    ScenePointerEvent e;
+PointerEvent Button(int b) {
+    PointerEvent e;
     e.button = b;
     return e;
 }
+constexpr int kLeft = 0, kRight = 1, kMiddle = 2;
 
 // Two parts A and B, each a renderer with its own material and a shared highlight, and a
 // selector showing the name and the localized information of the selection ("Parts" table, en).
@@ -93,19 +95,19 @@ struct SelectionTest : ::testing::Test {
 TEST_F(SelectionTest, SelectingAThenBThenBAgain) {
     EXPECT_EQ(Selector::Instance(), selector);
     EXPECT_EQ(a->originalMaterial, matA);
-    a->PointerClicked(Button(PointerButton::Left));
+    a->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(Shown(a), glow);
     EXPECT_EQ(name->text, "Fan");
     EXPECT_EQ(info->currentString(), "Quiet fan");
 
-    b->PointerClicked(Button(PointerButton::Middle)); // a middle click selects too
+    b->HandlePointerClick(Button(kMiddle)); // a middle click selects too
     EXPECT_EQ(Shown(a), matA);
     EXPECT_EQ(Shown(b), glow);
     EXPECT_EQ(selector->selectedProduct.get(), b);
     EXPECT_EQ(name->text, "Filter");
     EXPECT_EQ(info->currentString(), "Fine filter");
 
-    b->PointerClicked(Button(PointerButton::Left));
+    b->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(Shown(b), matB);
     EXPECT_EQ(selector->selectedProduct.get(), nullptr);
     EXPECT_EQ(name->text, "");
@@ -115,21 +117,21 @@ TEST_F(SelectionTest, SelectingAThenBThenBAgain) {
 }
 
 TEST_F(SelectionTest, RightClicksDoNothingAndTheSelectedPartIgnoresHover) {
-    a->PointerClicked(Button(PointerButton::Right));
+    a->HandlePointerClick(Button(kRight));
     EXPECT_EQ(selector->selectedProduct.get(), nullptr);
-    a->PointerEntered({});
+    a->HandlePointerEnter({});
     EXPECT_EQ(Shown(a), glow);
-    a->PointerExited({});
+    a->HandlePointerExit({});
     EXPECT_EQ(Shown(a), matA);
 
-    a->PointerClicked(Button(PointerButton::Left));
-    a->PointerExited({});
+    a->HandlePointerClick(Button(kLeft));
+    a->HandlePointerExit({});
     EXPECT_EQ(Shown(a), glow); // stays highlighted
-    a->PointerEntered({});
+    a->HandlePointerEnter({});
     EXPECT_EQ(Shown(a), glow);
-    b->PointerEntered({}); // other parts still react
+    b->HandlePointerEnter({}); // other parts still react
     EXPECT_EQ(Shown(b), glow);
-    b->PointerExited({});
+    b->HandlePointerExit({});
     EXPECT_EQ(Shown(b), matB);
 }
 
@@ -166,9 +168,9 @@ TEST_F(SelectionTest, TappingThroughThePickerAndMistakesInTheScene) {
     // Without a selector, hovering still highlights and a click is reported.
     world.Destroy(&selector->object());
     world.Step(0.02f);
-    b->PointerEntered({});
+    b->HandlePointerEnter({});
     EXPECT_EQ(Shown(b), glow);
-    b->PointerClicked(Button(PointerButton::Left));
+    b->HandlePointerClick(Button(kLeft));
     EXPECT_TRUE(
         log.Contains(LogLevel::Warning, "Selectable 'Filter' was clicked, but the scene has no selector."));
 }
@@ -216,37 +218,37 @@ struct AdvancedSelectionTest : ::testing::Test {
 };
 
 TEST_F(AdvancedSelectionTest, SelectingJumpsToTheViewpointAndBack) {
-    a->PointerEntered({});
+    a->HandlePointerEnter({});
     EXPECT_EQ(Shown(a, 0), glow1);
     EXPECT_EQ(Shown(a, 1), glow2);
-    a->PointerClicked(Button(PointerButton::Left));
+    a->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(cam->position(), a->cameraPosition->position());
     EXPECT_EQ(Shown(a, 0), m1); // the clicked part loses its hover highlight
-    b->PointerEntered({});      // no part highlights while one is selected
+    b->HandlePointerEnter({});  // no part highlights while one is selected
     EXPECT_EQ(Shown(b, 0), m1);
-    a->PointerClicked(Button(PointerButton::Left));
+    a->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(selector->selectedProduct.get(), nullptr);
     EXPECT_EQ(cam->position(), kStart);
     EXPECT_NEAR(Quat::Angle(cam->rotation(), Quat::Identity()), 0, 1e-3f);
 }
 
 TEST_F(AdvancedSelectionTest, SelectingAThenBReturnsToAsViewpoint) {
-    a->PointerClicked(Button(PointerButton::Left));
-    b->PointerClicked(Button(PointerButton::Left));
+    a->HandlePointerClick(Button(kLeft));
+    b->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(cam->position(), b->cameraPosition->position());
-    b->PointerClicked(Button(PointerButton::Left));
+    b->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(cam->position(), a->cameraPosition->position());
 }
 
 TEST_F(AdvancedSelectionTest, MissingViewpointsAndHighlightsKeepTheCameraAndMaterials) {
     a->cameraPosition = nullptr;
-    a->PointerClicked(Button(PointerButton::Left));
+    a->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(cam->position(), kStart);
     EXPECT_TRUE(log.Contains(
         LogLevel::Warning,
         "AdvancedSelectorExample on 'Selector': the part has no cameraPosition; the camera stays."));
     cam->SetPosition({1, 1, 1});
-    a->PointerClicked(Button(PointerButton::Left));
+    a->HandlePointerClick(Button(kLeft));
     EXPECT_EQ(cam->position(), kStart); // back to where it was when selected
 
     world.BeginBuild();
