@@ -546,6 +546,27 @@ struct Renderer::Impl {
         DrawSub(it);
     }
 
+    uint64_t shadowKey = 0;
+    uint64_t ShadowKey() const {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&](const void* p, size_t n) {
+            auto* b = static_cast<const uint8_t*>(p);
+            for (size_t i = 0; i < n; ++i)
+                h = (h ^ b[i]) * 1099511628211ull;
+        };
+        mix(&lighting.keyDir, sizeof lighting.keyDir);
+        mix(&drawn, sizeof drawn);
+        for (const auto& it : queue) {
+            if (it.blend) continue;
+            mix(&it.mesh, sizeof it.mesh);
+            mix(&it.sub, sizeof it.sub);
+            mix(it.world.m, sizeof it.world.m);
+            const vt::Material* m = it.mat;
+            mix(&m, sizeof m);
+        }
+        return h | 1; // never 0, which means "no map"
+    }
+
     void ShadowPass() {
         // Fit an orthographic light view around what is drawn (and the ground it shades).
         Vec3 c = drawn.Center();
@@ -747,7 +768,14 @@ void Renderer::RenderScene() {
     r.lighting.shadows = shadows;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (shadows) r.ShadowPass();
+    // The shadow map only changes when what casts it moves: orbiting cameras reuse it.
+    if (shadows) {
+        uint64_t key = r.ShadowKey();
+        if (key != r.shadowKey) r.ShadowPass();
+        r.shadowKey = key;
+    } else {
+        r.shadowKey = 0;
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
     glViewport(0, 0, width_, height_);
