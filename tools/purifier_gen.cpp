@@ -970,6 +970,19 @@ int main(int argc, char** argv) {
                                     {"target", {{"node", mv.node}, {"path", "translation"}}}});
     }
     w.doc["animations"].push_back(anim);
+    // Assemble: the same moves backwards, from apart to together.
+    json assemble = {{"name", "Assemble"}, {"channels", json::array()}, {"samplers", json::array()}};
+    for (const auto& mv : moves) {
+        std::vector<float> times, values;
+        Keys(2.0 - mv.start - mv.dur, mv.dur, nodes[size_t(mv.node)].t + mv.offset, mv.offset * -1.0, times,
+             values);
+        int in = w.Accessor(times, 1, "SCALAR", true, 0);
+        int out = w.Accessor(values, 3, "VEC3", false, 0);
+        assemble["samplers"].push_back({{"input", in}, {"output", out}, {"interpolation", "LINEAR"}});
+        assemble["channels"].push_back({{"sampler", assemble["samplers"].size() - 1},
+                                        {"target", {{"node", mv.node}, {"path", "translation"}}}});
+    }
+    w.doc["animations"].push_back(assemble);
 
     if (!w.Write(argv[1])) {
         std::fprintf(stderr, "purifier: cannot write %s\n", argv[1]);

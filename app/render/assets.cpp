@@ -1,5 +1,6 @@
 #include "assets.hpp"
 
+#include "engine/anim/clip.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 
@@ -178,6 +179,49 @@ void Instantiate(const ModelAssets& assets, vt::SceneObject& into) {
             r->materials = assets.meshMaterials[size_t(node.mesh)];
         }
     }
+}
+
+vt::AnimationClip ConvertClip(const ModelData& m, const AnimationData& a) {
+    vt::AnimationClip clip;
+    clip.name = a.name;
+    clip.length = std::max(a.duration, 1e-3f);
+    auto path = [&](int n) {
+        std::string p;
+        for (int k = n; k >= 0; k = m.nodes[size_t(k)].parent)
+            p = m.nodes[size_t(k)].name + (p.empty() ? "" : "/" + p);
+        return p;
+    };
+    std::vector<Pose> poses;
+    for (const AnimChannel& c : a.channels) {
+        vt::AnimationTrack t;
+        t.path = path(c.node);
+        t.property = c.path == AnimPath::Translation ? vt::TrackProperty::Position
+                     : c.path == AnimPath::Rotation  ? vt::TrackProperty::Rotation
+                                                     : vt::TrackProperty::Scale;
+        // Times to key: the channel's own for linear curves, a fixed rate otherwise.
+        std::vector<float> times = c.times;
+        if (c.interp != AnimInterp::Linear) {
+            times.clear();
+            float end = c.times.back();
+            int n = std::max(1, int(std::ceil(end * 30.0f)));
+            for (int i = 0; i <= n; ++i)
+                times.push_back(end * float(i) / float(n));
+        }
+        AnimationData single;
+        single.duration = c.times.back();
+        single.channels = {c};
+        for (float time : times) {
+            RestPose(m, poses);
+            SampleAnimation(single, time, poses);
+            const Pose& p = poses[size_t(c.node)];
+            Vec3 v = t.property == vt::TrackProperty::Position ? p.translation
+                     : t.property == vt::TrackProperty::Scale  ? p.scale
+                                                               : p.rotation.EulerAngles();
+            t.keys.push_back({time, v});
+        }
+        clip.tracks.push_back(std::move(t));
+    }
+    return clip;
 }
 
 } // namespace vt::render

@@ -10,7 +10,8 @@
 
 namespace vt {
 class SceneObject;
-}
+struct AnimationClip;
+} // namespace vt
 
 namespace vt::render {
 
@@ -32,5 +33,9 @@ SamplerData SamplerOf(const vt::Texture& texture);
 // Creates the model's node hierarchy under `into` (roots of the default scene), each node with
 // its name and local pose, mesh nodes with a mesh renderer.
 void Instantiate(const ModelAssets& assets, vt::SceneObject& into);
+
+// A glTF animation as the engine's keyframed clip, its tracks addressed by node path from the
+// object the model was instantiated under. Non-linear curves are resampled at 30 keys a second.
+vt::AnimationClip ConvertClip(const ModelData& model, const AnimationData& animation);
 
 } // namespace vt::render

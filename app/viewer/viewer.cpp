@@ -9,6 +9,8 @@
 #include "cli/logic_run.hpp"
 #include "components.hpp"
 #include "debug_ui.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/anim/clip.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/debug/debug_draw.hpp"
@@ -23,6 +25,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -143,8 +146,26 @@ void ModelLibrary::Install(World& world) {
         auto assets = Get(path, error);
         if (!assets) return false;
         render::Instantiate(*assets, into);
+        pending_.push_back({&into, assets});
         return true;
     };
+}
+
+void ModelLibrary::BindClips() {
+    for (const Hosted& h : pending_) {
+        SceneObject* host = h.host.get();
+        if (!host) continue;
+        auto* animator = host->GetComponent<Animator>();
+        if (!animator) continue;
+        for (const auto& a : h.assets->model->animations) {
+            bool defined = std::any_of(animator->clips.begin(), animator->clips.end(),
+                                       [&](const AnimationClip& c) { return c.name == a.name; });
+            if (defined) continue;
+            animator->clips.push_back(render::ConvertClip(*h.assets->model, a));
+            Log::Info(host->name + ": clip " + a.name + " from " + h.assets->model->path);
+        }
+    }
+    pending_.clear();
 }
 
 nlohmann::json ModelPresentation(const std::string& templatePath, const std::string& modelPath,
@@ -294,6 +315,7 @@ int RunRendered(const Options& o) {
     auto tLoop = Clock::now();
     int frame = 0;
     for (; frame < frames; ++frame) {
+        models.BindClips();
         world.input.BeginFrame();
         if (window) {
             SDL_Event e;

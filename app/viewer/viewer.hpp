@@ -1,6 +1,8 @@
 #pragma once
 #include "cli/options.hpp"
 
+#include "engine/scene/ref.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -8,7 +10,8 @@
 
 namespace vt {
 class World;
-}
+class SceneObject;
+} // namespace vt
 
 namespace vt::render {
 struct ModelAssets;
@@ -28,8 +31,16 @@ class ModelLibrary {
     void Install(World& world);
     std::shared_ptr<const render::ModelAssets> Get(const std::string& path, std::string& error);
     std::string Resolve(const std::string& path) const;
+    // Gives an animator on an object that hosts a model the model's clips it does not define
+    // itself. Runs for models built since the last call (scene loads build them).
+    void BindClips();
 
   private:
+    struct Hosted {
+        Ref<SceneObject> host;
+        std::shared_ptr<const render::ModelAssets> assets;
+    };
+    std::vector<Hosted> pending_;
     struct Entry {
         std::string path;
         std::shared_ptr<const render::ModelAssets> assets;

@@ -1,5 +1,9 @@
 #include "headless_fixture.hpp"
 
+#include "engine/anim/clip.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "engine/scene/world.hpp"
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -219,6 +223,37 @@ TEST(SampleProduct, HasNamedPartsMaterialsAnchorsAndAnExplodedClip) {
     render::Bounds apart = render::ModelBounds(m, world);
     EXPECT_GT(apart.max.y - apart.min.y, (rest.max.y - rest.min.y) * 1.4f);
     EXPECT_GT(apart.max.z - apart.min.z, (rest.max.z - rest.min.z) * 1.5f);
+}
+
+} // namespace
+
+namespace {
+
+// The model's hierarchy becomes scene objects whose paths the converted clips address.
+TEST(SampleProduct, ClipsAddressTheInstantiatedObjects) {
+    std::string error;
+    auto assets = test::Load(VT_PURIFIER_GLB, error);
+    ASSERT_TRUE(assets) << error;
+    World world;
+    SceneObject* host = world.CreateObject("Product");
+    render::Instantiate(*assets, *host);
+    for (const auto& anim : assets->model->animations) {
+        AnimationClip clip = render::ConvertClip(*assets->model, anim);
+        EXPECT_NEAR(clip.length, 2.0f, 0.01f) << clip.name;
+        ASSERT_FALSE(clip.tracks.empty()) << clip.name;
+        for (const auto& t : clip.tracks) {
+            SceneObject* target = host->FindChild(t.path);
+            ASSERT_NE(target, nullptr) << clip.name << ": " << t.path;
+            // Explode starts from the rest pose, Assemble ends there.
+            Vec3 rest = target->localPosition();
+            Vec3 atRest = anim.name == "Explode" ? t.keys.front().value : t.keys.back().value;
+            EXPECT_LT((atRest - rest).Length(), 1e-4f) << clip.name << ": " << t.path;
+        }
+    }
+    SceneObject* base = host->FindChild("Purifier/Base");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(base->GetComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(host->FindChild("Purifier/Airflow/AirflowAnchor_3")->GetComponent<MeshRenderer>(), nullptr);
 }
 
 } // namespace
