@@ -7,7 +7,7 @@ pkgs=(
   nlohmann-json3-dev libsdl2-dev libimgui-dev libstb-dev libtinygltf-dev
   libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
-  xvfb xdotool xauth clang-format
+  xvfb xdotool xauth clang-format fonts-wqy-microhei
 )
 missing=()
 for p in "${pkgs[@]}"; do
