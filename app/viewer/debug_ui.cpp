@@ -2,10 +2,15 @@
 
 #include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,32 +52,138 @@ Color Lighter(Color c, float k) {
 } // namespace
 
 DebugUi::~DebugUi() {
+    Text::SetMeasureHook(nullptr);
     if (!context_) return;
     ImGui::SetCurrentContext(context_);
     if (glReady_) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(context_);
 }
 
-bool DebugUi::Init(render::Renderer&, std::string& error) {
+DebugUi::DebugUi() {
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // One font for every script the presentations use: Latin and Greek from DejaVu, Chinese
+    // from WenQuanYi Micro Hei merged in. Baked large so small sizes stay crisp when scaled.
     std::error_code ec;
-    if (std::filesystem::exists(font, ec))
-        io.Fonts->AddFontFromFileTTF(font, 16.0f);
+    const char* latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    const float bake = 20.0f;
+    if (std::filesystem::exists(latin, ec))
+        io.Fonts->AddFontFromFileTTF(latin, bake);
     else
         io.Fonts->AddFontDefault();
+    if (std::filesystem::exists(cjk, ec)) {
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        io.Fonts->AddFontFromFileTTF(cjk, bake, &merge, io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+    }
+    io.Fonts->Build();
     ImGui::StyleColorsDark();
+    actions_.reserve(16);
+    ImGuiContext* ctx = context_;
+    Text::SetMeasureHook([ctx](std::string_view text, int fontSize, float wrapWidth) {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(ctx);
+        ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+        ImVec2 s =
+            font->CalcTextSizeA(float(std::max(1, fontSize)), FLT_MAX, wrapWidth > 0 ? wrapWidth : 0.0f,
+                                text.data(), text.data() + text.size());
+        ImGui::SetCurrentContext(previous);
+        return Vec2{s.x, s.y};
+    });
+}
+
+bool DebugUi::Init(std::string& error) {
+    ImGui::SetCurrentContext(context_);
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
         error = "the ImGui OpenGL backend did not start";
         return false;
     }
     glReady_ = true;
-    actions_.reserve(16);
     return true;
+}
+
+const std::shared_ptr<const vt::Texture>* DebugUi::SpriteTexture(const std::string& name,
+                                                                 const std::vector<std::string>& dirs) {
+    for (const auto& s : sprites_)
+        if (s.name == name) return s.texture ? &s.texture : nullptr;
+    SpriteEntry e{name, nullptr};
+    for (const auto& d : dirs) {
+        std::string path = d.empty() ? name : d + "/" + name;
+        int w = 0, h = 0, c = 0;
+        if (uint8_t* px = stbi_load(path.c_str(), &w, &h, &c, 4)) {
+            auto t = std::make_shared<vt::Texture>();
+            t->name = name;
+            t->width = w;
+            t->height = h;
+            t->channels = 4;
+            t->pixels.assign(px, px + size_t(w) * size_t(h) * 4);
+            stbi_image_free(px);
+            e.texture = t;
+            break;
+        }
+    }
+    if (!e.texture) Log::Warning("sprite " + name + " not found; drawing its colour instead");
+    sprites_.push_back(std::move(e));
+    return sprites_.back().texture ? &sprites_.back().texture : nullptr;
+}
+
+void DebugUi::DrawScreenUi(render::Renderer& renderer, const World& world,
+                           const std::vector<std::string>& dirs) {
+    ui_.Build(world);
+    if (ui_.items().empty()) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    float h = float(renderer.Height());
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    for (const UiDrawItem& it : ui_.items()) {
+        ImVec2 p[4];
+        for (int i = 0; i < 4; ++i)
+            p[i] = ImVec2(it.corners[i].x, h - it.corners[i].y);
+        if (it.clipped)
+            dl->PushClipRect(ImVec2(it.clip.x, h - it.clip.y - it.clip.height),
+                             ImVec2(it.clip.x + it.clip.width, h - it.clip.y), true);
+        ImU32 col = ToImColor(it.color);
+        switch (it.kind) {
+        case UiDrawItem::Kind::Rect:
+            dl->AddQuadFilled(p[0], p[1], p[2], p[3], col);
+            break;
+        case UiDrawItem::Kind::Image: {
+            const std::shared_ptr<const vt::Texture>* tex =
+                it.sprite && !it.sprite->empty() ? SpriteTexture(it.sprite->name, dirs) : nullptr;
+            if (tex) {
+                auto id = static_cast<ImTextureID>(
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(renderer.TextureId(*tex, false))));
+                dl->AddImageQuad(id, p[0], p[1], p[2], p[3], ImVec2(0, 1), ImVec2(0, 0), ImVec2(1, 0),
+                                 ImVec2(1, 1), col);
+            } else {
+                dl->AddQuadFilled(p[0], p[1], p[2], p[3], col);
+            }
+            break;
+        }
+        case UiDrawItem::Kind::Text: {
+            if (!it.text || it.text->empty()) break;
+            // Laid out from the upper-left corner, wrapped at the element's width.
+            float width = std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
+            ImVec2 lo(std::min({p[0].x, p[1].x, p[2].x, p[3].x}), std::min({p[0].y, p[1].y, p[2].y, p[3].y}));
+            ImVec2 hi(std::max({p[0].x, p[1].x, p[2].x, p[3].x}), std::max({p[0].y, p[1].y, p[2].y, p[3].y}));
+            ImVec4 clip(lo.x, lo.y, hi.x, hi.y);
+            if (it.clipped) {
+                clip.x = std::max(clip.x, it.clip.x);
+                clip.z = std::min(clip.z, it.clip.x + it.clip.width);
+                clip.y = std::max(clip.y, h - it.clip.y - it.clip.height);
+                clip.w = std::min(clip.w, h - it.clip.y);
+            }
+            const char* b = it.text->data();
+            dl->AddText(font, float(std::max(1, it.fontSize)), p[1], col, b, b + it.text->size(), width,
+                        &clip);
+            break;
+        }
+        }
+        if (it.clipped) dl->PopClipRect();
+    }
 }
 
 bool DebugUi::Take(DebugCallKind kind, const DebugCall& call, float* value) {
@@ -95,13 +206,13 @@ bool DebugUi::ConsumeSlider(const DebugCall& s, float& v) {
     return Take(DebugCallKind::Slider, s, &v);
 }
 
-void DebugUi::Render(render::Renderer& renderer, const World& world) {
-    const DebugDrawContext* ctx = DebugDraw::Of(world);
-    if (!ctx || !context_) return;
+void DebugUi::Render(render::Renderer& renderer, const World& world,
+                     const std::vector<std::string>& spriteDirs) {
+    if (!context_ || !glReady_) return;
     // Actions not picked up by the pass they were meant for are stale.
     actions_.clear();
-    std::span<const DebugCall> calls = ctx->calls();
-    if (calls.empty()) return;
+    const DebugDrawContext* ctx = DebugDraw::Of(world);
+    std::span<const DebugCall> calls = ctx ? ctx->calls() : std::span<const DebugCall>{};
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     float w = float(renderer.Width()), h = float(renderer.Height());
@@ -121,6 +232,7 @@ void DebugUi::Render(render::Renderer& renderer, const World& world) {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    DrawScreenUi(renderer, world, spriteDirs);
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

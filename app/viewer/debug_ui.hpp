@@ -1,8 +1,12 @@
 #pragma once
-// Draws the engine's immediate-mode debug pass with Dear ImGui and reports clicks, toggle flips
-// and slider moves back to it. The mouse comes from the engine's input layer (not from SDL), so
-// windows, headless runs and input scripts behave the same.
+// Draws the screen UI (the UI toolkit's draw list) and the engine's immediate-mode debug pass
+// with Dear ImGui, and reports debug clicks, toggle flips and slider moves back to the engine.
+// The mouse comes from the engine's input layer (not from SDL), so windows, headless runs and
+// input scripts behave the same. Text is measured for layout with the font it is drawn with.
 #include "engine/debug/debug_draw.hpp"
+#include "engine/ui/draw_list.hpp"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -11,7 +15,8 @@ struct ImGuiContext;
 
 namespace vt {
 class World;
-}
+struct Texture;
+} // namespace vt
 namespace vt::render {
 class Renderer;
 }
@@ -20,14 +25,17 @@ namespace vt::app {
 
 class DebugUi : public DebugBackend {
   public:
-    DebugUi() = default;
+    // Creates the interface context and its fonts and installs the text metrics; needs no GL.
+    DebugUi();
     ~DebugUi() override;
     DebugUi(const DebugUi&) = delete;
     DebugUi& operator=(const DebugUi&) = delete;
 
-    bool Init(render::Renderer& renderer, std::string& error);
-    // Draws the last debug pass over the rendered scene.
-    void Render(render::Renderer& renderer, const World& world);
+    // Starts drawing; needs the current GL context.
+    bool Init(std::string& error);
+    // Draws the screen UI and the last debug pass over the rendered scene. Sprites are image
+    // files looked up in `spriteDirs`, in order.
+    void Render(render::Renderer& renderer, const World& world, const std::vector<std::string>& spriteDirs);
 
     bool ConsumeClick(const DebugCall& button) override;
     bool ConsumeFlip(const DebugCall& toggle) override;
@@ -41,7 +49,17 @@ class DebugUi : public DebugBackend {
         float value;
     };
     bool Take(DebugCallKind kind, const DebugCall& call, float* value);
+    void DrawScreenUi(render::Renderer& renderer, const World& world,
+                      const std::vector<std::string>& spriteDirs);
+    const std::shared_ptr<const vt::Texture>* SpriteTexture(const std::string& name,
+                                                            const std::vector<std::string>& dirs);
     ImGuiContext* context_ = nullptr;
+    UiDrawList ui_;
+    struct SpriteEntry {
+        std::string name;
+        std::shared_ptr<const vt::Texture> texture; // null: not found (warned once)
+    };
+    std::vector<SpriteEntry> sprites_;
     bool glReady_ = false;
     std::vector<Action> actions_;
 };

@@ -300,10 +300,19 @@ int RunRendered(const Options& o) {
     Log::Info(std::string(window ? "Window" : "Headless") + " rendering on " +
               platform::DescribeCurrentContext());
 
-    if (!debugUi.Init(renderer, error)) {
+    if (!debugUi.Init(error)) {
         Log::Error("debug interface: " + error);
         return kExitRenderFailed;
     }
+
+    // Sprites sit next to the scene, or among the shared scenes and generated assets.
+    std::vector<std::string> spriteDirs;
+    if (!world.buildScenes.empty() && world.activeSceneIndex() >= 0 &&
+        size_t(world.activeSceneIndex()) < world.buildScenes.size())
+        spriteDirs.push_back(
+            fs::path(world.buildScenes[size_t(world.activeSceneIndex())].path).parent_path().string());
+    spriteDirs.push_back(VITRINE_SCENES_DIR);
+    spriteDirs.push_back(VITRINE_ASSET_DIR);
 
     int frames = o.frames >= 0 ? o.frames : window ? INT_MAX : std::max(1, script.LastFrame(o.dt) + 2);
     SdlInput sdlInput;
@@ -356,7 +365,7 @@ int RunRendered(const Options& o) {
             GizmoLines(renderer.Lines());
         }
         renderer.RenderScene();
-        debugUi.Render(renderer, world);
+        debugUi.Render(renderer, world, spriteDirs);
         renderer.FinishFrame();
         if (window) {
             renderer.BlitToWindow(ctx->Width(), ctx->Height());
