@@ -210,3 +210,48 @@ TEST(InputScripts, BadLineIsReportedWithItsNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// The screen UI of a scene appears over the 3D view: coloured images where their rect
+// transforms put them, and text inside its element.
+TEST(ScreenUi, ImagesAndTextAppearWhereTheirRectsAre) {
+    Scratch tmp("ui");
+    std::string scene = tmp.Write("ui.json", R"({"objects": [
+      {"name": "Canvas", "components": [
+        {"type": "RectTransform", "settings": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                                               "sizeDelta": [100, 100]}},
+        {"type": "Canvas"}],
+       "children": [
+        {"name": "Red", "components": [
+          {"type": "RectTransform", "settings": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                                 "sizeDelta": [100, 50], "anchoredPosition": [10, 10]}},
+          {"type": "Image", "settings": {"color": [1, 0, 0, 1]}}]},
+        {"name": "Label", "components": [
+          {"type": "RectTransform", "settings": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                                 "sizeDelta": [300, 60], "anchoredPosition": [10, -10]}},
+          {"type": "Image", "settings": {"color": [0, 0, 0, 1]}}],
+         "children": [
+          {"name": "Text", "components": [
+            {"type": "RectTransform", "settings": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1],
+                                                   "sizeDelta": [0, 0]}},
+            {"type": "Text", "settings": {"text": "Hello", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}]}]})");
+    Outcome r = Vitrine("'" + scene + "' --headless --size 640x360 --screenshot " + tmp("ui.png"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    Png img(tmp("ui.png"));
+    ASSERT_TRUE(img.ok());
+    const uint8_t* red = &img.rgb[(size_t(img.h - 35) * size_t(img.w) + 60) * 3];
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1], 40);
+    int white = 0, black = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 310; ++x) {
+            const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.w) + size_t(x)) * 3];
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            black += p[0] < 20 && p[1] < 20 && p[2] < 20;
+        }
+    EXPECT_GT(white, 300) << "no text in the label";
+    EXPECT_GT(black, 5000) << "no label background";
+}
+
+} // namespace
