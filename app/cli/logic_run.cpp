@@ -9,6 +9,7 @@
 #include "engine/core/random.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "viewer/model_library.hpp"
 
 namespace vt::app {
 
@@ -67,11 +68,14 @@ int RunLogicOnly(const Options& o) {
     World world;
     world.screenWidth = o.width;
     world.screenHeight = o.height;
+    ModelLibrary models;
+    models.Install(world);
     int code = LoadStartScene(world, o);
     if (code != kExitOk) return code;
     int frames = o.frames < 0 ? 300 : o.frames;
     int ran = 0;
     for (; ran < frames && !world.quitRequested(); ++ran) {
+        models.BindClips();
         world.input.BeginFrame();
         world.Step(o.dt);
     }

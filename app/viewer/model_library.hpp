@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/scene/ref.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt {
+class World;
+class SceneObject;
+} // namespace vt
+
+namespace vt::render {
+struct ModelAssets;
+}
+
+namespace vt::app {
+
+// Loads models for the world's scene files (cached by path) and builds them as scene objects.
+// A model that is not found where the scene says is looked up by file name among the build's
+// generated assets, so scenes can name "purifier.glb".
+class ModelLibrary {
+  public:
+    void Install(World& world);
+    std::shared_ptr<const render::ModelAssets> Get(const std::string& path, std::string& error);
+    std::string Resolve(const std::string& path) const;
+    // Gives an animator on an object that hosts a model the model's clips it does not define
+    // itself. Runs for models built since the last call (scene loads build them).
+    void BindClips();
+
+  private:
+    struct Hosted {
+        Ref<SceneObject> host;
+        std::shared_ptr<const render::ModelAssets> assets;
+    };
+    std::vector<Hosted> pending_;
+    struct Entry {
+        std::string path;
+        std::shared_ptr<const render::ModelAssets> assets;
+    };
+    std::vector<Entry> cache_;
+};
+
+} // namespace vt::app
