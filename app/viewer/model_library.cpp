@@ -14,6 +14,30 @@ namespace fs = std::filesystem;
 
 namespace vt::app {
 
+namespace {
+
+// Gives the model's clips to an animator on the same object. Added when the model is built, so
+// during a scene load it is created just before the animator that the scene adds after it.
+class ModelClipBinder : public Component {
+  public:
+    std::shared_ptr<const render::ModelAssets> assets;
+    void OnCreate() override { Bind(object(), *assets); }
+
+    static void Bind(SceneObject& host, const render::ModelAssets& assets) {
+        auto* animator = host.GetComponent<Animator>();
+        if (!animator) return;
+        for (const auto& a : assets.model->animations) {
+            bool defined = std::any_of(animator->clips.begin(), animator->clips.end(),
+                                       [&](const AnimationClip& c) { return c.name == a.name; });
+            if (defined) continue;
+            animator->clips.push_back(render::ConvertClip(*assets.model, a));
+            Log::Info(host.name + ": clip " + a.name + " from " + assets.model->path);
+        }
+    }
+};
+
+} // namespace
+
 std::string ModelLibrary::Resolve(const std::string& path) const {
     std::error_code ec;
     if (fs::exists(path, ec)) return path;
@@ -46,25 +70,17 @@ void ModelLibrary::Install(World& world) {
         auto assets = Get(path, error);
         if (!assets) return false;
         render::Instantiate(*assets, into);
-        pending_.push_back({&into, assets});
+        if (!assets->model->animations.empty()) {
+            into.AddComponent<ModelClipBinder>()->assets = assets;
+            pending_.push_back({&into, assets});
+        }
         return true;
     };
 }
 
 void ModelLibrary::BindClips() {
-    for (const Hosted& h : pending_) {
-        SceneObject* host = h.host.get();
-        if (!host) continue;
-        auto* animator = host->GetComponent<Animator>();
-        if (!animator) continue;
-        for (const auto& a : h.assets->model->animations) {
-            bool defined = std::any_of(animator->clips.begin(), animator->clips.end(),
-                                       [&](const AnimationClip& c) { return c.name == a.name; });
-            if (defined) continue;
-            animator->clips.push_back(render::ConvertClip(*h.assets->model, a));
-            Log::Info(host->name + ": clip " + a.name + " from " + h.assets->model->path);
-        }
-    }
+    for (const Hosted& h : pending_)
+        if (SceneObject* host = h.host.get()) ModelClipBinder::Bind(*host, *h.assets);
     pending_.clear();
 }
 
