@@ -154,8 +154,8 @@ vec3 Light(vec3 L, vec3 color, vec3 N, vec3 V, vec3 diffuse, vec3 F0, float a) {
     vec3 H = normalize(L + V);
     float NoV = max(dot(N, V), 1e-4), NoH = max(dot(N, H), 0.0), VoH = max(dot(V, H), 0.0);
     vec3 F = F0 + (1.0 - F0) * pow(1.0 - VoH, 5.0);
-    vec3 spec = F * D_GGX(NoH, a) * V_Smith(NoV, NoL, a);
-    return ((1.0 - F) * diffuse / PI + spec) * color * NoL;
+    vec3 specular = F * D_GGX(NoH, a) * V_Smith(NoV, NoL, a);
+    return ((1.0 - F) * diffuse / PI + specular) * color * NoL;
 }
 
 void main() {

@@ -57,7 +57,7 @@ void LocalizationSystem::LoadDirectory() {
         ss << in.rdbuf();
         Json doc = Json::parse(ss.str(), nullptr, false);
         std::string error;
-        auto c = doc.is_discarded() ? nullptr : StringTableCollection::FromJson(name, doc, error);
+        auto c = doc.is_discarded() ? nullptr : StringTableSet::FromJson(name, doc, error);
         if (!c) {
             Log::Error(path.string() + ": " + (doc.is_discarded() ? std::string("not valid JSON") : error) +
                        "; the string table is skipped.");
@@ -69,13 +69,13 @@ void LocalizationSystem::LoadDirectory() {
     }
 }
 
-void LocalizationSystem::AddLocales(const StringTableCollection& c) {
+void LocalizationSystem::AddLocales(const StringTableSet& c) {
     for (const auto& code : c.locales)
         if (std::none_of(locales_.begin(), locales_.end(), [&](const Locale& l) { return l.code == code; }))
             locales_.push_back({code});
 }
 
-void LocalizationSystem::AddCollection(std::shared_ptr<StringTableCollection> collection) {
+void LocalizationSystem::AddCollection(std::shared_ptr<StringTableSet> collection) {
     if (!collection) return;
     for (auto& c : collections_)
         if (c->name == collection->name) {
@@ -98,7 +98,7 @@ void LocalizationSystem::SetSelectedLocale(const Locale& locale) {
     RefreshAll();
 }
 
-const StringTableCollection* LocalizationSystem::FindCollection(std::string_view name) const {
+const StringTableSet* LocalizationSystem::FindCollection(std::string_view name) const {
     for (const auto& c : collections_)
         if (c->name == name) return c.get();
     return nullptr;
@@ -106,7 +106,7 @@ const StringTableCollection* LocalizationSystem::FindCollection(std::string_view
 
 const StringTable* LocalizationSystem::GetTable(std::string_view collection) const {
     if (!initialized() || selected_.code.empty()) return nullptr;
-    const StringTableCollection* c = FindCollection(collection);
+    const StringTableSet* c = FindCollection(collection);
     return c ? c->TableFor(selected_.code) : nullptr;
 }
 

@@ -46,7 +46,7 @@ class LocalizationSystem {
     void SetSelectedLocale(const Locale& locale);
 
     // Null until initialised, or when no collection has that name.
-    const StringTableCollection* FindCollection(std::string_view name) const;
+    const StringTableSet* FindCollection(std::string_view name) const;
     // The collection's table for the selected locale, or null.
     const StringTable* GetTable(std::string_view collection) const;
 
@@ -55,19 +55,19 @@ class LocalizationSystem {
     void Unregister(LocalizedTextBinding* binding);
 
     // Adds a collection without reading a file (tests, generated content).
-    void AddCollection(std::shared_ptr<StringTableCollection> collection);
+    void AddCollection(std::shared_ptr<StringTableSet> collection);
     // Forgets tables, locales, the selection and the initialisation (a fresh run).
     void Reset();
 
   private:
     LocalizationSystem() = default;
     void LoadDirectory();
-    void AddLocales(const StringTableCollection& c);
+    void AddLocales(const StringTableSet& c);
     void RefreshAll();
 
     std::string directory_ = "scenes/strings";
     std::shared_ptr<AsyncOperation> init_;
-    std::vector<std::shared_ptr<StringTableCollection>> collections_;
+    std::vector<std::shared_ptr<StringTableSet>> collections_;
     std::vector<Locale> locales_;
     Locale selected_;
     std::vector<Ref<LocalizedTextBinding>> bindings_;

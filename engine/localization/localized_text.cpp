@@ -18,7 +18,7 @@ void LocalizedTextBinding::RefreshString() {
     system.InitializationOperation();
     if (!system.initialized() || entry.empty()) return;
     const Locale* locale = system.selectedLocale();
-    const StringTableCollection* collection = system.FindCollection(table.TableIdentity());
+    const StringTableSet* collection = system.FindCollection(table.TableIdentity());
     const StringTable* t = collection && locale ? collection->TableFor(locale->code) : nullptr;
     const std::string* value = t ? t->GetEntry(entry) : nullptr;
     if (!value && collection) {

@@ -9,13 +9,13 @@ const std::string* StringTable::GetEntry(const std::string& key) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<StringTableCollection> StringTableCollection::FromJson(const std::string& name,
+std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name,
                                                                        const Json& doc, std::string& error) {
     if (!doc.is_object()) {
         error = "/: expected an object with \"locales\" and \"entries\"";
         return nullptr;
     }
-    auto c = std::make_shared<StringTableCollection>();
+    auto c = std::make_shared<StringTableSet>();
     c->name = name;
     if (!doc.contains("locales") || !doc["locales"].is_array()) {
         error = "/locales: expected a list of locale codes";
@@ -73,7 +73,7 @@ std::shared_ptr<StringTableCollection> StringTableCollection::FromJson(const std
     return c;
 }
 
-const StringTable* StringTableCollection::TableFor(std::string_view locale) const {
+const StringTable* StringTableSet::TableFor(std::string_view locale) const {
     for (const auto& t : tables_)
         if (t.locale == locale) return &t;
     return nullptr;

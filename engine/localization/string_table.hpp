@@ -18,18 +18,18 @@ class StringTable {
     const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
 
   private:
-    friend class StringTableCollection;
+    friend class StringTableSet;
     std::map<std::string, std::string, std::less<>> entries_;
 };
 
 // A named set of string tables, one per locale, read from one JSON file:
 // {"locales": ["en", "de"], "entries": {"key": {"en": "...", "de": "..."}}}.
-class StringTableCollection {
+class StringTableSet {
   public:
     std::string name;
     std::vector<std::string> locales;
     // Parses `doc`; on a fault returns null and sets `error` to where and why.
-    static std::shared_ptr<StringTableCollection> FromJson(const std::string& name, const Json& doc,
+    static std::shared_ptr<StringTableSet> FromJson(const std::string& name, const Json& doc,
                                                            std::string& error);
     // The table of `locale`, or null when the collection does not list the locale.
     const StringTable* TableFor(std::string_view locale) const;
