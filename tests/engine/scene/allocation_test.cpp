@@ -1,32 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "recorder.hpp"
-
-// Counts heap allocations while a test asks for it. Sanitizer builds keep their own allocator.
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-bool counting = false;
-long allocations = 0;
-int* volatile probe = nullptr;
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.hpp"
 
 namespace {
 
@@ -42,7 +17,10 @@ class Busy : public Recorder {
     void OnStart() override { StartRoutine(Loop()); }
 };
 
+int* volatile probe = nullptr;
+
 TEST(Allocation, SteadyStateFramesAllocateNothing) {
+    if (vt::testing::AllocationCount() < 0) GTEST_SKIP() << "sanitizer builds keep their own allocator";
     vt::World world;
     for (int i = 0; i < 20; ++i) {
         auto* b = world.CreateObject("B" + std::to_string(i))->AddComponent<Busy>();
@@ -50,21 +28,19 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
     }
     for (int i = 0; i < 10; ++i)
         world.Step(1.0f / 60); // warm-up fills the reused buffers
-    allocations = 0;
-    counting = true;
+    vt::testing::CountAllocations(true);
     for (int i = 0; i < 200; ++i) {
         world.input.BeginFrame();
         world.Step(1.0f / 60);
     }
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    vt::testing::CountAllocations(false);
+    EXPECT_EQ(vt::testing::AllocationCount(), 0);
     // The counter itself works.
-    counting = true;
+    vt::testing::CountAllocations(true);
     probe = new int(1);
-    counting = false;
+    vt::testing::CountAllocations(false);
     delete probe;
-    EXPECT_EQ(allocations, 1);
+    EXPECT_EQ(vt::testing::AllocationCount(), 1);
 }
 
 } // namespace
-#endif

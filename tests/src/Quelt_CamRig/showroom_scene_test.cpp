@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 #include "engine/debug/debug_draw.hpp"
 #include "engine/gizmo/gizmos.hpp"
 #include "engine/scene/scene_file.hpp"

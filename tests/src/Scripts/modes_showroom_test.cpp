@@ -14,7 +14,7 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
-#include "src/Quelt_CamRig/allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace vt {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/text.hpp"
-#include "src/Quelt_CamRig/allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 #include "ui_fixture.hpp"
 
 namespace vt {
