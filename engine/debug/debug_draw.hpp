@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/text_anchor.hpp"
 #include <memory>
 #include <span>
 #include <string>
@@ -25,17 +26,7 @@ struct Texture;
 // the automatic layout, so a backend only draws what it is given. The list is rebuilt every
 // debug pass and stays valid until the next one starts.
 
-enum class DebugAlign {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+using DebugAlign = TextAnchor;
 
 struct DebugStyle {
     int fontSize = 14;

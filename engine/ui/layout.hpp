@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/component.hpp"
+#include "engine/ui/text_anchor.hpp"
 
 namespace vt {
 
@@ -12,18 +13,6 @@ class ContentSizeFitter : public Component {
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
-};
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
 };
 
 // Stacks its active child elements from the top down. Children are placed by their own sizes
