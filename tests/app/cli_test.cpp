@@ -133,28 +133,43 @@ TEST(Showroom, DragTurnsTheViewAndReplaysIdentically) {
     EXPECT_EQ(pa.rgb, pb.rgb) << "the same script gave a different image";
 }
 
-TEST(Showroom, WheelZoomsInAndOut) {
-    Scratch tmp("wheel");
-    std::string in, out;
+// Wheel steps change the product's size on screen the way a person expects. (The showroom's
+// pinch zoom is deliberately gentle, a few percent per full pinch, too little to measure here.)
+TEST(Showroom, WheelZooms) {
+    Scratch tmp("zoom");
+    struct Case {
+        const char* name;
+        std::string script;
+        double scale; // expected width change: above 1 grows, below 1 shrinks
+    };
+    std::string wheelIn, wheelOut;
     for (const char* t : {"0.1", "0.15", "0.2", "0.25"}) {
-        in += std::string("at ") + t + " wheel 5 at 75%,50%\n";
-        out += std::string("at ") + t + " wheel -5 at 75%,50%\n";
+        wheelIn += std::string("at ") + t + " wheel 5 at 75%,50%\n";
+        wheelOut += std::string("at ") + t + " wheel -5 at 75%,50%\n";
     }
+    const Case cases[] = {
+        {"wheel-in", wheelIn, 1.04},
+        {"wheel-out", wheelOut, 0.96},
+    };
     std::string common = std::string("--headless --size ") + kSize + " --frames 60 ";
     Outcome still = Vitrine(common + "--screenshot " + tmp("still.png"));
-    Outcome near = Vitrine(common + "--input " + tmp.Write("in.txt", in) + " --screenshot " + tmp("in.png"));
-    Outcome far =
-        Vitrine(common + "--input " + tmp.Write("out.txt", out) + " --screenshot " + tmp("out.png"));
     ASSERT_EQ(still.code, 0) << still.output;
-    ASSERT_EQ(near.code, 0) << near.output;
-    ASSERT_EQ(far.code, 0) << far.output;
-    Png s(tmp("still.png")), n(tmp("in.png")), f(tmp("out.png"));
-    ASSERT_TRUE(s.ok() && n.ok() && f.ok());
-    int row = s.h / 2;
-    EXPECT_GT(n.ProductWidth(row, kPanel), s.ProductWidth(row, kPanel) * 1.04)
-        << "wheel away did not zoom in";
-    EXPECT_LT(f.ProductWidth(row, kPanel), s.ProductWidth(row, kPanel) * 0.96)
-        << "wheel toward did not zoom out";
+    Png s(tmp("still.png"));
+    ASSERT_TRUE(s.ok());
+    int row = s.h / 2, base = s.ProductWidth(row, kPanel);
+    for (const Case& c : cases) {
+        std::string png = tmp(std::string(c.name) + ".png");
+        Outcome r = Vitrine(common + "--input " + tmp.Write(std::string(c.name) + ".txt", c.script) +
+                            " --screenshot " + png);
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.output;
+        Png z(png);
+        ASSERT_TRUE(z.ok()) << c.name;
+        int width = z.ProductWidth(row, kPanel);
+        if (c.scale > 1)
+            EXPECT_GT(width, base * c.scale) << c.name;
+        else
+            EXPECT_LT(width, base * c.scale) << c.name;
+    }
 }
 
 struct Failure {
