@@ -33,6 +33,7 @@ const char* UsageText() {
     return "usage: vitrine [scene.json | model.glb | model.gltf] [options]\n"
            "\n"
            "Shows a product presentation in a window, renders it headless to PNG, or runs its logic only.\n"
+           "Without a scene or model it shows the sample product in the showroom.\n"
            "\n"
            "  --headless              render without a window or display (EGL, software)\n"
            "  --no-render             run the scene's logic only and print its log\n"
