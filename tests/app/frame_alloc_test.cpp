@@ -1,40 +1,19 @@
 // Steady-state viewer frames allocate nothing on the heap: drawing every mesh renderer of the
-// sample product, gizmo lines and the resolve. (Its own binary: it replaces operator new.)
+// sample product, gizmo lines and the resolve. (Its own binary: the counter replaces operator new.)
 #include "headless_fixture.hpp"
 
 #include "engine/render/camera.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 
-#include <cstdlib>
-#include <new>
-
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-bool counting = false;
-long allocations = 0;
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.hpp"
 
 namespace {
 
 using namespace vt;
 
 TEST(ViewerFrames, SteadyStateAllocatesNothing) {
+    if (vt::testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
     test::Headless& h = test::Headless::Get();
     VT_REQUIRE_HEADLESS(h);
     std::string error;
@@ -68,13 +47,11 @@ TEST(ViewerFrames, SteadyStateAllocatesNothing) {
     };
     for (int i = 0; i < 5; ++i)
         frame(); // uploads and buffer growth happen here
-    allocations = 0;
-    counting = true;
+    vt::testing::CountAllocations(true);
     for (int i = 0; i < 20; ++i)
         frame();
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    vt::testing::CountAllocations(false);
+    EXPECT_EQ(vt::testing::AllocationCount(), 0);
 }
 
 } // namespace
-#endif
