@@ -29,12 +29,14 @@ void ZoomInput::StorePinchZoomInput(const Touch& touch0, const Touch& touch1) {
     if (!(diagonal > 0)) return;
     storedZoomFactor_ = touchZoomMultiplier * (previous - current) / diagonal;
     hasInput_ = true;
+    pinchSample_ = true;
 }
 
 void ZoomInput::StoreMouseWheelZoomInput(float scrollValue) {
     if (std::fabs(scrollValue) > std::numeric_limits<float>::denorm_min() && std::isfinite(scrollValue)) {
         hasInput_ = true;
         storedZoomFactor_ = mouseZoomMultiplier * -scrollValue;
+        pinchSample_ = pinching_ = false;
     }
 }
 
@@ -43,8 +45,13 @@ void ZoomInput::AdjustZoom(float zoomFactor) {
     if (!cam) return;
     float k = 1 + zoomSpeed * zoomFactor;
     const float original[3] = {originalOrbit_.x, originalOrbit_.y, originalOrbit_.z};
+    // Within one pinch each sample scales what the fingers asked for so far: scaling the lagging
+    // radius on the camera instead would lose almost all of a pinch to the smoothing.
+    bool compound = pinchSample_ && pinching_;
+    pinching_ = pinchSample_;
+    pinchSample_ = false;
     for (int i = 0; i < 3; ++i) {
-        float r = cam->orbit(i).radius;
+        float r = compound ? targetRadius_[i] : cam->orbit(i).radius;
         float lower = original[i] * minZoomPercentage, upper = original[i] * maxZoomPercentage;
         float t = k * r;
         if (t < lower)

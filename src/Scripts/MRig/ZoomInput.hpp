@@ -19,7 +19,8 @@ class ZoomInput : public Component {
     void StorePinchZoomInput(const Touch& touch0, const Touch& touch1);
     void StoreMouseWheelZoomInput(float scrollValue);
     void ApplyZoomMovement();
-    void StopZoom() {}
+    // Ends a pinch: the next one starts again from the radius on the camera.
+    void StopZoom() { pinching_ = pinchSample_ = false; }
 
     Vec3 originalOrbit() const { return originalOrbit_; }
     float targetRadius(int i) const { return targetRadius_[i]; }
@@ -37,6 +38,8 @@ class ZoomInput : public Component {
     float storedZoomFactor_ = 0;
     bool hasInput_ = false;
     bool started_ = false;
+    bool pinchSample_ = false; // the stored sample is a pinch
+    bool pinching_ = false;    // an earlier sample of the same pinch set the targets
 };
 
 } // namespace vt

@@ -132,6 +132,27 @@ TEST_F(Gestures, WheelAndPinchZoomCompoundAndClampPerOrbit) {
     sim.Step();
     EXPECT_TRUE(Router(0)->isZooming());
     EXPECT_NEAR(zoom->targetRadius(1), r * 0.98f, 1e-3);
+    // The rest of the same pinch compounds on the targets, so a long pinch zooms all the way.
+    float target = zoom->targetRadius(1);
+    for (int i = 1; i <= 10; ++i) {
+        sim.TouchMove(0, {400 - diag / 20 - i * 10.0f, 250});
+        sim.TouchMove(1, {600 + diag / 20 + i * 10.0f, 250});
+        sim.Step();
+    }
+    EXPECT_LT(zoom->targetRadius(1), target * 0.97f);
+    sim.TouchUp(0);
+    sim.TouchUp(1);
+    sim.Step(200);
+    EXPECT_NEAR(cam->orbit(1).radius, zoom->targetRadius(1), 1e-3);
+    // A new pinch starts again from the radius on the camera.
+    sim.TouchDown(0, {400, 250});
+    sim.TouchDown(1, {600, 250});
+    sim.Step();
+    sim.TouchMove(0, {400 - diag / 20, 250});
+    sim.TouchMove(1, {600 + diag / 20, 250});
+    r = cam->orbit(1).radius;
+    sim.Step();
+    EXPECT_NEAR(zoom->targetRadius(1), std::max(r * 0.98f, 7.5f), 1e-3);
 }
 
 TEST_F(Gestures, PansMoveTheLensShiftAndGlideBack) {
