@@ -66,7 +66,7 @@ template <class T> void SetLayerRecursively(const std::vector<T>& objs, int laye
 void SetLayerRecursivelyOnChildren(SceneObject* trans, int layer);
 
 // Every T in the loaded scenes' hierarchies, inactive objects included.
-template <class T> std::vector<T*> FindObjectsOfTypeAll() {
+template <class T> std::vector<T*> FindInLoadedScenes() {
     std::vector<T*> out;
     if (!World::HasCurrent()) return out;
     std::vector<SceneObject*> roots;

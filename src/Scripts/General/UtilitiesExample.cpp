@@ -6,7 +6,7 @@
 namespace vt {
 
 void UtilitiesExample::OnStart() {
-    auto hidden = Utilities::FindObjectsOfTypeAll<HiddenExample>();
+    auto hidden = Utilities::FindInLoadedScenes<HiddenExample>();
     hiddenObjectExample = hidden.empty() ? nullptr : hidden.front();
     for (int i = 0; i < 5; ++i)
         unshuffledList.push_back(Random::Range(1, 100));
