@@ -213,7 +213,10 @@ struct Renderer::Impl {
     };
     MeshProgram mesh[4];
     const MeshProgram* current = nullptr;
-    GLuint depthProg = 0, bgProg = 0, groundProg = 0, lineProg = 0;
+    GLuint depthProg = 0, bgProg = 0, groundProg = 0, lineProg = 0, spriteProg = 0;
+    GLint spriteView = -1, spriteProj = -1;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    size_t spriteCapacity = 0;
     CommonUniforms groundCommon{};
     GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
           depthUvXf = -1, depthUvSet = -1, depthTex = -1;
@@ -243,11 +246,12 @@ struct Renderer::Impl {
         for (auto& t : textures)
             FreeTexture(t);
         for (GLuint p : {mesh[0].prog, mesh[1].prog, mesh[2].prog, mesh[3].prog, depthProg, bgProg,
-                         groundProg, lineProg})
+                         groundProg, lineProg, spriteProg})
             if (p) glDeleteProgram(p);
-        GLuint vaos[] = {emptyVao, lineVao};
-        glDeleteVertexArrays(2, vaos);
-        glDeleteBuffers(1, &lineVbo);
+        GLuint vaos[] = {emptyVao, lineVao, spriteVao};
+        glDeleteVertexArrays(3, vaos);
+        GLuint bufs[] = {lineVbo, spriteVbo};
+        glDeleteBuffers(2, bufs);
         GLuint texs[] = {white, shadowTex, resolveTex};
         glDeleteTextures(3, texs);
         GLuint rbs[] = {msColor, msDepth};
@@ -643,7 +647,10 @@ bool Renderer::Init(std::string& error) {
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
     r.groundProg = Program(shaders::kGroundVertex, shaders::kGroundFragment, error, shaders::kCommon);
     r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
-    if (!r.depthProg || !r.bgProg || !r.groundProg || !r.lineProg) return false;
+    r.spriteProg = Program(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
+    if (!r.depthProg || !r.bgProg || !r.groundProg || !r.lineProg || !r.spriteProg) return false;
+    r.spriteView = glGetUniformLocation(r.spriteProg, "uView");
+    r.spriteProj = glGetUniformLocation(r.spriteProg, "uProj");
 
     r.groundCommon = CommonLocations(r.groundProg);
     auto d = [&](const char* n) { return glGetUniformLocation(r.depthProg, n); };
@@ -674,6 +681,18 @@ bool Renderer::Init(std::string& error) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
                           reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    glGenVertexArrays(1, &r.spriteVao);
+    glGenBuffers(1, &r.spriteVbo);
+    glBindVertexArray(r.spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.spriteVbo);
+    static_assert(sizeof(Sprite) == 8 * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite), nullptr);
+    glVertexAttribDivisor(0, 1);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
+                          reinterpret_cast<void*>(offsetof(Sprite, color)));
+    glVertexAttribDivisor(1, 1);
     glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -708,6 +727,7 @@ bool Renderer::Init(std::string& error) {
     r.opaqueOrder.reserve(1024);
     lines_.depthTested.reserve(4096);
     lines_.overlay.reserve(1024);
+    sprites_.reserve(4096);
     return true;
 }
 
@@ -725,6 +745,7 @@ void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lig
     r.queue.clear();
     r.drawn = Bounds{};
     lines_.Clear();
+    sprites_.clear();
     if (++r.frameCount % 120 == 0) r.Collect();
 }
 
@@ -877,6 +898,34 @@ void Renderer::RenderScene() {
             trianglesLastFrame_ += r.meshes[r.queue[i].mesh].subs[r.queue[i].sub].triangles;
         }
         glFrontFace(GL_CCW);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // Sprites, farthest first, over everything they are not behind.
+    if (!sprites_.empty()) {
+        const Mat4& v = r.view;
+        auto depth = [&v](const Sprite& sp) {
+            return v.at(2, 0) * sp.position.x + v.at(2, 1) * sp.position.y + v.at(2, 2) * sp.position.z;
+        };
+        std::sort(sprites_.begin(), sprites_.end(),
+                  [&](const Sprite& a, const Sprite& b) { return depth(a) > depth(b); });
+        glUseProgram(r.spriteProg);
+        glUniformMatrix4fv(r.spriteView, 1, GL_FALSE, r.view.m);
+        glUniformMatrix4fv(r.spriteProj, 1, GL_FALSE, r.proj.m);
+        glBindVertexArray(r.spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, r.spriteVbo);
+        size_t bytes = sprites_.size() * sizeof(Sprite);
+        if (bytes > r.spriteCapacity) {
+            r.spriteCapacity = std::max(bytes, r.spriteCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.spriteCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sprites_.data());
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(sprites_.size()));
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -56,6 +56,14 @@ struct LineVertex {
     Color color;
 };
 
+// A camera-facing soft sprite: a world position, a diameter in world units and an sRGB colour
+// whose alpha fades the sprite.
+struct Sprite {
+    Vec3 position;
+    float size;
+    Color color;
+};
+
 // Gizmo lines, refilled every frame; storage is kept between frames.
 class LineBatch {
   public:
@@ -88,6 +96,8 @@ class Renderer {
               std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world,
               const DrawStyle& style = {});
     LineBatch& Lines() { return lines_; }
+    // Particles and other sprites of this frame, blended after all surfaces; cleared by BeginFrame.
+    std::vector<Sprite>& Sprites() { return sprites_; }
     // Renders the queued draws and lines into the frame target (left bound for overlay passes).
     void RenderScene();
     // Resolves the multisampled target; call after all passes of the frame.
@@ -110,6 +120,7 @@ class Renderer {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     LineBatch lines_;
+    std::vector<Sprite> sprites_;
     int width_ = 0, height_ = 0;
     size_t trianglesLastFrame_ = 0;
     Mat4 viewProj_;

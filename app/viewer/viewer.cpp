@@ -6,6 +6,7 @@
 #include "app/render/assets.hpp"
 #include "app/render/framing.hpp"
 #include "app/render/renderer.hpp"
+#include "app/render/scene_sprites.hpp"
 #include "cli/logic_run.hpp"
 #include "components.hpp"
 #include "debug_ui.hpp"
@@ -306,6 +307,7 @@ int RunRendered(const Options& o) {
                 if (r->enabled() && r->visible && r->mesh)
                     renderer.Draw(r->mesh, r->materials, r->object().localToWorldMatrix());
             });
+        if (Camera::main()) render::DrawParticles(world, renderer);
         if (o.gizmos) {
             world.RunGizmoPass();
             GizmoLines(renderer.Lines());

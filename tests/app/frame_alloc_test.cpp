@@ -1,5 +1,6 @@
 // Steady-state viewer frames allocate nothing on the heap: drawing every mesh renderer of the
-// sample product, gizmo lines and the resolve. (Its own binary: the counter replaces operator new.)
+// sample product, gizmo lines, sprites and the resolve. (Its own binary: the counter replaces
+// operator new.)
 #include "headless_fixture.hpp"
 
 #include "engine/render/camera.hpp"
@@ -41,6 +42,9 @@ TEST(ViewerFrames, SteadyStateAllocatesNothing) {
         });
         h.renderer.Lines().Box({0, 0.3f, 0}, {0.3f, 0.6f, 0.3f}, Color::Yellow());
         h.renderer.Lines().Sphere({0, 0.7f, 0}, 0.05f, Color::Red(), true);
+        for (int k = 0; k < 300; ++k)
+            h.renderer.Sprites().push_back(
+                {{0.001f * float(k), 0.7f + 0.001f * float(k), 0}, 0.02f, {0.6f, 0.8f, 1, 0.8f}});
         h.renderer.RenderScene();
         h.renderer.FinishFrame();
         h.renderer.ReadPixels(pixels);
