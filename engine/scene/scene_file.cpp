@@ -1,5 +1,6 @@
 #include "engine/scene/scene_file.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,14 +86,24 @@ class Builder : public LoadContext {
         }
         std::string name = "Object";
         if (desc->contains("name")) FieldCodec<std::string>::Read(name, (*desc)["name"], *this, p + "/name");
-        SceneObject* o = world_.CreateObject(name, parent);
-        created_.push_back(o);
+        // A child named like a node that the parent's model built describes that node: it adds
+        // components and children to it instead of making a sibling of the same name.
+        SceneObject* o = parent ? ModelNode(*parent, name) : nullptr;
+        bool extends = o != nullptr;
+        if (extends) {
+            if (std::find(extended_.begin(), extended_.end(), o) != extended_.end())
+                Fail(p + "/name", "the model node '" + name + "' is described twice");
+            extended_.push_back(o);
+        } else {
+            o = world_.CreateObject(name, parent);
+            created_.push_back(o);
+        }
         // Paths inside a template resolve against its instance first.
         SceneObject* savedBase = base_;
         if (expands) base_ = o;
         if (desc->contains("tag")) FieldCodec<std::string>::Read(o->tag, (*desc)["tag"], *this, p + "/tag");
         if (desc->contains("layer")) FieldCodec<int>::Read(o->layer, (*desc)["layer"], *this, p + "/layer");
-        bool active = true;
+        bool active = extends ? o->activeSelf() : true;
         if (desc->contains("active")) FieldCodec<bool>::Read(active, (*desc)["active"], *this, p + "/active");
         o->SetActive(active);
         Vec3 v;
@@ -136,6 +147,22 @@ class Builder : public LoadContext {
             path = std::filesystem::path(lib_->file).parent_path() / path;
         std::string error;
         if (!world_.modelLoader(o, path.lexically_normal().string(), error)) Fail(p, error);
+        MarkModelNodes(o);
+    }
+
+    void MarkModelNodes(const SceneObject& o) {
+        for (SceneObject* ch : o.children()) {
+            modelNodes_.push_back(ch);
+            MarkModelNodes(*ch);
+        }
+    }
+
+    SceneObject* ModelNode(const SceneObject& parent, const std::string& name) const {
+        for (SceneObject* ch : parent.children())
+            if (ch->name == name &&
+                std::find(modelNodes_.begin(), modelNodes_.end(), ch) != modelNodes_.end())
+                return ch;
+        return nullptr;
     }
 
     void BuildComponent(SceneObject& o, const Json& j, const std::string& p) {
@@ -211,6 +238,7 @@ class Builder : public LoadContext {
     std::shared_ptr<const TemplateLibrary> lib_;
     std::vector<PendingRef> refs_;
     std::vector<SceneObject*> created_;
+    std::vector<SceneObject*> modelNodes_, extended_;
     SceneObject* base_ = nullptr;
 };
 

@@ -82,6 +82,44 @@ TEST_F(SceneFiles, SettingsRefsAndHierarchyAreApplied) {
     EXPECT_NEAR(world.FindByPath("A")->eulerAngles().x, 10, 1e-3);
 }
 
+TEST_F(SceneFiles, ChildrenNamedLikeModelNodesExtendThem) {
+    // A model of two nodes, Body/Lid, as a loader would build it.
+    world.modelLoader = [](SceneObject& into, const std::string& path, std::string&) {
+        EXPECT_EQ(path, "m.glb");
+        SceneObject* body = into.world().CreateObject("Body", &into);
+        body->SetLocalPosition({0, 1, 0});
+        into.world().CreateObject("Lid", body);
+        return true;
+    };
+    ASSERT_TRUE(Load(R"({"objects": [
+      {"name": "P", "model": "m.glb", "children": [
+        {"name": "Body", "children": [
+          {"name": "Lid", "active": false, "components": [{"type": "Recorder", "settings": {"value": 2}}]},
+          {"name": "Extra"}]},
+        {"name": "Label", "children": [{"name": "Body"}]}]},
+      {"name": "S", "components": [{"type": "Spawner", "settings": {"spawned": "P/Body/Lid"}}]}
+    ]})"));
+    SceneObject* p = world.FindByPath("P");
+    ASSERT_EQ(p->childCount(), 2); // Body (extended, not doubled) and Label
+    SceneObject* body = p->child(0);
+    EXPECT_EQ(body->name, "Body");
+    EXPECT_NEAR(body->localPosition().y, 1, 1e-6); // the node keeps its pose when none is given
+    ASSERT_EQ(body->childCount(), 2);
+    SceneObject* lid = body->child(0);
+    EXPECT_FALSE(lid->activeSelf());
+    EXPECT_EQ(lid->GetComponent<Recorder>()->value, 2);
+    EXPECT_EQ(world.FindByPath("S")->GetComponent<Spawner>()->spawned.get(), lid->GetComponent<Recorder>());
+    EXPECT_EQ(body->child(1)->name, "Extra");
+    // Only the model's own nodes are extended: a "Body" elsewhere is a new object.
+    EXPECT_EQ(world.FindByPath("P/Label/Body")->childCount(), 0);
+
+    std::string error;
+    EXPECT_FALSE(Load(
+        R"({"objects": [{"name": "P", "model": "m.glb", "children": [{"name": "Body"}, {"name": "Body"}]}]})",
+        &error));
+    EXPECT_THAT(error, HasSubstr("/objects/0/children/1/name: the model node 'Body' is described twice"));
+}
+
 struct BadScene {
     const char* name;
     const char* json;
