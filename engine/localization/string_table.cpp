@@ -9,8 +9,8 @@ const std::string* StringTable::GetEntry(const std::string& key) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name,
-                                                                       const Json& doc, std::string& error) {
+std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name, const Json& doc,
+                                                         std::string& error) {
     if (!doc.is_object()) {
         error = "/: expected an object with \"locales\" and \"entries\"";
         return nullptr;

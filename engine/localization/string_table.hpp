@@ -30,7 +30,7 @@ class StringTableSet {
     std::vector<std::string> locales;
     // Parses `doc`; on a fault returns null and sets `error` to where and why.
     static std::shared_ptr<StringTableSet> FromJson(const std::string& name, const Json& doc,
-                                                           std::string& error);
+                                                    std::string& error);
     // The table of `locale`, or null when the collection does not list the locale.
     const StringTable* TableFor(std::string_view locale) const;
 

@@ -1,12 +1,12 @@
 #include <filesystem>
 
-#include "support/allocation_counter.hpp"
 #include "engine/debug/debug_draw.hpp"
 #include "engine/gizmo/gizmos.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/panel_group.hpp"
 #include "rig_fixture.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace vt {
 namespace {
