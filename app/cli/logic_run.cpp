@@ -7,6 +7,7 @@
 #include "components.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "viewer/model_library.hpp"
@@ -35,6 +36,9 @@ int LoadStartScene(World& world, const Options& o) {
         Log::Error(o.input + ": no such file");
         return kExitLoadFailed;
     }
+    // String tables sit next to the scene, so a scene opened from any directory finds its texts.
+    fs::path strings = fs::path(o.input).parent_path() / "strings";
+    if (fs::is_directory(strings, ec)) LocalizationSystem::Instance().SetStringsDirectory(strings.string());
     if (!LoadSceneFromFile(world, o.input, true)) return kExitLoadFailed;
     std::vector<SceneObject*> roots;
     world.RootObjects(roots);

@@ -207,8 +207,15 @@ int RunRendered(const Options& o) {
     DebugUi debugUi;
     DebugDraw::Install(world).SetBackend(&debugUi);
 
-    // What to show: a scene file, a model in the default presentation, or the sample product.
-    std::string input = o.input.empty() ? std::string(VITRINE_ASSET_DIR) + "/purifier.glb" : o.input;
+    // What to show: a scene file, a model in the default presentation, or the showroom (the sample
+    // product in the default presentation if the showroom scene is not there).
+    std::string input = o.input;
+    if (input.empty()) {
+        std::error_code ec;
+        std::string showroom = std::string(VITRINE_SCENES_DIR) + "/showroom.json";
+        input =
+            fs::is_regular_file(showroom, ec) ? showroom : std::string(VITRINE_ASSET_DIR) + "/purifier.glb";
+    }
     if (IsModelPath(input)) {
         auto assets = models.Get(input, error);
         if (!assets) {

@@ -96,7 +96,7 @@ struct Png {
 };
 
 const char* kSize = "960x540";
-constexpr int kPanel = 260; // the showroom's debug panel covers the top-left corner
+constexpr int kPanel = 330; // the showroom's debug panel and selling points cover the left side
 
 TEST(Showroom, ProductCoversTheCentreAndBackgroundShowsAtTheCorners) {
     Scratch tmp("showroom");
