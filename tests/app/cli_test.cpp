@@ -172,6 +172,50 @@ TEST(Showroom, WheelZooms) {
     }
 }
 
+// The showroom scene headless, with the mode toggles tapped in turn: the product stands in the
+// centre and each mode changes what is drawn where it should. (Coarse frames keep it quick.)
+TEST(Showroom, ModesTappedOnScreenChangeTheProduct) {
+    Scratch tmp("modes");
+    // At 960x540 the mode toggles' centres sit at x 272, 412, 552, 692, 40 px above the bottom.
+    std::string script = tmp.Write("modes.txt", "at 0.3 tap 412,40\n"   // exploded
+                                                "at 2.8 tap 272,40\n"   // default: reassembles fast
+                                                "at 3.1 tap 552,40\n"   // x-ray
+                                                "at 3.5 tap 552,40\n"   // x-ray off
+                                                "at 3.6 tap 692,40\n"); // airflow
+    Outcome r =
+        Vitrine(std::string(VT_SCENES_DIR) +
+                "/showroom.json --headless --size 960x540 --dt 0.05 --frames 90 " + "--input " + script +
+                " --screenshot-at 5:" + tmp("default.png") + " --screenshot-at 55:" + tmp("exploded.png") +
+                " --screenshot-at 68:" + tmp("xray.png") + " --screenshot-at 90:" + tmp("airflow.png"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    Png def(tmp("default.png")), exploded(tmp("exploded.png")), xray(tmp("xray.png")),
+        airflow(tmp("airflow.png"));
+    ASSERT_TRUE(def.ok() && exploded.ok() && xray.ok() && airflow.ok());
+    // Mean luma difference over a box, y from the top.
+    auto diff = [](const Png& a, const Png& b, int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                sum += std::abs(a.Luma(x, y) - b.Luma(x, y));
+        return sum / double((x1 - x0) * (y1 - y0));
+    };
+    int cx = def.w / 2, cy = def.h / 2;
+    // The white housing fills the centre; the studio shows on either side of it.
+    float background = def.Block(cx, 20);
+    EXPECT_GT(def.Block(cx, cy), background + 40);
+    EXPECT_LT(std::abs(def.Block(cx - 90, cy) - def.Block(cx + 90, cy)), 15);
+    EXPECT_LT(std::abs(def.Block(cx - 90, cy) - background), 40);
+    // Exploded: the top cap has risen into the space above the product.
+    EXPECT_GT(diff(def, exploded, cx - 30, 60, cx + 30, 90), 20);
+    // X-ray: the housing turns see-through and shows what is inside.
+    EXPECT_GT(diff(def, xray, cx - 35, 200, cx + 35, 410), 10);
+    // Airflow: streams above the outlet where the default shows only the studio.
+    EXPECT_GT(diff(def, airflow, cx - 35, 100, cx + 35, 190), 2);
+    EXPECT_LT(diff(def, airflow, def.w - 60, def.h - 40, def.w - 10, def.h - 10), 0.5);
+}
+
 struct Failure {
     const char* name;
     const char* file;    // written into the scratch folder; empty: not written

@@ -1,0 +1,194 @@
+// The showroom scene with the generated purifier, run logic-only: the modes through their toggles,
+// part selection, languages and selling points, without a warning.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Quelt_CamRig/Quelt_CamRig.hpp"
+#include "Scripts/General/AirflowHandler.hpp"
+#include "Scripts/MRig/CameraController.hpp"
+#include "UI/Scripts/Localization/LocalizationHandler.hpp"
+#include "UI/Scripts/Selectable/Selectable.hpp"
+#include "UI/Scripts/Selectable/SelectorExample.hpp"
+#include "components.hpp"
+#include "engine/core/log.hpp"
+#include "engine/localization/localization_system.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
+#ifdef VT_HAVE_MODELS
+#include "viewer/model_library.hpp"
+#endif
+
+namespace vt {
+namespace {
+
+std::filesystem::path Scenes() {
+    return (std::filesystem::path(__FILE__).parent_path() / "../../scenes").lexically_normal();
+}
+
+struct FullShowroom : ::testing::Test {
+    static constexpr float kDt = 1.0f / 60;
+    World world;
+    LogCapture log;
+#ifdef VT_HAVE_MODELS
+    app::ModelLibrary models;
+#endif
+
+    void SetUp() override {
+#ifndef VT_HAVE_MODELS
+        GTEST_SKIP() << "built without the model loader";
+#else
+        RegisterAllComponents();
+        LocalizationSystem::Instance().Reset();
+        LocalizationSystem::Instance().SetStringsDirectory((Scenes() / "strings").string());
+        LocalizationHandler::selectedLocale = 1; // a new run starts here
+        world.screenWidth = 1280;
+        world.screenHeight = 720;
+        models.Install(world);
+        std::string error;
+        ASSERT_TRUE(LoadSceneFromFile(world, (Scenes() / "showroom.json").string(), true, &error)) << error;
+#endif
+    }
+    void TearDown() override {
+        LocalizationSystem::Instance().Reset();
+        LocalizationHandler::selectedLocale = 1;
+    }
+    void Frame() {
+#ifdef VT_HAVE_MODELS
+        models.BindClips();
+#endif
+        world.input.BeginFrame();
+        world.Step(kDt);
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i)
+            Frame();
+    }
+    SceneObject* At(const std::string& path) {
+        SceneObject* o = world.FindByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    Toggle* T(const std::string& path) {
+        return At("Canvas/" + path)->GetComponent<Toggle>();
+    }
+    std::string Modes() {
+        std::string s;
+        for (const char* n : {"Toggle_Default", "Toggle_Exploded", "Toggle_XRay", "Toggle_Airflow"})
+            if (T(std::string("ModeBar/") + n)->IsOn()) s += n[7];
+        return s;
+    }
+    const std::string& Material(const char* part) {
+        return At(std::string("Product/Purifier/") + part)->GetComponent<MeshRenderer>()->materials[0]->name;
+    }
+    const std::string& TextOf(const std::string& path) {
+        return At(path)->GetComponent<Text>()->text;
+    }
+    // A touch tap, through the input layer, at a screen point with y up.
+    void Tap(Vec2 p) {
+        world.input.BeginFrame();
+        world.input.FeedTouch(3, TouchPhase::Began, p);
+        world.Step(kDt);
+        world.input.BeginFrame();
+        world.input.FeedTouch(3, TouchPhase::Ended, p);
+        world.Step(kDt);
+    }
+    Vec2 CentreOf(const std::string& canvasPath) {
+        Vec3 c[4];
+        At("Canvas/" + canvasPath)->GetComponent<RectTransform>()->GetWorldCorners(c);
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    int LiveParticles() {
+        int n = 0;
+        world.ForEach<ParticleEmitter>([&](ParticleEmitter* e) { n += e->particleCount(); });
+        return n;
+    }
+};
+
+TEST_F(FullShowroom, RunsAndClicksThroughTheModesWithoutAWarning) {
+    Run(5);
+    ASSERT_NE(Camera::main(), nullptr);
+    auto* catalogue = world.FindFirst<CameraController>();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->cameraViews().size(), 4u);
+    EXPECT_EQ(Modes(), "D");
+    EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 Turm-Luftreiniger"); // index 1 first
+    Animator* anim = At("Product")->GetComponent<Animator>();
+    auto* rig = world.FindFirst<Quelt_CamRig>();
+    SceneObject* cap = At("Product/Purifier/TopCap");
+    float capY = cap->localPosition().y;
+
+    // Exploded, tapped on screen: the clips take the purifier apart and the rig flies along.
+    Tap(CentreOf("ModeBar/Toggle_Exploded"));
+    EXPECT_EQ(Modes(), "E");
+    EXPECT_TRUE(anim->GetBool("Explode"));
+    EXPECT_EQ(rig->NowTarget->name, "Exploded");
+    Run(2.5f);
+    EXPECT_NEAR(cap->localPosition().y, capY + 0.4f, 1e-3f);
+
+    // X-ray combines with it; the inner parts keep their look.
+    T("ModeBar/Toggle_XRay")->Click();
+    EXPECT_EQ(Modes(), "EX");
+    EXPECT_EQ(Material("HousingFront"), "X-ray");
+    EXPECT_EQ(Material("Base"), "X-ray");
+    EXPECT_NE(Material("Filter"), "X-ray");
+    EXPECT_NE(Material("Impeller"), "X-ray");
+
+    // Airflow replaces exploded: streams at the anchors, the impeller turns, the model reassembles.
+    SceneObject* impeller = At("Product/Purifier/Impeller");
+    EXPECT_EQ(LiveParticles(), 0);
+    T("ModeBar/Toggle_Airflow")->Click();
+    EXPECT_EQ(Modes(), "XA");
+    EXPECT_TRUE(At("Product/Purifier/Airflow")->activeSelf());
+    Quat before = impeller->localRotation();
+    Run(2);
+    EXPECT_NEAR(cap->localPosition().y, capY, 1e-3f);
+    EXPECT_GT(LiveParticles(), 150);
+    for (int k : {0, 6}) // an intake and an outlet anchor
+        EXPECT_GT(At("Product/Purifier/Airflow/AirflowAnchor_" + std::to_string(k))
+                      ->GetComponent<ParticleEmitter>()
+                      ->particleCount(),
+                  5);
+    EXPECT_LT(std::fabs(Quat::Dot(before, impeller->localRotation())), 0.9999f);
+
+    // Default ends every mode.
+    T("ModeBar/Toggle_Default")->Click();
+    EXPECT_EQ(Modes(), "D");
+    EXPECT_FALSE(At("Product/Purifier/Airflow")->activeSelf());
+    EXPECT_NE(Material("HousingFront"), "X-ray");
+    Run(1);
+
+    // English, then a tap on the front housing shows its information.
+    Tap(CentreOf("LangBar/En"));
+    Run(0.1f);
+    EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 tower purifier");
+    EXPECT_EQ(TextOf("Canvas/PartPanel/Info"), "Tap a part of the purifier to learn more about it.");
+    Vec3 housing = Camera::main()->WorldToScreenPoint(At("Product/Purifier/HousingFront")->position() +
+                                                      Vec3{0, 0.3f, -0.12f});
+    Tap({housing.x, housing.y});
+    auto* selector = world.FindFirst<SelectorExample>();
+    ASSERT_NE(selector->selectedProduct.get(), nullptr);
+    EXPECT_EQ(selector->selectedProduct->object().name, "HousingFront");
+    EXPECT_EQ(Material("HousingFront"), "Highlight");
+    EXPECT_EQ(TextOf("Canvas/PartPanel/Info"),
+              "Perforated housing: 360° intake through thousands of fine holes.");
+    Tap(CentreOf("LangBar/Zh"));
+    Run(0.1f);
+    EXPECT_EQ(TextOf("Canvas/PartPanel/Info"), "穿孔外壳：通过数千个细孔实现360°进风。");
+
+    // A selling point opens under its header.
+    float closed = At("Canvas/UspList/Usp1")->GetComponent<RectTransform>()->size().y;
+    Tap(CentreOf("UspList/Usp1/Header"));
+    Run(1);
+    EXPECT_GT(At("Canvas/UspList/Usp1")->GetComponent<RectTransform>()->size().y, closed + 10);
+
+    for (const LogEntry& e : log.Entries())
+        EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+}
+
+} // namespace
+} // namespace vt
