@@ -35,14 +35,17 @@ void OrbitCamera::StopRotation() {
     rotationRoutine_ = StartRoutine(SmoothDecelerate(0, decelerationTime));
 }
 
+void OrbitCamera::RampStep(float startSpeed, float targetSpeed, float duration, float& elapsed) {
+    float dt = world().time.deltaTime;
+    elapsed += dt;
+    currentSpeed_ = startSpeed + (targetSpeed - startSpeed) * Clamp01(elapsed / duration);
+    Turn(dt);
+}
+
 Routine OrbitCamera::SmoothAccelerate(float targetSpeed, float duration) {
     float startSpeed = currentSpeed_;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        float dt = world().time.deltaTime;
-        elapsed += dt;
-        currentSpeed_ = startSpeed + (targetSpeed - startSpeed) * Clamp01(elapsed / duration);
-        Turn(dt);
+    for (float elapsed = 0; elapsed < duration;) {
+        RampStep(startSpeed, targetSpeed, duration, elapsed);
         co_await NextFrame{};
     }
     currentSpeed_ = targetSpeed;
@@ -54,12 +57,8 @@ Routine OrbitCamera::SmoothAccelerate(float targetSpeed, float duration) {
 
 Routine OrbitCamera::SmoothDecelerate(float targetSpeed, float duration) {
     float startSpeed = currentSpeed_;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        float dt = world().time.deltaTime;
-        elapsed += dt;
-        currentSpeed_ = startSpeed + (targetSpeed - startSpeed) * Clamp01(elapsed / duration);
-        Turn(dt);
+    for (float elapsed = 0; elapsed < duration;) {
+        RampStep(startSpeed, targetSpeed, duration, elapsed);
         co_await NextFrame{};
     }
     currentSpeed_ = targetSpeed;

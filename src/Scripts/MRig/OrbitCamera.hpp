@@ -22,6 +22,8 @@ class OrbitCamera : public Component {
   private:
     Routine SmoothAccelerate(float targetSpeed, float duration);
     Routine SmoothDecelerate(float targetSpeed, float duration);
+    // One frame of a ramp: advances `elapsed`, sets the speed and turns.
+    void RampStep(float startSpeed, float targetSpeed, float duration, float& elapsed);
     void Turn(float dt);
 
     Ref<FreeLookCamera> freeLookCamera_;
