@@ -40,6 +40,7 @@ void RegisterModesComponents(Registry& r) {
         .Field("xrayObject", &XRayHandler::xrayObject)
         .Field("xrayMaterial", &XRayHandler::xrayMaterial)
         .Field("exceptions", &XRayHandler::exceptions)
+        .Field("passPointerThrough", &XRayHandler::passPointerThrough)
         .Op("SwitchXRay", &XRayHandler::SwitchXRay);
 
     r.Component<RotateObject>("RotateObject")

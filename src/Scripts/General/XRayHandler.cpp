@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/scene/scene_object.hpp"
+#include "engine/scene/world.hpp"
 
 namespace vt {
 
@@ -29,6 +31,31 @@ bool XRayHandler::IsException(const MeshRenderer* r) const {
                        [r](const Ref<MeshRenderer>& e) { return e.get() == r; });
 }
 
+bool XRayHandler::Switches(const MeshRenderer* r) const {
+    return std::any_of(renderers.begin(), renderers.end(),
+                       [r](const Ref<MeshRenderer>& e) { return e.get() == r; }) &&
+           !IsException(r);
+}
+
+std::shared_ptr<Material> XRayHandler::MaterialFor(const MeshRenderer* r) const {
+    return isOn && xrayMaterial && Switches(r) ? xrayMaterial : nullptr;
+}
+
+std::shared_ptr<Material> XRayHandler::ModeMaterial(const World& world, const MeshRenderer* r) {
+    std::shared_ptr<Material> m;
+    world.ForEach<XRayHandler>([&](XRayHandler* h) {
+        if (!m) m = h->MaterialFor(r);
+    });
+    return m;
+}
+
+void XRayHandler::SetCollidersEnabled(MeshRenderer& r, bool enabled) {
+    std::vector<Collider*> colliders;
+    r.object().GetComponents(colliders);
+    for (Collider* c : colliders)
+        c->SetEnabled(enabled);
+}
+
 void XRayHandler::SwitchXRay(bool on) {
     isOn = on;
     for (size_t i = 0; i < renderers.size(); ++i) {
@@ -37,10 +64,14 @@ void XRayHandler::SwitchXRay(bool on) {
         if (!r) continue;
         if (!on) {
             r->materials = originalMaterials[i];
+            // Another see-through mode still on keeps its look.
+            if (auto other = ModeMaterial(world(), r)) r->materials.assign(r->materials.size(), other);
+            if (passPointerThrough) SetCollidersEnabled(*r, true);
         } else if (xrayMaterial && !IsException(r)) {
             // As many slots as the renderer has now; a mesh with more submeshes than materials has more.
             size_t slots = std::max(r->materials.size(), r->mesh ? r->mesh->submeshes.size() : size_t(0));
             r->materials.assign(slots, xrayMaterial);
+            if (passPointerThrough) SetCollidersEnabled(*r, false);
         }
     }
 }

@@ -138,9 +138,13 @@ void CameraController::ActivateOffset(bool shouldActivate) {
         if (!cam) continue;
         auto* offset = cam->GetComponent<FocalShiftOffsetInput>();
         auto* pan = cam->GetComponent<PanInput>();
-        if (offset && pan)
+        if (offset && pan) {
             pan->originalFocalShift = isOffsetActive_ ? offset->originalFocalShift + offset->focalShiftOffset
                                                       : offset->originalFocalShift;
+            // The pan offset follows along the same curve, so the live camera, whose late pass
+            // writes the pan offset, shows the new framing now rather than after the next pan.
+            pan->GlideToRest(offset->lerpTime);
+        }
         if (offset) offset->ActivateOffset(shouldActivate);
     }
 }

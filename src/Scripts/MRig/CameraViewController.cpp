@@ -64,10 +64,35 @@ void CameraRigController::HandleFreeLookTouch(const Touch& touch) {
     if (freeLookInput_) freeLookInput_->StoreFreeLookInput(touch);
 }
 
+static bool Lifted(const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+}
+
 void CameraRigController::HandleTwoFingerTouch(const Touch& touch0, const Touch& touch1) {
     Vec2 d0 = touch0.delta, d1 = touch1.delta;
-    Vec2 u0 = d0.Length() > 0.00001f ? d0 / d0.Length() : Vec2{};
-    Vec2 u1 = d1.Length() > 0.00001f ? d1 / d1.Length() : Vec2{};
+    bool still0 = d0.Length() <= 0.00001f, still1 = d1.Length() <= 0.00001f;
+    if (still0 && still1) {
+        // Fingers resting for a frame pause a pinch or pan; ending it would throw away the zoom
+        // still pending on the targets or start a pan return under the held fingers. A lifted
+        // finger ends it.
+        if (Lifted(touch0) || Lifted(touch1) || (!isZooming_ && !isPanning_)) ResetStates();
+        return;
+    }
+    if (still0 || still1) {
+        // One finger held, the other moving towards or away from it: a pinch as well.
+        Vec2 moving = still0 ? d1 : d0;
+        Vec2 apart = still0 ? touch1.position - touch0.position : touch0.position - touch1.position;
+        float len = apart.Length();
+        float c = len > 0.00001f ? Vec2::Dot(moving / moving.Length(), apart / len) : 0;
+        if (c > 0.8f || c < -0.8f) {
+            Enter(Gesture::Zoom);
+            if (zoomInput_) zoomInput_->StorePinchZoomInput(touch0, touch1);
+        } else {
+            ResetStates();
+        }
+        return;
+    }
+    Vec2 u0 = d0 / d0.Length(), u1 = d1 / d1.Length();
     float c = Vec2::Dot(u0, u1);
     if (c > 0.8f) {
         Enter(Gesture::Pan);

@@ -66,6 +66,12 @@ void PanInput::ResetPan() {
     panRoutine_ = StartRoutine(AnimatePanReset(originalFocalShift, panResetDuration));
 }
 
+void PanInput::GlideToRest(float duration) {
+    if (isPanning_) return;
+    panRoutine_.Stop();
+    panRoutine_ = StartRoutine(AnimatePanReset(originalFocalShift, duration));
+}
+
 Routine PanInput::AnimatePanReset(Vec2 targetShift, float duration) {
     Vec2 start = currentPanOffset_;
     float elapsed = 0;

@@ -19,6 +19,9 @@ class PanInput : public Component {
     void ApplyPanMovement();
     void EndPanning();
     void HandleLateUpdate();
+    // Glides the pan offset to the rest value over `duration`, unless a pan is under way: a new
+    // rest value (the offset) then shows at once, also on the live view camera.
+    void GlideToRest(float duration);
 
     bool isPanning() const { return isPanning_; }
     bool isReturning() const { return panRoutine_.IsRunning(); }

@@ -1,5 +1,6 @@
 #include "UI/Scripts/Selectable/SelectableExample.hpp"
 
+#include "Scripts/General/XRayHandler.hpp"
 #include "UI/Scripts/Selectable/Selector.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -27,7 +28,15 @@ void SelectableExample::OnCreate() {
 }
 
 void SelectableExample::UpdateSelection(bool isSelected) {
-    if (MeshRenderer* r = rend.get()) SetMainMaterial(*r, isSelected ? highlightMaterial : originalMaterial);
+    MeshRenderer* r = rend.get();
+    if (!r) return;
+    if (isSelected) {
+        SetMainMaterial(*r, highlightMaterial);
+        return;
+    }
+    // Not the material of start-up: the one the presentation mode now calls for (x-ray glass).
+    auto mode = XRayHandler::ModeMaterial(world(), r);
+    SetMainMaterial(*r, mode ? mode : originalMaterial);
 }
 
 void SelectableExample::Select() {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/General/XRayHandler.hpp"
+#include "UI/Scripts/Selectable/SelectableExample.hpp"
 #include "components.hpp"
 #include "engine/core/log.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/scene/world.hpp"
 
 namespace vt {
@@ -71,6 +73,41 @@ TEST_F(XRayTest, EverySlotTakesTheXRayMaterialExceptTheExceptionsAndComesBack) {
     EXPECT_EQ(housing->materials, (Mats{a, b, c}));
     EXPECT_EQ(fan->materials, (Mats{fanMat}));
     EXPECT_TRUE(log.Entries().empty());
+}
+
+// A second see-through mode on the same model (airflow's glass), a part's highlight that ends,
+// and taps let through to the parts inside.
+TEST_F(XRayTest, ModesShareTheModelAndAPartLeavingItsHighlightTakesTheModesLook) {
+    auto glass = Mat("glass");
+    world.BeginBuild();
+    auto* airflow = world.CreateObject("Airflow")->AddComponent<XRayHandler>();
+    airflow->xrayObject = &housing->object();
+    airflow->xrayMaterial = glass;
+    airflow->exceptions = {fan};
+    airflow->passPointerThrough = true;
+    auto* box = housing->object().AddComponent<BoxCollider>();
+    auto* part = housing->object().AddComponent<SelectableExample>();
+    part->highlightMaterial = fanMat;
+    world.EndBuild();
+
+    handler->SwitchXRay(true);
+    EXPECT_EQ(XRayHandler::ModeMaterial(world, housing), xray);
+    EXPECT_EQ(XRayHandler::ModeMaterial(world, fan), nullptr);
+    part->UpdateSelection(true); // hovered
+    EXPECT_EQ(housing->materials[0], fanMat);
+    part->UpdateSelection(false); // left: x-ray again, not the material of start-up
+    EXPECT_EQ(housing->materials, (Mats{xray, xray, xray}));
+    EXPECT_TRUE(box->enabled()); // the x-ray handler here does not let taps through
+
+    airflow->SwitchXRay(true);
+    EXPECT_FALSE(box->enabled());
+    handler->SwitchXRay(false); // airflow still on: its glass stays
+    EXPECT_EQ(housing->materials, (Mats{glass, glass, glass}));
+    airflow->SwitchXRay(false);
+    EXPECT_EQ(housing->materials, (Mats{a, b, c}));
+    EXPECT_TRUE(box->enabled());
+    part->UpdateSelection(false);
+    EXPECT_EQ(housing->materials[0], a);
 }
 
 TEST_F(XRayTest, DestroyedRenderersAreSkippedAndMissingSettingsReported) {

@@ -100,9 +100,14 @@ TEST_F(Offset, AnimatesEveryViewAndMovesThePanRestValue) {
     sim.Step(13);
     EXPECT_EQ(Cam(0)->lens.lensShift, (Vec2{0, 0.1f}));
 
-    // On the live camera a pan return ends at the offset rest value.
-    catalogue->ActivateOffset(true);
+    // On the live camera the offset shows as soon as it is switched, and a pan return ends there.
     catalogue->ChangeCameraView("Front");
+    sim.Step();
+    catalogue->ActivateOffset(true);
+    sim.Step(6);
+    EXPECT_NEAR(Cam(0)->lens.lensShift.x, -0.1f, 0.02f);
+    sim.Step(7);
+    EXPECT_EQ(Cam(0)->lens.lensShift, (Vec2{-0.2f, 0.1f}));
     sim.MouseDrag(1, {500, 250}, {510, 250}, 2);
     sim.Step(20);
     EXPECT_EQ(Cam(0)->lens.lensShift, (Vec2{-0.2f, 0.1f}));

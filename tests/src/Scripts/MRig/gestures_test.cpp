@@ -155,6 +155,43 @@ TEST_F(Gestures, WheelAndPinchZoomCompoundAndClampPerOrbit) {
     EXPECT_NEAR(zoom->targetRadius(1), std::max(r * 0.98f, 7.5f), 1e-3);
 }
 
+// A pinch keeps what it asked for across frames in which the fingers rest, and one held finger
+// with the other moving away zooms as well: each case zooms view 0 or 1, both from radius 10.
+TEST_F(Gestures, PinchKeepsItsPendingZoomAcrossRestingFramesAndWorksWithOneFingerHeld) {
+    struct Case {
+        const char* what;
+        int view;
+        bool restMidway, holdFinger0;
+    } cases[] = {{"both moving, no rest", 0, false, false},
+                 {"both moving, a resting frame midway", 1, true, false},
+                 {"finger 0 held", 2, false, true}};
+    float settled[3] = {};
+    for (const Case& c : cases) {
+        catalogue->ChangeCameraView(c.view);
+        sim.Step();
+        sim.TouchDown(0, {400, 250});
+        sim.TouchDown(1, {600, 250});
+        sim.Step();
+        for (int i = 1; i <= 10; ++i) {
+            // The held finger leaves the spread to the other: the same distance per frame.
+            float left = c.holdFinger0 ? 400 : 400 - i * 10.0f,
+                  right = c.holdFinger0 ? 600 + i * 20.0f : 600 + i * 10.0f;
+            sim.TouchMove(0, {left, 250});
+            sim.TouchMove(1, {right, 250});
+            sim.Step();
+            EXPECT_TRUE(Router(c.view)->isZooming()) << c.what << " frame " << i;
+            if (c.restMidway && i == 5) sim.Step(); // both fingers still for a frame
+        }
+        sim.TouchUp(0);
+        sim.TouchUp(1);
+        sim.Step(200);
+        settled[c.view] = Cam(c.view)->orbit(1).radius;
+        EXPECT_LT(settled[c.view], 9.8f) << c.what;
+    }
+    EXPECT_NEAR(settled[1], settled[0], 1e-3);
+    EXPECT_NEAR(settled[2], settled[0], 1e-3);
+}
+
 TEST_F(Gestures, PansMoveTheLensShiftAndGlideBack) {
     PanInput* pan = On<PanInput>(0);
     pan->panSpeed = {1, 1};
@@ -228,7 +265,8 @@ TEST_F(Gestures, RoutingTable) {
     } cases[] = {{"same way", {10, 0}, {12, 1}, true, false},
                  {"apart", {-10, 0}, {10, 0}, false, true},
                  {"right angles", {10, 0}, {0, 10}, false, false},
-                 {"one finger still", {10, 0}, {0, 0}, false, false}};
+                 {"one finger held, the other towards it", {10, 0}, {0, 0}, false, true},
+                 {"one finger held, the other sideways", {0, 0}, {0, 10}, false, false}};
     for (const Case& c : cases) {
         sim.TouchDown(0, {300, 250});
         sim.TouchDown(1, {700, 250});
