@@ -1,0 +1,135 @@
+// The frame's passes in order: shadow map, background, opaque surfaces, ground, lines, blended
+// surfaces, sprites and overlay lines.
+#include "renderer_impl.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::render {
+
+void Renderer::RenderScene() {
+    Impl& r = *impl_;
+    trianglesLastFrame_ = 0;
+    bool anyOpaque = false;
+    for (const auto& it : r.queue)
+        anyOpaque |= !it.blend;
+    bool shadows = r.lighting.shadows && anyOpaque && r.drawn.valid;
+    r.lighting.shadows = shadows;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // The shadow map only changes when what casts it moves: orbiting cameras reuse it.
+    if (shadows) {
+        uint64_t key = r.ShadowKey();
+        if (key != r.shadowKey) r.ShadowPass();
+        r.shadowKey = key;
+    } else {
+        r.shadowKey = 0;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+
+    r.DrawBackground(width_, height_);
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glBindSampler(5, 0);
+    trianglesLastFrame_ += r.DrawOpaque();
+    r.DrawGround();
+    r.DrawLines(lines_.depthTested);
+    trianglesLastFrame_ += r.DrawBlended();
+    r.DrawSprites(sprites_);
+    glDisable(GL_DEPTH_TEST);
+    r.DrawLines(lines_.overlay);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::DrawBackground(int width, int height) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(bgProg);
+    const Lighting& l = lighting;
+    glUniform3f(bgTop, l.backgroundTop.r, l.backgroundTop.g, l.backgroundTop.b);
+    glUniform3f(bgBottom, l.backgroundBottom.r, l.backgroundBottom.g, l.backgroundBottom.b);
+    glUniform1f(bgAspect, float(width) / float(height));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+// Opaque and masked surfaces, nearest first, so early depth rejection skips hidden inner parts.
+size_t Renderer::Impl::DrawOpaque() {
+    size_t triangles = 0;
+    current = nullptr;
+    frameProgramsReady = 0;
+    blendOrder.clear();
+    opaqueOrder.clear();
+    for (uint32_t i = 0; i < queue.size(); ++i)
+        (queue[i].blend ? blendOrder : opaqueOrder).push_back(i);
+    std::sort(opaqueOrder.begin(), opaqueOrder.end(),
+              [&](uint32_t a, uint32_t b) { return queue[a].depth < queue[b].depth; });
+    for (uint32_t i : opaqueOrder) {
+        DrawMeshItem(queue[i]);
+        triangles += meshes[queue[i].mesh].subs[queue[i].sub].triangles;
+    }
+    glFrontFace(GL_CCW);
+    return triangles;
+}
+
+// Multiplies the background by the key shadow and a soft contact shade.
+void Renderer::Impl::DrawGround() {
+    const Lighting& l = lighting;
+    if (!l.groundShadow || !drawn.valid) return;
+    float groundY = std::isnan(l.groundY) ? drawn.min.y : l.groundY;
+    Vec3 c = drawn.Center();
+    Vec3 ext = drawn.max - drawn.min;
+    float footprint = std::max(ext.x, ext.z) * 0.5f;
+    float radius = std::max(drawn.Radius() * 2.5f, footprint * 3.0f);
+    glUseProgram(groundProg);
+    SetCommon(groundCommon);
+    glUniform3f(groundCenter, c.x, groundY, c.z);
+    glUniform1f(groundRadius, radius);
+    glUniform1f(groundFootprint, std::max(footprint, 1e-4f));
+    glUniformMatrix4fv(groundViewProj, 1, GL_FALSE, viewProj.m);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// Blended surfaces, farthest first.
+size_t Renderer::Impl::DrawBlended() {
+    if (blendOrder.empty()) return 0;
+    size_t triangles = 0;
+    std::sort(blendOrder.begin(), blendOrder.end(),
+              [&](uint32_t a, uint32_t b) { return queue[a].depth > queue[b].depth; });
+    current = nullptr;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (uint32_t i : blendOrder) {
+        DrawMeshItem(queue[i]);
+        triangles += meshes[queue[i].mesh].subs[queue[i].sub].triangles;
+    }
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    return triangles;
+}
+
+} // namespace vt::render

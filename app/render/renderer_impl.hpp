@@ -1,0 +1,138 @@
+#pragma once
+// The renderer's private state, shared by its source files (passes, materials, shadows, present,
+// resources, lines and sprites).
+#include "app/platform/gl.hpp"
+#include "renderer.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt::render {
+
+constexpr int kShadowSize = 2048;
+constexpr int kSamples = 4;
+// Texture slots in shader order.
+constexpr int kSlots = 5;
+
+struct GpuMesh {
+    std::weak_ptr<const vt::Mesh> owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    bool hasTangents = false;
+    struct Sub {
+        GLsizei count = 0;
+        size_t offset = 0; // bytes into the index buffer
+        Vec3 center;
+        size_t triangles = 0;
+    };
+    std::vector<Sub> subs;
+};
+
+struct GpuTexture {
+    std::weak_ptr<const vt::Texture> owner;
+    GLuint id[2] = {0, 0}; // linear, sRGB
+    GLuint sampler = 0;
+};
+
+struct DrawItem {
+    uint32_t mesh, sub;
+    const vt::Material* mat;
+    Mat4 world;
+    DrawStyle style;
+    float depth;
+    bool blend;
+};
+
+struct MeshUniforms {
+    GLint model, normalMatrix, viewProj, baseColor, emissive, metallic, roughness, normalScale, occlusion,
+        alphaCutoff, opacity, alphaMode, texMask, hasTangents, unlit, detSign, cameraPos, uvXf, uvSet;
+};
+
+struct CommonUniforms {
+    GLint shadowMap, shadowMatrix, shadowOn, shadowTexel, keyDir, keyColor, fillDir, fillColor, rimDir,
+        rimColor, sky, horizon, ground, env, exposure;
+};
+
+// With `common`, the fragment source is assembled from a version line, `defines`, `common` and `fs`.
+GLuint Program(const char* vs, const char* fs, std::string& error, const char* common = nullptr,
+               const char* defines = nullptr);
+CommonUniforms CommonLocations(GLuint program);
+const vt::TextureSlot& SlotOf(const vt::Material& m, int slot);
+void UvMatrix(const vt::TextureSlot& s, float out[9]);
+
+struct Renderer::Impl {
+    // Mesh program variants: bit 0 alpha mask, bit 1 normal map.
+    struct MeshProgram {
+        GLuint prog = 0;
+        MeshUniforms mu{};
+        CommonUniforms common{};
+    };
+    MeshProgram mesh[4];
+    const MeshProgram* current = nullptr;
+    GLuint depthProg = 0, bgProg = 0, groundProg = 0, lineProg = 0, spriteProg = 0;
+    GLint spriteView = -1, spriteProj = -1;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    size_t spriteCapacity = 0;
+    CommonUniforms groundCommon{};
+    GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
+          depthUvXf = -1, depthUvSet = -1, depthTex = -1;
+    GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
+    GLint groundCenter = -1, groundRadius = -1, groundViewProj = -1, groundFootprint = -1;
+    GLint lineViewProj = -1;
+    GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
+    size_t lineCapacity = 0;
+    GLuint white = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
+    int targetW = 0, targetH = 0;
+    std::vector<GpuMesh> meshes;
+    std::vector<GpuTexture> textures;
+    vt::Material defaultMaterial;
+    uint64_t frameCount = 0;
+    std::vector<DrawItem> queue;
+    std::vector<uint32_t> blendOrder, opaqueOrder;
+    Camera camera;
+    Lighting lighting;
+    Mat4 view, proj, viewProj, shadowMatrix, shadowViewProj;
+    Bounds drawn;
+    uint64_t shadowKey = 0;
+    int frameProgramsReady = 0;
+
+    ~Impl();
+
+    // Meshes and textures on the GPU.
+    static void FreeMesh(GpuMesh& m);
+    static void FreeTexture(GpuTexture& t);
+    // Releases GPU copies whose engine data is gone; slots are reused by later uploads.
+    void Collect();
+    uint32_t MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh);
+    void Upload(const vt::Mesh& m, GpuMesh& g);
+    GLuint Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut);
+
+    // Materials.
+    void SetCommon(const CommonUniforms& u) const;
+    static int Variant(const vt::Material& m, const DrawStyle& style);
+    // Switches mesh program when needed and sets its per-frame uniforms the first time it is used.
+    void UseMeshProgram(int variant);
+    void BindMaterial(const vt::Material& d, const DrawStyle& style);
+    void DrawSub(const DrawItem& it) const;
+    void DrawMeshItem(const DrawItem& it);
+
+    // Shadows.
+    uint64_t ShadowKey() const;
+    void ShadowPass();
+
+    // Passes.
+    void DrawBackground(int width, int height);
+    size_t DrawOpaque();
+    void DrawGround();
+    size_t DrawBlended();
+    void DrawLines(const std::vector<LineVertex>& v);
+    void DrawSprites(std::vector<Sprite>& sprites);
+
+    // Present.
+    void EnsureTarget(int w, int h);
+};
+
+} // namespace vt::render

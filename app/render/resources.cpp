@@ -1,0 +1,191 @@
+// Meshes and textures on the GPU: uploaded on first use, released after their last owner drops them.
+#include "assets.hpp"
+#include "renderer_impl.hpp"
+
+#include <cstring>
+
+namespace vt::render {
+
+Renderer::Impl::~Impl() {
+    for (auto& m : meshes)
+        FreeMesh(m);
+    for (auto& t : textures)
+        FreeTexture(t);
+    for (GLuint p : {mesh[0].prog, mesh[1].prog, mesh[2].prog, mesh[3].prog, depthProg, bgProg, groundProg,
+                     lineProg, spriteProg})
+        if (p) glDeleteProgram(p);
+    GLuint vaos[] = {emptyVao, lineVao, spriteVao};
+    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {lineVbo, spriteVbo};
+    glDeleteBuffers(2, bufs);
+    GLuint texs[] = {white, shadowTex, resolveTex};
+    glDeleteTextures(3, texs);
+    GLuint rbs[] = {msColor, msDepth};
+    glDeleteRenderbuffers(2, rbs);
+    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo};
+    glDeleteFramebuffers(3, fbos);
+}
+
+void Renderer::Impl::FreeMesh(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    m = GpuMesh{};
+}
+
+void Renderer::Impl::FreeTexture(GpuTexture& t) {
+    for (GLuint& id : t.id)
+        if (id) glDeleteTextures(1, &id);
+    if (t.sampler) glDeleteSamplers(1, &t.sampler);
+    t = GpuTexture{};
+}
+
+void Renderer::Impl::Collect() {
+    for (auto& m : meshes)
+        if (m.vao && m.owner.expired()) FreeMesh(m);
+    for (auto& t : textures)
+        if ((t.id[0] || t.id[1]) && t.owner.expired()) FreeTexture(t);
+}
+
+uint32_t Renderer::Impl::MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh) {
+    uint32_t h = mesh->gpuHandle;
+    if (h && h <= meshes.size() && meshes[h - 1].owner.lock() == mesh) return h - 1;
+    size_t slot = meshes.size();
+    for (size_t i = 0; i < meshes.size(); ++i)
+        if (!meshes[i].vao) {
+            slot = i;
+            break;
+        }
+    if (slot == meshes.size()) meshes.emplace_back();
+    Upload(*mesh, meshes[slot]);
+    meshes[slot].owner = mesh;
+    mesh->gpuHandle = uint32_t(slot + 1);
+    return uint32_t(slot);
+}
+
+void Renderer::Impl::Upload(const vt::Mesh& m, GpuMesh& g) {
+    size_t n = m.positions.size();
+    std::vector<float> v(n * kVertexFloats, 0.0f);
+    bool tangents = m.tangents.size() == n * 4;
+    for (size_t i = 0; i < n; ++i) {
+        float* f = &v[i * kVertexFloats];
+        Vec3 p = m.positions[i];
+        Vec3 nr = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
+        Vec2 a = i < m.uv0.size() ? m.uv0[i] : Vec2{}, b = i < m.uv1.size() ? m.uv1[i] : Vec2{};
+        Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+        float t[4] = {1, 0, 0, 1};
+        if (tangents) std::memcpy(t, &m.tangents[i * 4], sizeof t);
+        float row[kVertexFloats] = {p.x,  p.y, p.z, nr.x, nr.y, nr.z, t[0], t[1], t[2],
+                                    t[3], a.x, a.y, b.x,  b.y,  c.r,  c.g,  c.b,  c.a};
+        std::memcpy(f, row, sizeof row);
+    }
+    std::vector<uint32_t> idx;
+    g.subs.clear();
+    for (const auto& s : m.submeshes) {
+        GpuMesh::Sub sub;
+        sub.offset = idx.size() * sizeof(uint32_t);
+        Bounds b;
+        for (uint32_t i : s.indices) {
+            uint32_t k = i < n ? i : 0; // out-of-range indices would read outside the buffer
+            idx.push_back(k);
+            if (n) b.Add(m.positions[k]);
+        }
+        sub.count = GLsizei(s.indices.size() / 3 * 3);
+        sub.triangles = s.indices.size() / 3;
+        sub.center = b.Center();
+        g.subs.push_back(sub);
+    }
+    g.hasTangents = tangents;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    const int sizes[6] = {3, 3, 4, 2, 2, 4};
+    size_t offset = 0;
+    for (int a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(GLuint(a));
+        glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, kVertexFloats * sizeof(float),
+                              reinterpret_cast<void*>(offset));
+        offset += size_t(sizes[a]) * sizeof(float);
+    }
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+}
+
+GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut) {
+    uint32_t h = tex->gpuHandle;
+    GpuTexture* g = nullptr;
+    if (h && h <= textures.size() && textures[h - 1].owner.lock() == tex) g = &textures[h - 1];
+    if (!g) {
+        size_t slot = textures.size();
+        for (size_t i = 0; i < textures.size(); ++i)
+            if (!textures[i].id[0] && !textures[i].id[1]) {
+                slot = i;
+                break;
+            }
+        if (slot == textures.size()) textures.emplace_back();
+        g = &textures[slot];
+        g->owner = tex;
+        tex->gpuHandle = uint32_t(slot + 1);
+        SamplerData s = SamplerOf(*tex);
+        glGenSamplers(1, &g->sampler);
+        auto wrap = [](int w) {
+            return w == GL_CLAMP_TO_EDGE     ? GL_CLAMP_TO_EDGE
+                   : w == GL_MIRRORED_REPEAT ? GL_MIRRORED_REPEAT
+                                             : GL_REPEAT;
+        };
+        auto validMin = [](int f) {
+            switch (f) {
+            case GL_NEAREST:
+            case GL_LINEAR:
+            case GL_NEAREST_MIPMAP_NEAREST:
+            case GL_LINEAR_MIPMAP_NEAREST:
+            case GL_NEAREST_MIPMAP_LINEAR:
+            case GL_LINEAR_MIPMAP_LINEAR:
+                return f;
+            default:
+                return int(GL_LINEAR_MIPMAP_LINEAR);
+            }
+        };
+        glSamplerParameteri(g->sampler, GL_TEXTURE_MIN_FILTER, validMin(s.minFilter));
+        glSamplerParameteri(g->sampler, GL_TEXTURE_MAG_FILTER,
+                            s.magFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
+        glSamplerParameteri(g->sampler, GL_TEXTURE_WRAP_S, wrap(s.wrapS));
+        glSamplerParameteri(g->sampler, GL_TEXTURE_WRAP_T, wrap(s.wrapT));
+    }
+    if (samplerOut) *samplerOut = g->sampler;
+    GLuint& id = g->id[srgb ? 1 : 0];
+    if (id) return id;
+    int w = tex->width, hgt = tex->height, ch = tex->channels;
+    if (w <= 0 || hgt <= 0 || ch < 1 || ch > 4 || tex->pixels.size() < size_t(w) * size_t(hgt) * size_t(ch))
+        return white;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(hgt) * 4);
+    for (size_t p = 0; p < size_t(w) * size_t(hgt); ++p) {
+        const uint8_t* src = &tex->pixels[p * size_t(ch)];
+        uint8_t* d = &rgba[p * 4];
+        if (ch >= 3)
+            d[0] = src[0], d[1] = src[1], d[2] = src[2], d[3] = ch == 4 ? src[3] : 255;
+        else
+            d[0] = d[1] = d[2] = src[0], d[3] = ch == 2 ? src[1] : 255;
+    }
+    // Upload on a spare unit so bindings made for the current draw stay intact.
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE7);
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glActiveTexture(GLenum(unit));
+    return id;
+}
+
+} // namespace vt::render
