@@ -26,9 +26,11 @@
 namespace vt {
 namespace {
 
+#ifdef VT_HAVE_MODELS
 std::filesystem::path Scenes() {
     return (std::filesystem::path(__FILE__).parent_path() / "../../scenes").lexically_normal();
 }
+#endif
 
 struct FullShowroom : ::testing::Test {
     static constexpr float kDt = 1.0f / 60;
