@@ -3,7 +3,7 @@
 
 #include "cli/logic_run.hpp"
 #include "cli/options.hpp"
-#include "viewer/viewer.hpp"
+#include "platform/loops.hpp"
 
 int main(int argc, char** argv) {
     using namespace vt::app;
@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (o.mode == RunMode::NoRender) return RunLogicOnly(o);
-    return RunRendered(o);
+    return o.mode == RunMode::Window ? vt::platform::RunWindow(o) : vt::platform::RunHeadless(o);
 }

@@ -1,4 +1,7 @@
 #pragma once
+// One viewer: the world, the renderer, the screen UI and debug pass, and the input script. The
+// platform layers (window, headless, browser) own the loop and call it: Load, Start, then Frame
+// once per displayed frame with the input of the frame fed into input() beforehand, then Stop.
 #include "cli/options.hpp"
 #include "model_library.hpp"
 
@@ -9,18 +12,53 @@
 
 namespace vt {
 class World;
+class Input;
 class SceneObject;
 } // namespace vt
 
 namespace vt::render {
 struct ModelAssets;
 struct Bounds;
+class Renderer;
 } // namespace vt::render
 
 namespace vt::app {
 
-// Runs a scene or a model in a window or headless; returns an exit code.
-int RunRendered(const Options& o);
+class Viewer {
+  public:
+    Viewer();
+    ~Viewer();
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    // Reads the input script and loads the scene or model of `o`; needs no graphics. Returns an
+    // exit code.
+    int Load(const Options& o);
+    // Starts drawing in the current GL context; `platform` names it in the log. Returns an exit
+    // code.
+    int Start(const char* platform);
+    // Where the platform's events go between frames.
+    Input& input();
+    // Steps the world by `dt` seconds and renders one frame at the drawable size. False when a
+    // screenshot of this frame could not be written.
+    bool Frame(float dt, int width, int height);
+    // Shows the finished frame in the platform's default framebuffer.
+    void Present(int width, int height);
+    void RequestQuit();
+    bool quitRequested() const;
+    // Frames a headless run takes when the command line names no count.
+    int DefaultFrames() const;
+    // Writes the final screenshot, reports GL errors and the frame statistics, and quits the
+    // world. Returns an exit code.
+    int Stop();
+
+    World& world();
+    render::Renderer& renderer();
+
+  private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 // A presentation around any model: the orbit showroom's views, framed from the model's bounds.
 nlohmann::json ModelPresentation(const std::string& templatePath, const std::string& modelPath,
