@@ -47,6 +47,8 @@ const char* UsageText() {
            "  --seed S                seed the random generator\n"
            "  --model PATH            same as giving a model file: a presentation built around it\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
+           "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
+           "line\n"
            "  --help                  show this text\n"
            "\n"
            "exit codes: 0 ok, 2 bad command line, 3 scene or model failed to load, 4 no display for a\n"
@@ -117,6 +119,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--input") {
             if (!value(v)) return false;
             o.inputScript = v;
+        } else if (a == "--frame-times") {
+            if (!value(v)) return false;
+            o.frameTimes = v;
         } else if (a == "--gizmos") {
             o.gizmos = true;
         } else if (a == "--model") {

@@ -19,7 +19,8 @@ struct Options {
     std::vector<std::pair<int, std::string>> screenshotsAt; // frame number (1-based), path
     std::string inputScript;
     std::optional<uint64_t> seed;
-    bool gizmos = false; // draw the gizmo pass over the scene
+    bool gizmos = false;    // draw the gizmo pass over the scene
+    std::string frameTimes; // per-frame milliseconds, one a line, for benchmarks
     bool help = false;
 };
 

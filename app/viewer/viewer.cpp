@@ -51,6 +51,15 @@ bool Screenshot(render::Renderer& r, std::vector<uint8_t>& pixels, const std::st
     return true;
 }
 
+// Frames after the first, which holds the start-up.
+bool WriteFrameTimes(const std::string& path, const std::vector<float>& ms) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (float v : ms)
+        std::fprintf(f, "%.3f\n", double(v));
+    return std::fclose(f) == 0;
+}
+
 } // namespace
 
 // Members in construction order: the log first (it reports everything after it), the world
@@ -70,7 +79,8 @@ struct Viewer::State {
     bool started = false, failed = false, warnedNoCamera = false;
     int frame = 0;
     double firstFrameMs = -1;
-    Clock::time_point tLoop;
+    Clock::time_point tLoop, tFrame;
+    std::vector<float> frameMs; // with --frame-times
 
     int LoadContent();
     void Render();
@@ -174,6 +184,7 @@ int Viewer::Start(const char* platform) {
         return kExitRenderFailed;
     }
     s.pixels.reserve(size_t(s.options.width) * size_t(s.options.height) * 4);
+    if (!s.options.frameTimes.empty()) s.frameMs.reserve(size_t(1) << 20);
     s.started = true;
     s.tLoop = Clock::now();
     return kExitOk;
@@ -190,7 +201,13 @@ bool Viewer::Frame(float dt, int width, int height) {
     if (s.firstFrameMs < 0) {
         glFinish();
         s.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - s.t0).count();
-        s.tLoop = Clock::now();
+        s.tLoop = s.tFrame = Clock::now();
+    } else if (!s.options.frameTimes.empty()) {
+        glFinish();
+        auto now = Clock::now();
+        if (s.frameMs.size() < s.frameMs.capacity())
+            s.frameMs.push_back(std::chrono::duration<float, std::milli>(now - s.tFrame).count());
+        s.tFrame = now;
     }
     ++s.frame;
     bool ok = true;
@@ -242,6 +259,10 @@ int Viewer::Stop() {
             s.failed |= !Screenshot(s.renderer, s.pixels, s.options.screenshot);
         if (GLenum e = glGetError(); e != GL_NO_ERROR) {
             Log::Error("GL error " + std::to_string(e) + " while rendering");
+            s.failed = true;
+        }
+        if (!s.options.frameTimes.empty() && !WriteFrameTimes(s.options.frameTimes, s.frameMs)) {
+            Log::Error("cannot write frame times to " + s.options.frameTimes);
             s.failed = true;
         }
     }

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Viewer benchmark: time to first frame, orbit frame time (median and 95th percentile over a scripted
+drag), peak resident memory and heap calls per steady frame, for scenes and models.
+
+    bench/viewer_bench.py [--build NAME=VIEWER]... [--runs N] [--size WxH] TARGET...
+
+With two builds the runs are interleaved (the order alternates from run to run, so both see the same
+machine load) and the last column is the ratio of the second build to the first. Heap calls come
+from preloading the heap counter built next to the viewer (bench/libvitrine_heap_count.so), taken
+as the difference between a long and a short run divided by the extra frames. Frame times need a
+viewer with --frame-times.
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+DT = 1 / 60
+# A slow drag across the middle of the screen: the orbit camera turns for two seconds.
+DRAG = "at 0.3 drag 30%,50% -> 70%,50% over 2.0\n"
+DRAG_FRAMES = (24, 138)  # frames inside the drag
+ORBIT_FRAMES = 150
+
+
+def run(viewer, args, env=None):
+    """Runs the viewer; returns (log, peak resident kB)."""
+    with tempfile.TemporaryFile() as out:
+        p = subprocess.Popen([viewer] + args, stdout=out, stderr=subprocess.STDOUT, env=env)
+        _, status, usage = os.wait4(p.pid, 0)
+        out.seek(0)
+        log = out.read().decode(errors="replace")
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{viewer} {' '.join(args)} failed:\n{log[-2000:]}")
+    return log, usage.ru_maxrss
+
+
+def first_frame(viewer, target, size):
+    log, rss = run(viewer, [target, "--headless", "--frames", "1", "--size", size])
+    m = re.search(r"first frame after (\d+) ms", log)
+    return float(m.group(1)), rss / 1024.0
+
+
+def orbit(viewer, target, size, tmp):
+    script = os.path.join(tmp, "drag.txt")
+    times = os.path.join(tmp, "times.txt")
+    with open(script, "w") as f:
+        f.write(DRAG)
+    _, rss = run(viewer, [target, "--headless", "--frames", str(ORBIT_FRAMES), "--size", size,
+                          "--input", script, "--frame-times", times])
+    with open(times) as f:
+        ms = [float(x) for x in f.read().split()]
+    # Line k holds frame k + 1 (the first frame is timed as start-up).
+    inside = ms[DRAG_FRAMES[0] - 1:DRAG_FRAMES[1] - 1]
+    inside.sort()
+    return statistics.median(inside), inside[int(0.95 * (len(inside) - 1))], rss / 1024.0
+
+
+def heap_calls(viewer, target, size, tmp):
+    lib = os.path.join(os.path.dirname(viewer), "..", "bench", "libvitrine_heap_count.so")
+    if not os.path.exists(lib):
+        return None, None
+    counts = []
+    for frames in (60, 120):
+        path = os.path.join(tmp, "heap.txt")
+        env = dict(os.environ, LD_PRELOAD=os.path.abspath(lib), VITRINE_HEAP_COUNT=path)
+        run(viewer, [target, "--headless", "--frames", str(frames), "--size", size], env)
+        with open(path) as f:
+            counts.append([int(x) for x in f.read().split()])
+    return ((counts[1][0] - counts[0][0]) / 60, (counts[1][1] - counts[0][1]) / 60)
+
+
+METRICS = [("first frame (ms)", 0), ("peak memory, first frame (MB)", 1), ("orbit frame median (ms)", 2),
+           ("orbit frame p95 (ms)", 3), ("peak memory, orbit (MB)", 4),
+           ("operator new per steady frame", 5), ("malloc per steady frame", 6)]
+
+
+def measure(viewer, target, size, tmp):
+    ff, ffrss = first_frame(viewer, target, size)
+    med, p95, rss = orbit(viewer, target, size, tmp)
+    return [ff, ffrss, med, p95, rss]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", action="append", default=[], help="NAME=path/to/vitrine (one or two)")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--size", default="1280x720")
+    ap.add_argument("targets", nargs="+")
+    a = ap.parse_args()
+    builds = [b.split("=", 1) for b in a.build] or [["this", os.path.join(os.path.dirname(__file__), "..",
+                                                                         "build", "default", "app", "vitrine")]]
+    with tempfile.TemporaryDirectory() as tmp:
+        for target in a.targets:
+            samples = {name: [] for name, _ in builds}
+            for r in range(a.runs):
+                order = builds if r % 2 == 0 else builds[::-1]
+                for name, viewer in order:
+                    samples[name].append(measure(viewer, target, a.size, tmp))
+            heap = {name: heap_calls(viewer, target, a.size, tmp) for name, viewer in builds}
+            print(f"\n{os.path.basename(target)} at {a.size}, {a.runs} interleaved runs (medians)")
+            head = f"{'':32}" + "".join(f"{name:>12}" for name, _ in builds)
+            print(head + (f"{'ratio':>10}" if len(builds) == 2 else ""))
+            for label, i in METRICS:
+                if i < 5:
+                    vals = [statistics.median(s[i] for s in samples[name]) for name, _ in builds]
+                else:
+                    vals = [heap[name][i - 5] for name, _ in builds]
+                    if any(v is None for v in vals):
+                        continue
+                line = f"{label:32}" + "".join(f"{v:12.1f}" for v in vals)
+                if len(vals) == 2 and vals[0]:
+                    line += f"{vals[1] / vals[0]:10.2f}"
+                print(line, flush=True)
+
+
+if __name__ == "__main__":
+    main()
