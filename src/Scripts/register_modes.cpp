@@ -33,6 +33,7 @@ void RegisterModesComponents(Registry& r) {
         .Field("explodedViewName", &ExplosionHandler::explodedViewName)
         .Field("animator", &ExplosionHandler::animator)
         .Field("camRig", &ExplosionHandler::camRig)
+        .Field("explodedCameraView", &ExplosionHandler::explodedCameraView)
         .Op("Explode", &ExplosionHandler::Explode)
         .Op("DisableExplode", &ExplosionHandler::DisableExplode);
 

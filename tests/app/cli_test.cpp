@@ -207,8 +207,9 @@ TEST(Showroom, ModesTappedOnScreenChangeTheProduct) {
     EXPECT_GT(def.Block(cx, cy), background + 40);
     EXPECT_LT(std::abs(def.Block(cx - 90, cy) - def.Block(cx + 90, cy)), 15);
     EXPECT_LT(std::abs(def.Block(cx - 90, cy) - background), 40);
-    // Exploded: the top cap has risen into the space above the product.
-    EXPECT_GT(diff(def, exploded, cx - 30, 60, cx + 30, 90), 20);
+    // Exploded: the view turns to the side and the parts stand apart, the filter between the
+    // housing halves where the housing stood.
+    EXPECT_GT(diff(def, exploded, cx - 30, 280, cx + 30, 380), 20);
     // X-ray: the housing turns see-through and shows what is inside.
     EXPECT_GT(diff(def, xray, cx - 35, 200, cx + 35, 410), 10);
     // Airflow: streams above the outlet where the default shows only the studio.

@@ -116,9 +116,9 @@ TEST_F(FullShowroom, RunsAndClicksThroughTheModesWithoutAWarning) {
     ASSERT_NE(Camera::main(), nullptr);
     auto* catalogue = world.FindFirst<CameraController>();
     ASSERT_NE(catalogue, nullptr);
-    EXPECT_EQ(catalogue->cameraViews().size(), 4u);
+    EXPECT_EQ(catalogue->cameraViews().size(), 5u); // four to choose, one for the exploded model
     EXPECT_EQ(Modes(), "D");
-    EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 Turm-Luftreiniger"); // index 1 first
+    EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 tower purifier"); // index 1, English, first
     Animator* anim = At("Product")->GetComponent<Animator>();
     auto* rig = world.FindFirst<Quelt_CamRig>();
     SceneObject* cap = At("Product/Purifier/TopCap");
@@ -177,10 +177,10 @@ TEST_F(FullShowroom, RunsAndClicksThroughTheModesWithoutAWarning) {
     EXPECT_EQ(selector->selectedProduct->object().name, "HousingFront");
     EXPECT_EQ(Material("HousingFront"), "Highlight");
     EXPECT_EQ(TextOf("Canvas/PartPanel/Info"),
-              "Perforated housing: 360° intake through thousands of fine holes.");
+              "Housing\nPerforated housing: 360° intake through thousands of fine holes.");
     Tap(CentreOf("LangBar/Zh"));
     Run(0.1f);
-    EXPECT_EQ(TextOf("Canvas/PartPanel/Info"), "穿孔外壳：通过数千个细孔实现360°进风。");
+    EXPECT_EQ(TextOf("Canvas/PartPanel/Info"), "外壳\n穿孔外壳：通过数千个细孔实现360°进风。");
 
     // A selling point opens under its header.
     float closed = At("Canvas/UspList/Usp1")->GetComponent<RectTransform>()->size().y;

@@ -18,10 +18,18 @@ class ExplosionHandler : public Component {
     std::string explodedViewName;
     Ref<Animator> animator;
     Ref<Quelt_CamRig> camRig;
+    // A view of the camera catalogue that frames the separated parts: the view the person looks
+    // through switches to it, and back to the view it came from when the model reassembles.
+    // Empty: only the rig flies.
+    std::string explodedCameraView;
 
     void Explode(bool shouldExplode);
     // For a control whose "on" must end the exploded view.
     void DisableExplode(bool shouldDisable);
+
+  private:
+    void SwitchCameraView(bool shouldExplode);
+    std::string returnView_;
 };
 
 } // namespace vt

@@ -35,7 +35,7 @@ struct ModesShowroom : ::testing::Test {
         RegisterAllComponents();
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory((Scenes() / "strings").string());
-        LocalizationHandler::selectedLocale = 0;
+        LocalizationHandler::selectedLocale = 1; // English
         world.screenWidth = 1000;
         world.screenHeight = 700;
         std::string error;

@@ -56,23 +56,23 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
     for (const LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
 
-    // A new run shows the second language, with its toggle on.
-    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Airflow 3000 Tischventilator");
-    EXPECT_TRUE(At<Toggle>("Canvas/LangBar/De")->isOn);
+    // A new run shows the second language, English, with its toggle on.
+    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Airflow 3000 Desk Fan");
+    EXPECT_TRUE(At<Toggle>("Canvas/LangBar/En")->isOn);
     // The selling points have collapsed to their headers.
     auto* usp1 = At<UspBehavior>("Canvas/UspList/Usp1");
     EXPECT_FLOAT_EQ(usp1->thisRectTransform->size().y, 48);
     EXPECT_GT(usp1->prevDimensions.y, 48);
-    // The long German info text needs two lines.
+    // The English info text fits one line; the long German one needs two.
     auto* box = At<RectTransform>("Canvas/InfoWindow/Body/Row/Cell/Box");
-    EXPECT_GT(box->size().y, 18);
-
-    Tap(Centre("Canvas/LangBar/En"));
-    EXPECT_EQ(LocalizationHandler::selectedLocale, 0);
-    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Airflow 3000 Desk Fan");
-    EXPECT_EQ(At<Text>("Canvas/UspList/Usp2/Header/Title")->text, "Strong airflow");
-    EXPECT_FALSE(At<Toggle>("Canvas/LangBar/De")->isOn);
     EXPECT_FLOAT_EQ(box->size().y, 18);
+    EXPECT_EQ(At<Text>("Canvas/UspList/Usp2/Header/Title")->text, "Strong airflow");
+
+    Tap(Centre("Canvas/LangBar/De"));
+    EXPECT_EQ(LocalizationHandler::selectedLocale, 0);
+    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Airflow 3000 Tischventilator");
+    EXPECT_FALSE(At<Toggle>("Canvas/LangBar/En")->isOn);
+    EXPECT_GT(box->size().y, 18);
     Tap(Centre("Canvas/LangBar/Zh"));
     EXPECT_EQ(At<Text>("Canvas/PartLabel")->text, "\xe5\x8f\xb6\xe8\xbd\xae");
 
