@@ -177,8 +177,8 @@ void DebugUi::DrawScreenUi(render::Renderer& renderer, const World& world,
                 clip.w = std::min(clip.w, h - it.clip.y);
             }
             const char* b = it.text->data();
-            dl->AddText(font, float(std::max(1, it.fontSize)), p[1], col, b, b + it.text->size(), width,
-                        &clip);
+            dl->AddText(font, float(std::max(1, it.fontSize)) * it.scale, p[1], col, b, b + it.text->size(),
+                        width, &clip);
             break;
         }
         }

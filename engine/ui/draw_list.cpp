@@ -72,6 +72,7 @@ void UiDrawList::Walk(const SceneObject& o, bool clipped, Rect clip) {
                 item.sprite = nullptr;
                 item.text = &text->text;
                 item.fontSize = text->fontSize;
+                item.scale = o.lossyScale().y;
             }
             items_.push_back(item);
         }

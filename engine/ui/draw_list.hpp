@@ -21,9 +21,10 @@ struct UiDrawItem {
     Color color;
     const Sprite* sprite = nullptr;    // Image: the sprite to draw
     const std::string* text = nullptr; // Text: the string, wrapped inside the corners
-    int fontSize = 0;
-    bool clipped = false; // when set, draw only inside `clip`
-    Rect clip;            // screen pixels
+    int fontSize = 0;                  // Text: canvas units
+    float scale = 1;                   // Text: screen pixels per canvas unit, the element's scale included
+    bool clipped = false;              // when set, draw only inside `clip`
+    Rect clip;                         // screen pixels
     const SceneObject* object = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/canvas_scaler.hpp"
 #include "engine/ui/layout.hpp"
 
 namespace vt {
@@ -160,8 +161,12 @@ void Canvas::UpdateScreen() {
     if (!rt) {
         rt = object().AddComponent<RectTransform>();
     }
-    float scale = std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
     World& w = world();
+    // A scaler on the canvas chooses the scale from the screen; GetComponent finds it even
+    // before it is created, while the scene is still being built.
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+        scaleFactor = scaler->ScaleFor(w.screenWidth, w.screenHeight);
+    float scale = std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
     if (w.screenWidth == width_ && w.screenHeight == height_ && scale == scale_ && rt->synced_) return;
     if (scale != scaleFactor)
         Log::Warning("Canvas '" + object().name + "': scale factor " + std::to_string(scaleFactor) +

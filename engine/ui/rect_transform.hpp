@@ -67,7 +67,8 @@ class RectTransform : public Component {
 };
 
 // The root of a screen-space UI. Its rectangle covers the screen, in canvas units of
-// 1 / scaleFactor pixels; the object carries a rect transform. Each late pass it follows the screen
+// scaleFactor pixels (chosen by a canvas scaler on the same object, when there is one); the
+// object carries a rect transform. Each late pass it follows the screen
 // size and lays out its elements (layout groups and content-size fitters).
 class Canvas : public Component {
   public:

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_types.hpp"
 
 #include "engine/scene/registry.hpp"
+#include "engine/ui/canvas_scaler.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/panel_group.hpp"
@@ -33,6 +34,9 @@ void RegisterUiTypes(Registry& r) {
     r.Component<Canvas>("Canvas")
         .Field("scaleFactor", &Canvas::scaleFactor)
         .Field("sortingOrder", &Canvas::sortingOrder);
+    r.Component<CanvasScaler>("CanvasScaler")
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("match", &CanvasScaler::match);
     r.Component<Image>("Image")
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)

@@ -91,9 +91,13 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
     auto* window = At<RectTransform>("Canvas/InfoWindow");
     Vec2 home = window->anchoredPosition();
     Vec2 header = Centre("Canvas/InfoWindow/Header") + Vec2{-100, 0};
-    sim.Drag(header, header + Vec2{-300, -100}, 10);
+    sim.Drag(header, header + Vec2{-300, -100}, 10, false);
+    // The window follows the finger one to one (canvas units are pixels here)...
+    EXPECT_NEAR(window->anchoredPosition().x, home.x - 300, 1e-2f);
+    sim.Release(0);
     sim.Step();
-    EXPECT_NEAR(window->anchoredPosition().x, home.x - 600 * 0.5f * 2, 1e-2f); // 3840 / 1920 = 2
+    // ...and, let go less than 500 units from home, snaps back.
+    EXPECT_EQ(window->anchoredPosition(), home);
     EXPECT_FALSE(DragWindow::WindowIsMoving);
 
     UiDrawList list;

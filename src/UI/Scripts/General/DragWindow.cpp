@@ -15,14 +15,16 @@ void DragWindow::OnStart() {
         Log::Error("DragWindow '" + object().name + "': no \"MainCanvas\" with a rect transform.");
     if (!panelToMove) Log::Error("DragWindow '" + object().name + "': panelToMove is not set.");
     ResetPivot(panelToMove.get(), {0, 0});
-    // In 64 bits: large reference sizes would overflow 32-bit sums of squares.
-    long long w = world().screenWidth, h = world().screenHeight;
-    long long W = optimalScreenWidth, H = optimalScreenHeight;
-    long long screen = w * w + h * h;
-    if (screen > 0)
-        _speedUp = std::sqrt(static_cast<float>(W * W + H * H)) / std::sqrt(static_cast<float>(screen));
-    else
-        Log::Warning("DragWindow '" + object().name + "': the screen has no size; dragging 1:1.");
+    UpdateSpeedUp();
+}
+
+void DragWindow::UpdateSpeedUp() {
+    // Canvas units per pixel where the panel lives, so the pressed point stays under the pointer
+    // whatever the canvas scale (the reference resolution would move it 2x at 1920 x 1080).
+    RectTransform* panel = panelToMove.get();
+    SceneObject* parent = panel ? panel->object().parent() : nullptr;
+    float pixelsPerUnit = parent ? parent->lossyScale().x : 1;
+    _speedUp = std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0 ? 1 / pixelsPerUnit : 1;
 }
 
 void DragWindow::ResetPivot(RectTransform* rectTransform, Vec2 pivot) {
@@ -46,6 +48,7 @@ void DragWindow::HandlePointerDown(const PointerEvent&) {
     RectTransform* panel = panelToMove.get();
     if (!panel) return;
     WindowIsMoving = true;
+    UpdateSpeedUp(); // the canvas scale follows the screen, which may have changed
     _startPos = world().input.pointerPosition();
     _currentPanelPos = panel->anchoredPosition();
     StopRoutine(onDrag);

@@ -6,8 +6,8 @@
 namespace vt {
 
 // Drags `panelToMove` with the pointer that pressed this element, converting pixels to canvas
-// units by a factor from a reference resolution; on release the panel may snap home and is kept
-// 30 units inside the main canvas.
+// units by the scale of the panel's canvas, so the pressed point stays under the pointer; on
+// release the panel may snap home and is kept 30 units inside the main canvas.
 class DragWindow : public Component, public PointerDownHandler, public PointerUpHandler {
   public:
     Ref<RectTransform> panelToMove;
@@ -15,6 +15,7 @@ class DragWindow : public Component, public PointerDownHandler, public PointerUp
     Vec2 _deltaPos;
     Vec2 _currentPanelPos;
     float _speedUp = 1;
+    // Read by scene files only: the canvas scale now sets the conversion.
     int optimalScreenWidth = 3840;
     int optimalScreenHeight = 2160;
     // True from a press on any window until a release on any window.
@@ -34,6 +35,7 @@ class DragWindow : public Component, public PointerDownHandler, public PointerUp
 
   private:
     void ResetPivot(RectTransform* rectTransform, Vec2 pivot);
+    void UpdateSpeedUp();
     Routine OnDrag();
 };
 

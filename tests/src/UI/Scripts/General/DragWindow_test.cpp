@@ -1,6 +1,8 @@
 #include "UI/Scripts/General/DragWindow.hpp"
 
 #include "../../ui_fixture.hpp"
+#include "engine/ui/canvas_scaler.hpp"
+#include "support/screen_ui.hpp"
 
 namespace vt {
 namespace {
@@ -32,37 +34,61 @@ struct Drag : UiTest {
     }
 };
 
-TEST_F(Drag, PointerMovementIsScaledToTheReferenceResolution) {
-    drag = Make("Window", {400, 300});
-    panel = drag->panelToMove.get();
-    sim.Step();
-    EXPECT_FLOAT_EQ(drag->_speedUp, 2);
-    EXPECT_EQ(panel->anchorMin(), (Vec2{0, 0}));
-    EXPECT_EQ(drag->_startPosition, (Vec2{500, 350})); // did not move on screen
-    Vec2 start = HeaderPoint(panel);
-    sim.Drag(start, start + Vec2{100, 0}, 5, false);
-    EXPECT_TRUE(DragWindow::WindowIsMoving);
-    EXPECT_NEAR(panel->anchoredPosition().x, 500 + 200, 1e-3f);
-    sim.Release(0);
-    sim.Step();
-    EXPECT_FALSE(DragWindow::WindowIsMoving);
-    EXPECT_NEAR(panel->anchoredPosition().x, 700, 1e-3f); // no snapping by default
-    sim.Step(3);
-    EXPECT_NEAR(panel->anchoredPosition().x, 700, 1e-3f);
-
-    world.screenWidth = 3840;
-    world.screenHeight = 2160;
-    DragWindow* big = Make("Big", {0, 0});
-    sim.Step();
-    EXPECT_FLOAT_EQ(big->_speedUp, 1);
+TEST_F(Drag, TheHeaderStaysUnderThePointerAtEveryCanvasScale) {
+    // The canvas scales with the screen from a 1280 x 720 design; the window is laid out in
+    // canvas units, so its pixels change with the screen, and a drag must follow the finger.
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {1280, 720};
+    struct Case {
+        int w, h;
+        testing::Pointer pointer;
+    };
+    const Case cases[] = {
+        {390, 844, testing::Pointer::Touch},   {640, 360, testing::Pointer::Touch},
+        {720, 1280, testing::Pointer::Touch},  {1280, 720, testing::Pointer::Mouse},
+        {1920, 1080, testing::Pointer::Mouse}, {2560, 1440, testing::Pointer::Touch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        world.screenWidth = c.w;
+        world.screenHeight = c.h;
+        sim.Step();
+        drag = Make("Window", {100, 100});
+        panel = drag->panelToMove.get();
+        sim.Step();
+        EXPECT_EQ(panel->anchorMin(), (Vec2{0, 0}));
+        EXPECT_EQ(drag->_startPosition, (Vec2{200, 150})); // re-anchoring did not move it
+        std::string header = "Canvas/Window/WindowHeader";
+        Vec2 grip = testing::Centre(*testing::ScreenRectOf(world, header));
+        Vec2 offset = grip - panel->position().xy();
+        testing::DragControl(sim, header, {100, 0}, 5, c.pointer, false);
+        EXPECT_TRUE(DragWindow::WindowIsMoving);
+        // Before release, the point that was pressed is under the pointer.
+        Vec2 pointer = world.input.pointerPosition();
+        EXPECT_NEAR(pointer.x, grip.x + 100, 1e-3f);
+        EXPECT_NEAR(panel->position().x + offset.x, pointer.x, 1e-2f);
+        EXPECT_NEAR(panel->position().y + offset.y, pointer.y, 1e-2f);
+        EXPECT_TRUE(testing::IsTopmostAtCentre(world, header));
+        if (c.pointer == testing::Pointer::Touch)
+            sim.Release(0);
+        else
+            sim.MouseButton(0, false);
+        sim.Step();
+        EXPECT_FALSE(DragWindow::WindowIsMoving);
+        // No snapping by default: it stays where it was let go.
+        EXPECT_NEAR(panel->anchoredPosition().x, 200 + 100 / canvas->GetComponent<Canvas>()->scaleFactor,
+                    1e-2f);
+        world.Destroy(&panel->object());
+        sim.Step();
+    }
 }
 
 TEST_F(Drag, ReleasingNearHomeSnapsBackWhenAsked) {
     struct Case {
-        float pixels; // dragged to the right, twice as many canvas units
+        float pixels; // dragged to the right; canvas units are pixels here
         bool snaps;
     };
-    for (Case c : {Case{249.5f, true}, Case{250, false}, Case{100, true}}) {
+    for (Case c : {Case{499.5f, true}, Case{500, false}, Case{100, true}}) {
         DragWindow* d = Make("W", {100, 100});
         d->snapsToOrigin = true;
         RectTransform* p = d->panelToMove.get();
@@ -74,7 +100,7 @@ TEST_F(Drag, ReleasingNearHomeSnapsBackWhenAsked) {
         if (c.snaps)
             EXPECT_EQ(p->anchoredPosition(), home) << c.pixels;
         else
-            EXPECT_NEAR(p->anchoredPosition().x, home.x + 2 * c.pixels, 1e-2f) << c.pixels;
+            EXPECT_NEAR(p->anchoredPosition().x, home.x + c.pixels, 1e-2f) << c.pixels;
         world.Destroy(&p->object());
         sim.Step();
     }

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/math/vec.hpp"
+#include "engine/scene/component.hpp"
+
+namespace vt {
+
+// Scales the canvas on its object with the screen, so that a layout designed for
+// `referenceResolution` keeps its proportions on every screen: the canvas's scale factor becomes
+// the screen's width over the reference width (`match` 0), its height over the reference height
+// (`match` 1), or a geometric blend of the two in between. Anchors and pivots then place the
+// elements inside the scaled canvas as usual.
+class CanvasScaler : public Component {
+  public:
+    Vec2 referenceResolution{1280, 720};
+    float match = 0.5f;
+
+    // Canvas pixels per canvas unit for a screen of `width` x `height` pixels; 1 when the screen
+    // or the settings give no usable scale.
+    float ScaleFor(int width, int height) const;
+
+    void OnCreate() override;
+
+  private:
+    mutable bool warned_ = false;
+};
+
+} // namespace vt
