@@ -5,7 +5,8 @@ pkgs=(
   build-essential g++ cmake ninja-build pkg-config git python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsdl2-dev libimgui-dev libstb-dev libtinygltf-dev
-  libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  libegl-dev libgles-dev libgl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
+  libdraco-dev libmeshoptimizer-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
   xvfb xdotool xauth clang-format fonts-wqy-microhei
 )

@@ -126,6 +126,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.gizmos = true;
         } else if (a == "--model") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--model needs a path, got ''";
+                return false;
+            }
             if (!o.input.empty()) {
                 error = "more than one scene or model given: '" + o.input + "' and '" + std::string(v) + "'";
                 return false;
@@ -139,6 +143,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.seed = static_cast<uint64_t>(s);
+        } else if (a.empty()) {
+            error = "empty scene or model path";
+            return false;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return false;

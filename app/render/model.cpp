@@ -1,11 +1,14 @@
 #include "model.hpp"
 
+#include "gltf_prepare.hpp"
+
 #include <tiny_gltf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -20,6 +23,14 @@ struct LoadError {
 
 [[noreturn]] void Fail(std::string what) {
     throw LoadError{std::move(what)};
+}
+
+// Parser messages can quote the file's bytes; keep the line printable.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s)
+        out += c >= 32 && c < 127 ? char(c) : '?';
+    return out;
 }
 
 std::string FirstLine(const std::string& s) {
@@ -664,6 +675,15 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
+    std::error_code ec;
+    if (path.empty()) {
+        error = "no file name given";
+        return false;
+    }
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "is a directory, not a model file";
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = "file not found or unreadable";
@@ -707,27 +727,32 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
     std::vector<unsigned char> bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
     try {
+        PreparedGltf prepared;
+        if (!PrepareGltf(std::move(bytes), prepared, error)) return false;
+        out.warnings = prepared.warnings;
         tinygltf::TinyGLTF loader;
         loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
         tinygltf::Model m;
         std::string err, warn;
         std::string base = path.substr(0, path.find_last_of('/') + 1);
         if (base.empty()) base = "./";
-        bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-        bool ok =
-            binary ? loader.LoadBinaryFromMemory(&m, &err, &warn, bytes.data(), unsigned(bytes.size()), base)
-                   : loader.LoadASCIIFromString(&m, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
-                                                unsigned(bytes.size()), base);
+        const auto& in = prepared.bytes;
+        bool binary = prepared.binary;
+        bool ok = binary
+                      ? loader.LoadBinaryFromMemory(&m, &err, &warn, in.data(), unsigned(in.size()), base)
+                      : loader.LoadASCIIFromString(&m, &err, &warn, reinterpret_cast<const char*>(in.data()),
+                                                   unsigned(in.size()), base);
         if (!ok) {
-            error = FirstLine(err);
+            error = Printable(FirstLine(err));
             if (error.empty()) error = binary ? "not a valid binary glTF" : "not valid glTF JSON";
+            out = ModelData{};
             return false;
         }
-        if (!warn.empty()) out.warnings.push_back(FirstLine(warn));
-        for (const auto& ext : m.extensionsRequired)
-            if (ext != "KHR_texture_transform" && ext != "KHR_materials_unlit" &&
-                ext != "KHR_materials_emissive_strength")
-                Fail("requires unsupported extension " + ext);
+        if (!warn.empty()) out.warnings.push_back(Printable(FirstLine(warn)));
+        if (!DecodeCompressed(m, prepared, error)) {
+            out = ModelData{};
+            return false;
+        }
         ReadMaterials(m, out);
         ReadImages(m, out);
         CheckMaterialImages(m, out);

@@ -248,6 +248,10 @@ const Failure kFailures[] = {
     {"MissingModel", "gone.glb", "", 3, "gone.glb"},
     {"TruncatedGlb", "cut.glb", "glTF\x02\0\0\0", 3, "cut.glb"},
     {"BadJson", "bad.gltf", "{\"asset\": {\"version\": \"2.0\"}, nodes: [", 3, "bad.gltf"},
+    {"PngRenamed", "picture.glb", "\x89PNG\r\n\x1a\n-IHDR-", 3, "not a glTF file"},
+    {"RequiredExtension", "req.gltf",
+     R"({"asset": {"version": "2.0"}, "extensionsRequired": ["KHR_made_up_thing"]})", 3,
+     "requires unsupported extension KHR_made_up_thing"},
     {"SceneWithMissingModel", "scene.json", R"({"objects": [{"name": "P", "model": "nowhere.glb"}]})", 3,
      "nowhere.glb"},
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +153,41 @@ const std::vector<BadCase>& Cases() {
              });
          },
          ""},
+        {"UnknownRequiredExtension",
+         [](const TempDir& d) {
+             return Edited(d, "required.gltf", [](json& j) {
+                 j["extensionsUsed"] = {"KHR_made_up_thing"};
+                 j["extensionsRequired"] = {"KHR_made_up_thing"};
+             });
+         },
+         "requires unsupported extension KHR_made_up_thing"},
+        // Checked before parsing: the parser alone fails on what the extension changes.
+        {"UnsupportedCompression",
+         [](const TempDir& d) {
+             return Edited(d, "basisu.gltf", [](json& j) {
+                 j["extensionsUsed"] = {"KHR_texture_basisu"};
+                 j["extensionsRequired"] = {"KHR_texture_basisu"};
+                 j["accessors"][1].erase("bufferView");
+             });
+         },
+         "KHR_texture_basisu"},
+        {"PngRenamed",
+         [](const TempDir& d) {
+             return d.Write("picture.glb", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24));
+         },
+         "not a glTF file"},
+        {"Directory",
+         [](const TempDir& d) {
+             fs::create_directories(d.Path("folder.glb"));
+             return d.Path("folder.glb");
+         },
+         "directory"},
+        {"EmptyPath", [](const TempDir&) { return std::string(); }, "no file"},
+        {"GlbWrongVersion",
+         [](const TempDir& d) {
+             return d.Write("v1.glb", std::string("glTF\x01\0\0\0\x14\0\0\0\0\0\0\0JSON", 20));
+         },
+         "version 1"},
         {"NoMeshes",
          [](const TempDir& d) {
              return Edited(d, "nomesh.gltf", [](json& j) {
@@ -174,12 +210,25 @@ TEST_P(BadModels, FailWithOneLineNamingTheReason) {
     EXPECT_FALSE(vt::render::LoadModel(path, model, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char c) { return c >= 32 && c < 127; })) << error;
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
     EXPECT_TRUE(model.meshes.empty() && model.nodes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadModels, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModelExtensions, AnUnsupportedUsedExtensionWarnsOnceByName) {
+    TempDir dir;
+    std::string path = Edited(dir, "used.gltf", [](json& j) {
+        j["extensionsUsed"] = {"KHR_made_up_thing", "KHR_texture_transform"};
+    });
+    vt::render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(vt::render::LoadModel(path, model, error)) << error;
+    ASSERT_EQ(model.warnings.size(), 1u);
+    EXPECT_NE(model.warnings[0].find("KHR_made_up_thing"), std::string::npos) << model.warnings[0];
+}
 
 // The program reports the same failures as one line naming the file, with a non-zero exit.
 TEST(BadModels, ProgramExitsNonZeroWithOneLine) {
