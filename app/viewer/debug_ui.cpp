@@ -218,17 +218,15 @@ void DebugUi::Render(render::Renderer& renderer, const World& world,
     float w = float(renderer.Width()), h = float(renderer.Height());
     io.DisplaySize = ImVec2(w, h);
     io.DeltaTime = 1.0f / 60.0f; // fixed: frames must not depend on the wall clock
-    const Input& in = world.input;
-    Vec2 p = in.pointerPosition();
-    io.MousePos = ImVec2(p.x, h - p.y);
-    if (const MouseState* m = in.mouse(); m && !in.pointerIsTouch()) {
-        io.MouseDown[0] = m->leftHeld;
-        io.MouseDown[1] = m->rightHeld;
-        io.MouseDown[2] = m->middleHeld;
-    } else {
-        io.MouseDown[0] = in.primaryTouch() != nullptr;
-        io.MouseDown[1] = io.MouseDown[2] = false;
-    }
+    pointer_.Update(world.input, h);
+    Vec2 p = pointer_.position();
+    io.MousePos = ImVec2(p.x, p.y);
+    // Sliders are ImGui's: a press released within the frame is down for this frame.
+    io.MouseDown[0] = pointer_.held() || pointer_.pressed();
+    const MouseState* m = world.input.mouse();
+    bool mouse = m && !world.input.pointerIsTouch();
+    io.MouseDown[1] = mouse && m->rightHeld;
+    io.MouseDown[2] = mouse && m->middleHeld;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
@@ -265,36 +263,32 @@ void DebugUi::Render(render::Renderer& renderer, const World& world,
             AlignedText(dl, r, c.text, c.style, 0);
             break;
         case DebugCallKind::Button: {
-            ImGui::SetCursorScreenPos(a);
-            bool clicked =
-                ImGui::InvisibleButton("b", ImVec2(std::max(1.0f, r.width), std::max(1.0f, r.height)));
+            // Clicks come from the pointer's own press and release, not ImGui's once-a-frame
+            // button state: quick clicks and taps land.
             Color bg = c.style.background;
-            if (ImGui::IsItemActive())
+            if (pointer_.Pressing(r))
                 bg = Lighter(bg, 0.35f);
-            else if (ImGui::IsItemHovered())
+            else if (pointer_.Over(r) && !world.input.pointerIsTouch())
                 bg = Lighter(bg, 0.18f);
             dl->AddRectFilled(a, b, ToImColor(bg), 3.0f);
             AlignedText(dl, r, c.text, c.style);
-            if (clicked) actions_.push_back({DebugCallKind::Button, c.text, c.occurrence, 0});
+            if (pointer_.Clicked(r)) actions_.push_back({DebugCallKind::Button, c.text, c.occurrence, 0});
             break;
         }
         case DebugCallKind::Toggle: {
-            ImGui::SetCursorScreenPos(a);
-            bool clicked =
-                ImGui::InvisibleButton("t", ImVec2(std::max(1.0f, r.width), std::max(1.0f, r.height)));
             if (c.style.background.a > 0) dl->AddRectFilled(a, b, ToImColor(c.style.background), 3.0f);
             float box = std::min(r.height - 4, 16.0f);
             ImVec2 ba(r.x + 2, r.y + (r.height - box) * 0.5f), bb(ba.x + box, ba.y + box);
-            dl->AddRectFilled(ba, bb,
-                              ToImColor(ImGui::IsItemHovered() ? Color{0.4f, 0.4f, 0.45f, 1}
-                                                               : Color{0.25f, 0.25f, 0.28f, 1}),
-                              3.0f);
+            dl->AddRectFilled(
+                ba, bb,
+                ToImColor(pointer_.Over(r) ? Color{0.4f, 0.4f, 0.45f, 1} : Color{0.25f, 0.25f, 0.28f, 1}),
+                3.0f);
             if (c.on)
                 dl->AddRectFilled(ImVec2(ba.x + 4, ba.y + 4), ImVec2(bb.x - 4, bb.y - 4),
                                   ToImColor({0.35f, 0.75f, 1.0f, 1}), 2.0f);
             Rect tr{r.x + box + 8, r.y, r.width - box - 8, r.height};
             AlignedText(dl, tr, c.text, c.style, 0);
-            if (clicked) actions_.push_back({DebugCallKind::Toggle, c.text, c.occurrence, 0});
+            if (pointer_.Clicked(r)) actions_.push_back({DebugCallKind::Toggle, c.text, c.occurrence, 0});
             break;
         }
         case DebugCallKind::Slider: {

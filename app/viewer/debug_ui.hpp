@@ -4,6 +4,7 @@
 // The mouse comes from the engine's input layer (not from SDL), so windows, headless runs and
 // input scripts behave the same. Text is measured for layout with the font it is drawn with.
 #include "engine/debug/debug_draw.hpp"
+#include "engine/debug/debug_pointer.hpp"
 #include "engine/ui/draw_list.hpp"
 
 #include <memory>
@@ -62,6 +63,7 @@ class DebugUi : public DebugBackend {
     std::vector<SpriteEntry> sprites_;
     bool glReady_ = false;
     std::vector<Action> actions_;
+    DebugPointer pointer_;
 };
 
 } // namespace vt::app

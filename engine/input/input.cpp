@@ -79,8 +79,10 @@ const Touch* Input::primaryTouch() const {
 }
 
 Vec2 Input::pointerPosition() const {
-    if (lastPointerTouch_)
-        if (const Touch* t = primaryTouch()) return t->position;
+    if (lastPointerTouch_) {
+        const Touch* t = primaryTouch();
+        return t ? t->position : lastTouchPosition_;
+    }
     return mouse_.position;
 }
 
@@ -153,6 +155,7 @@ void Input::FeedTouch(int id, TouchPhase phase, Vec2 position) {
         else if (it->phase != TouchPhase::Began)
             it->phase = TouchPhase::Moved;
     }
+    if (id == primaryId_) lastTouchPosition_ = position;
     lastPointerTouch_ = true;
     Raise(InputDevice::Touch, id);
 }

@@ -92,7 +92,8 @@ class Input {
     bool KeyPressed(Key k) const { return pressed_[Index(k)]; }
     bool KeyReleased(Key k) const { return released_[Index(k)]; }
 
-    // Position of whichever pointing device was used last (mouse or primary touch).
+    // Position of whichever pointing device was used last (mouse or primary touch). After a
+    // touch ends it stays where the finger lifted until the mouse moves.
     Vec2 pointerPosition() const;
     bool pointerIsTouch() const { return lastPointerTouch_; }
 
@@ -122,6 +123,7 @@ class Input {
     bool mousePresent_ = true;
     MouseState mouse_;
     bool lastPointerTouch_ = false;
+    Vec2 lastTouchPosition_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};
     struct Hook {
         int id;

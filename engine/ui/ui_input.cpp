@@ -149,10 +149,11 @@ void UiInputModule::Process() {
         SceneObject* hit = RaycastTop(t.position);
         PointerEvent e = MakeEvent(p, t.delta);
         bool ending = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-        if (!p.down && !ending) {
+        if (!p.down) {
+            // A finger seen for the first time; one that ends already tapped within the frame.
             Hover(p, hit, e);
             Press(p, hit, e);
-        } else if (p.down) {
+        } else {
             Hover(p, hit, e);
             Move(p, e);
         }

@@ -97,6 +97,27 @@ TEST_F(Ui, MouseClickRunsEnterDownUpClickAndTheTopmostElementWins) {
     EXPECT_FALSE(world.eventSystem.IsOverUI({700, 500}));
 }
 
+TEST_F(Ui, APressAndReleaseWithinOneFrameIsAClickByMouseAndByTouch) {
+    Record(Box("Button", {100, 100}, {100, 100}));
+    sim.MouseMove({150, 150});
+    sim.Step();
+    log.clear();
+    sim.MouseButton(0, true);
+    sim.MouseButton(0, false);
+    sim.Step();
+    std::vector<std::string> want = {"Button:down", "Button:up", "Button:click"};
+    EXPECT_EQ(log, want);
+
+    world.input.SetMousePresent(false);
+    sim.Step();
+    log.clear();
+    sim.TouchDown(0, {160, 160});
+    sim.TouchUp(0);
+    sim.Step();
+    want = {"Button:enter", "Button:down", "Button:up", "Button:click", "Button:exit"};
+    EXPECT_EQ(log, want);
+}
+
 TEST_F(Ui, NotificationsBubbleToTheFirstObjectWithAReceiverAndReleasingElsewhereDoesNotClick) {
     SceneObject* button = Box("Button", {100, 100}, {200, 100});
     SceneObject* label = Box("Label", {120, 120}, {50, 20}, button);
