@@ -3,6 +3,7 @@
 
 #include "cli/logic_run.hpp"
 #include "cli/options.hpp"
+#include "engine/content/content.hpp"
 #include "platform/loops.hpp"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
     }
+    for (const auto& dir : o.allowPaths)
+        vt::ContentRoots::Allow(dir);
     if (o.mode == RunMode::NoRender) return RunLogicOnly(o);
     return o.mode == RunMode::Window ? vt::platform::RunWindow(o) : vt::platform::RunHeadless(o);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace vt::app {
@@ -49,6 +50,7 @@ const char* UsageText() {
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
            "line\n"
+           "  --allow-path DIR        let scenes and models name files under DIR too (repeatable)\n"
            "  --help                  show this text\n"
            "\n"
            "exit codes: 0 ok, 2 bad command line, 3 scene or model failed to load, 4 no display for a\n"
@@ -122,6 +124,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--frame-times") {
             if (!value(v)) return false;
             o.frameTimes = v;
+        } else if (a == "--allow-path") {
+            if (!value(v)) return false;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(std::string(v), ec)) {
+                error = "--allow-path needs a folder, got '" + std::string(v) + "'";
+                return false;
+            }
+            o.allowPaths.emplace_back(v);
         } else if (a == "--gizmos") {
             o.gizmos = true;
         } else if (a == "--model") {

@@ -19,8 +19,9 @@ struct Options {
     std::vector<std::pair<int, std::string>> screenshotsAt; // frame number (1-based), path
     std::string inputScript;
     std::optional<uint64_t> seed;
-    bool gizmos = false;    // draw the gizmo pass over the scene
-    std::string frameTimes; // per-frame milliseconds, one a line, for benchmarks
+    bool gizmos = false;                 // draw the gizmo pass over the scene
+    std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks
+    std::vector<std::string> allowPaths; // folders content may name besides its own
     bool help = false;
 };
 

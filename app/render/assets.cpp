@@ -203,7 +203,9 @@ vt::AnimationClip ConvertClip(const ModelData& m, const AnimationData& a) {
         if (c.interp != AnimInterp::Linear) {
             times.clear();
             float end = c.times.back();
-            int n = std::max(1, int(std::ceil(end * 30.0f)));
+            // The loader keeps this within kMaxResampledKeys.
+            int n =
+                std::max(1, int(std::min(std::ceil(double(end) * kResampleRate), double(kMaxResampledKeys))));
             for (int i = 0; i <= n; ++i)
                 times.push_back(end * float(i) / float(n));
         }

@@ -1,15 +1,16 @@
 #include "model.hpp"
 
+#include "engine/content/content.hpp"
+#include "gltf_guard.hpp"
 #include "gltf_prepare.hpp"
 
 #include <tiny_gltf.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace vt::render {
@@ -336,32 +337,13 @@ void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
     }
 }
 
-void ReadImages(const tinygltf::Model& m, ModelData& out) {
+void ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out) {
     for (size_t i = 0; i < m.images.size(); ++i) {
         const auto& src = m.images[i];
         ImageData d;
         d.name = !src.name.empty() ? src.name : src.uri;
-        if (!src.image.empty() && src.width > 0 && src.height > 0) {
-            size_t px = size_t(src.width) * size_t(src.height);
-            int comps = src.component, bytes = src.bits == 16 ? 2 : 1;
-            if (comps < 1 || comps > 4 || src.image.size() < px * size_t(comps * bytes))
-                Fail("image " + std::to_string(i) + " has inconsistent pixel data");
-            d.width = src.width;
-            d.height = src.height;
-            d.rgba.resize(px * 4);
-            for (size_t p = 0; p < px; ++p) {
-                uint8_t c[4] = {0, 0, 0, 255};
-                for (int k = 0; k < comps; ++k)
-                    c[k] = src.image[(p * size_t(comps) + size_t(k)) * size_t(bytes) +
-                                     size_t(bytes - 1)]; // high byte of 16-bit
-                if (comps == 1 || comps == 2) {          // grey (+ alpha)
-                    uint8_t a = comps == 2 ? c[1] : 255;
-                    c[1] = c[2] = c[0];
-                    c[3] = a;
-                }
-                std::memcpy(&d.rgba[p * 4], c, 4);
-            }
-        }
+        std::string error;
+        if (!guard.Decode(m, i, d, error)) Fail(error);
         out.images.push_back(std::move(d));
     }
     for (size_t i = 0; i < m.textures.size(); ++i) {
@@ -470,6 +452,8 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
                 for (int c = 0; c < 4; ++c)
                     p.vertices[i * kVertexFloats + 14 + size_t(c)] = 1.0f;
             if (int ci = attr("COLOR_0"); ci >= 0) {
+                if (size_t(ci) >= m.accessors.size())
+                    Fail(what + " COLOR_0 refers to missing accessor " + std::to_string(ci));
                 const auto& a = m.accessors[size_t(ci)];
                 int comps = Components(a.type);
                 if (comps != 3 && comps != 4) Fail(what + " COLOR_0 must be VEC3 or VEC4");
@@ -660,6 +644,14 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
                 Fail(what + " has mismatched key times and values");
             for (size_t k = 1; k < c.times.size(); ++k)
                 if (c.times[k] < c.times[k - 1]) Fail(what + " key times are not increasing");
+            if (c.times.front() < 0) Fail(what + " has a key before time 0");
+            if (double keys = std::ceil(double(c.times.back()) * kResampleRate) + 1;
+                c.interp != AnimInterp::Linear && keys > double(kMaxResampledKeys)) {
+                char last[32];
+                std::snprintf(last, sizeof last, "%g", double(c.times.back()));
+                Fail(what + " ends at " + last + " s and would resample to more than " +
+                     std::to_string(kMaxResampledKeys) + " keys (the limit)");
+            }
             for (size_t k = 0; k < c.values.size(); k += size_t(comps)) {
                 float* v = &c.values[k];
                 if (c.path == AnimPath::Translation)
@@ -675,26 +667,14 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
-    std::error_code ec;
-    if (path.empty()) {
-        error = "no file name given";
-        return false;
-    }
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "is a directory, not a model file";
-        return false;
-    }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "file not found or unreadable";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(f), {});
-    if (bytes.empty()) {
+    std::string text;
+    if (!ReadContentFile(path, text, error)) return false;
+    if (text.empty()) {
         error = "file is empty";
         return false;
     }
-    return true;
+    bytes.assign(text.begin(), text.end());
+    return GltfGuard::CheckDocument(bytes, error);
 }
 
 } // namespace
@@ -736,25 +716,28 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
         std::string err, warn;
         std::string base = path.substr(0, path.find_last_of('/') + 1);
         if (base.empty()) base = "./";
+        GltfGuard guard(base);
+        guard.Install(loader);
         const auto& in = prepared.bytes;
         bool binary = prepared.binary;
         bool ok = binary
                       ? loader.LoadBinaryFromMemory(&m, &err, &warn, in.data(), unsigned(in.size()), base)
                       : loader.LoadASCIIFromString(&m, &err, &warn, reinterpret_cast<const char*>(in.data()),
                                                    unsigned(in.size()), base);
+        if (!guard.refusal().empty()) Fail(guard.refusal());
         if (!ok) {
-            error = Printable(FirstLine(err));
+            error = Printable(WithoutQuotedContent(FirstLine(err)));
             if (error.empty()) error = binary ? "not a valid binary glTF" : "not valid glTF JSON";
             out = ModelData{};
             return false;
         }
-        if (!warn.empty()) out.warnings.push_back(Printable(FirstLine(warn)));
+        if (!warn.empty()) out.warnings.push_back(Printable(WithoutQuotedContent(FirstLine(warn))));
         if (!DecodeCompressed(m, prepared, error)) {
             out = ModelData{};
             return false;
         }
         ReadMaterials(m, out);
-        ReadImages(m, out);
+        ReadImages(m, guard, out);
         CheckMaterialImages(m, out);
         ReadMeshes(m, out);
         ReadNodes(m, out);

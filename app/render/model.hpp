@@ -89,6 +89,10 @@ struct AnimChannel {
     std::vector<float> values; // 3 or 4 per key (x3 for cubic: in-tangent, value, out-tangent)
 };
 
+// Step and cubic channels become keys at a fixed rate; a clip may have at most so many per track.
+inline constexpr float kResampleRate = 30.0f;
+inline constexpr size_t kMaxResampledKeys = 1000000;
+
 struct AnimationData {
     std::string name;
     float duration = 0;

@@ -1,8 +1,9 @@
 #include "input_script.hpp"
 
+#include "engine/content/content.hpp"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace vt::app {
@@ -15,8 +16,13 @@ bool ParseNumber(const std::string& s, float& out) {
     return !s.empty() && *end == 0 && std::isfinite(out);
 }
 
+// Times in a script are at most kMaxSeconds; frame numbers stay far from int's limit whatever dt is.
+constexpr float kMaxSeconds = 1e6f;
+constexpr double kMaxFrames = 1e9;
+
 int Frames(float seconds, float dt) {
-    return std::max(0, int(std::lround(seconds / dt)));
+    double f = std::round(double(seconds) / double(dt));
+    return int(std::clamp(f, 0.0, kMaxFrames));
 }
 
 // Finger ids of scripted touches stay clear of small ids a real device might use.
@@ -69,6 +75,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         Command c;
         if (!keyword("at") || !number_(c.at, "a time in seconds")) return false;
         if (c.at < 0) return fail("times start at 0");
+        if (c.at > kMaxSeconds) return fail("times go up to 1000000 seconds");
         std::string verb = next();
         if (verb == "move") {
             c.kind = Kind::Move;
@@ -114,6 +121,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             return fail("unknown command '" + verb + "' (move, drag, wheel, key, tap, swipe, pan, pinch)");
         }
         if (c.over < 0) return fail("durations are not negative");
+        if (c.over > kMaxSeconds) return fail("durations go up to 1000000 seconds");
         if (i < w.size()) return fail("unexpected '" + w[i] + "'");
         commands_.push_back(c);
     }
@@ -121,12 +129,11 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = "cannot read input script " + path;
+    std::string text;
+    if (!ReadContentFile(path, text, error)) {
+        error = "cannot read input script " + path + ": " + error;
         return false;
     }
-    std::string text{std::istreambuf_iterator<char>(f), {}};
     if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;

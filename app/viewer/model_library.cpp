@@ -3,6 +3,7 @@
 #include "app/render/assets.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/anim/clip.hpp"
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
@@ -41,8 +42,11 @@ class ModelClipBinder : public Component {
 std::string ModelLibrary::Resolve(const std::string& path) const {
     std::error_code ec;
     if (fs::exists(path, ec)) return path;
-    fs::path generated = fs::path(VITRINE_ASSET_DIR) / fs::path(path).filename();
-    if (fs::exists(generated, ec)) return generated.string();
+    // Only a file name is looked up there; a path that names a folder has none.
+    fs::path name = fs::path(path).filename();
+    if (name.empty()) return path;
+    fs::path generated = fs::path(VITRINE_ASSET_DIR) / name;
+    if (fs::is_regular_file(generated, ec)) return generated.string();
     return path;
 }
 
@@ -66,6 +70,8 @@ std::shared_ptr<const render::ModelAssets> ModelLibrary::Get(const std::string& 
 }
 
 void ModelLibrary::Install(World& world) {
+    // Scenes may name the build's generated assets wherever the scene is.
+    ContentRoots::Allow(VITRINE_ASSET_DIR);
     world.modelLoader = [this](SceneObject& into, const std::string& path, std::string& error) {
         auto assets = Get(path, error);
         if (!assets) return false;

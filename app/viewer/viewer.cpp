@@ -9,6 +9,7 @@
 #include "cli/logic_run.hpp"
 #include "components.hpp"
 #include "debug_ui.hpp"
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/debug/debug_draw.hpp"
@@ -137,6 +138,8 @@ int Viewer::State::LoadContent() {
             fs::is_regular_file(showroom, ec) ? showroom : std::string(VITRINE_ASSET_DIR) + "/purifier.glb";
     }
     if (IsModelPath(input)) {
+        // A model given on the command line is the user's own, and so is what sits beside it.
+        ContentRoots::Allow(fs::path(fs::absolute(models.Resolve(input))).parent_path().string());
         auto assets = models.Get(input, error);
         if (!assets) {
             Log::Error(error);

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_object.hpp"
 
@@ -101,7 +102,7 @@ std::string JsonKind(const Json& v) {
     case Json::value_t::boolean:
         return "a boolean";
     case Json::value_t::string:
-        return "the string " + v.dump();
+        return "the string \"" + Excerpt(v.get_ref<const std::string&>(), 60) + "\"";
     case Json::value_t::array:
         return "a list of " + std::to_string(v.size());
     case Json::value_t::object:
@@ -120,8 +121,9 @@ void ReadFloats(float* out, int n, const Json& v, LoadContext& ctx, const std::s
     if (!v.is_array() || v.size() != static_cast<size_t>(n)) CodecFail(ctx, p, what, v);
     for (int i = 0; i < n; ++i) {
         const Json& x = v[static_cast<size_t>(i)];
-        if (!x.is_number() || !std::isfinite(x.get<double>()))
-            CodecFail(ctx, p + "/" + std::to_string(i), "a number", x);
+        if (!x.is_number() || !std::isfinite(x.get<double>()) ||
+            std::fabs(x.get<double>()) > double(std::numeric_limits<float>::max()))
+            CodecFail(ctx, p + "/" + std::to_string(i), "a finite number within the range of a float", x);
         out[i] = static_cast<float>(x.get<double>());
     }
 }

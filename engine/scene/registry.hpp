@@ -1,5 +1,8 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -200,16 +203,24 @@ template <class N>
 struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
     static void Read(N& out, const Json& v, LoadContext& ctx, const std::string& p) {
         if (!v.is_number()) CodecFail(ctx, p, "a number", v);
+        using Limits = std::numeric_limits<N>;
         if constexpr (std::is_integral_v<N>) {
-            if (!v.is_number_integer()) {
-                double d = v.get<double>();
-                if (d != static_cast<double>(static_cast<long long>(d)))
-                    CodecFail(ctx, p, "a whole number", v);
-            }
-            out = static_cast<N>(v.get<double>());
+            // Compared as doubles before any conversion: out-of-range conversions are undefined.
+            double d = v.get<double>();
+            if (!std::isfinite(d) || d != std::trunc(d)) CodecFail(ctx, p, "a whole number", v);
+            if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(Limits::max())
+                                       : (d < double(Limits::min()) || d > double(Limits::max())))
+                CodecFail(ctx, p,
+                          "a whole number from " + std::to_string(Limits::min()) + " to " +
+                              std::to_string(Limits::max()),
+                          v);
+            out = v.is_number_unsigned()  ? static_cast<N>(v.get<uint64_t>())
+                  : v.is_number_integer() ? static_cast<N>(v.get<int64_t>())
+                                          : static_cast<N>(d);
         } else {
             double d = v.get<double>();
-            if (!std::isfinite(static_cast<N>(d))) CodecFail(ctx, p, "a finite number", v);
+            if (!std::isfinite(d) || std::fabs(d) > double(Limits::max()))
+                CodecFail(ctx, p, "a finite number within the range of a float", v);
             out = static_cast<N>(d);
         }
     }
@@ -262,8 +273,18 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(E& out, const Json& v, LoadContext& ctx, const std::string& p) {
         const auto* names = Registry::Instance().EnumNames(typeid(E));
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
-            return;
+            // A number must be one of the enum's values when it has names.
+            int64_t n = v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX
+                                                                                          : v.get<int64_t>();
+            bool known =
+                !names && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+            if (names)
+                for (const auto& [name, value] : *names)
+                    known = known || n == value;
+            if (known) {
+                out = static_cast<E>(n);
+                return;
+            }
         }
         if (v.is_string() && names) {
             for (const auto& [n, value] : *names)
@@ -373,18 +394,24 @@ template <class A> A Registry::DecodeArgument(const Json& v, const std::string& 
         if (v.is_boolean()) return v.get<bool>();
         if (v.is_number()) return v.get<double>() != 0;
     } else if constexpr (std::is_arithmetic_v<A>) {
-        if (v.is_number()) return static_cast<A>(v.get<double>());
+        // Out-of-range conversions are undefined: checked as doubles first.
+        if (v.is_number() && std::isfinite(v.get<double>()) &&
+            v.get<double>() >= double(std::numeric_limits<A>::lowest()) &&
+            v.get<double>() <= double(std::numeric_limits<A>::max()))
+            return static_cast<A>(v.get<double>());
         if (v.is_boolean()) return static_cast<A>(v.get<bool>());
     } else if constexpr (std::is_same_v<A, std::string>) {
         if (v.is_string()) return v.get<std::string>();
     } else if constexpr (std::is_enum_v<A>) {
-        if (v.is_number_integer()) return static_cast<A>(v.get<int>());
+        if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+            v.get<int64_t>() <= std::numeric_limits<int>::max())
+            return static_cast<A>(v.get<int>());
         if (v.is_string())
             if (const auto* names = Instance().EnumNames(typeid(A)))
                 for (const auto& [n, value] : *names)
                     if (n == v.get<std::string>()) return static_cast<A>(value);
     }
-    throw SceneError("operation '" + op + "' cannot take the argument " + v.dump());
+    throw SceneError("operation '" + op + "' cannot take the argument " + JsonKind(v));
 }
 
 } // namespace vt

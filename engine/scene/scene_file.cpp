@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <unordered_set>
 
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
 
@@ -60,8 +60,9 @@ class Builder : public LoadContext {
     SceneObject* BuildObject(const Json& j, const std::string& p, SceneObject* parent, int depth = 0) {
         if (depth > 64) Fail(p, "objects nested too deeply (a template may contain itself)");
         if (!j.is_object()) CodecFail(*this, p, "an object description", j);
-        const Json* desc = &j;
-        Json merged;
+        // A template instance reads its own keys first, then the template's; nothing is copied,
+        // so a large template costs nothing per instance.
+        const Json* tmpl = nullptr;
         bool expands = j.contains("template");
         if (expands) {
             if (!j["template"].is_string())
@@ -69,99 +70,136 @@ class Builder : public LoadContext {
             std::string name = j["template"].get<std::string>();
             if (!lib_->templates.contains(name))
                 Fail(p + "/template", "unknown template '" + name + "'" + KnownTemplates());
-            merged = lib_->templates[name];
-            if (!merged.is_object())
-                Fail("/templates/" + Escape(name), "a template must be an object description");
-            for (auto it = j.begin(); it != j.end(); ++it)
-                if (it.key() != "template") merged[it.key()] = it.value();
-            desc = &merged;
+            tmpl = &lib_->templates[name];
+            std::string tp = "/templates/" + Escape(name);
+            if (!tmpl->is_object()) Fail(tp, "a template must be an object description");
+            if (tmpl->contains("template"))
+                Fail(tp + "/template", "a template cannot expand another template");
+            CheckKeys(*tmpl, tp);
         }
-        static const char* known[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
-                                      "scale", "components", "children", "model",  "template"};
-        for (auto it = desc->begin(); it != desc->end(); ++it) {
-            bool ok = false;
-            for (const char* k : known)
-                ok = ok || it.key() == k;
-            if (!ok) Fail(p + "/" + Escape(it.key()), "unknown key '" + it.key() + "'");
-        }
+        CheckKeys(j, p);
+        auto get = [&](const char* key) -> const Json* {
+            if (auto it = j.find(key); it != j.end()) return &*it;
+            if (tmpl)
+                if (auto it = tmpl->find(key); it != tmpl->end()) return &*it;
+            return nullptr;
+        };
         std::string name = "Object";
-        if (desc->contains("name")) FieldCodec<std::string>::Read(name, (*desc)["name"], *this, p + "/name");
+        if (const Json* v = get("name")) {
+            FieldCodec<std::string>::Read(name, *v, *this, p + "/name");
+            if (name.find('/') != std::string::npos)
+                Fail(p + "/name", "the name '" + name + "' contains '/', which paths use between names");
+        }
         // A child named like a node that the parent's model built describes that node: it adds
         // components and children to it instead of making a sibling of the same name.
         SceneObject* o = parent ? ModelNode(*parent, name) : nullptr;
         bool extends = o != nullptr;
         if (extends) {
-            if (std::find(extended_.begin(), extended_.end(), o) != extended_.end())
+            if (!extended_.insert(o).second)
                 Fail(p + "/name", "the model node '" + name + "' is described twice");
-            extended_.push_back(o);
         } else {
+            CountObjects(p, 1);
             o = world_.CreateObject(name, parent);
             created_.push_back(o);
         }
         // Paths inside a template resolve against its instance first.
         SceneObject* savedBase = base_;
         if (expands) base_ = o;
-        if (desc->contains("tag")) FieldCodec<std::string>::Read(o->tag, (*desc)["tag"], *this, p + "/tag");
-        if (desc->contains("layer")) FieldCodec<int>::Read(o->layer, (*desc)["layer"], *this, p + "/layer");
+        if (const Json* v = get("tag")) FieldCodec<std::string>::Read(o->tag, *v, *this, p + "/tag");
+        if (const Json* v = get("layer")) FieldCodec<int>::Read(o->layer, *v, *this, p + "/layer");
         bool active = extends ? o->activeSelf() : true;
-        if (desc->contains("active")) FieldCodec<bool>::Read(active, (*desc)["active"], *this, p + "/active");
+        if (const Json* v = get("active")) FieldCodec<bool>::Read(active, *v, *this, p + "/active");
         o->SetActive(active);
-        Vec3 v;
-        if (desc->contains("position")) {
-            FieldCodec<Vec3>::Read(v, (*desc)["position"], *this, p + "/position");
-            o->SetLocalPosition(v);
+        Vec3 vec;
+        if (const Json* v = get("position")) {
+            FieldCodec<Vec3>::Read(vec, *v, *this, p + "/position");
+            o->SetLocalPosition(vec);
         }
-        if (desc->contains("rotation")) {
-            FieldCodec<Vec3>::Read(v, (*desc)["rotation"], *this, p + "/rotation");
-            o->SetLocalEulerAngles(v);
+        if (const Json* v = get("rotation")) {
+            FieldCodec<Vec3>::Read(vec, *v, *this, p + "/rotation");
+            o->SetLocalEulerAngles(vec);
         }
-        if (desc->contains("scale")) {
-            FieldCodec<Vec3>::Read(v, (*desc)["scale"], *this, p + "/scale");
-            o->SetLocalScale(v);
+        if (const Json* v = get("scale")) {
+            FieldCodec<Vec3>::Read(vec, *v, *this, p + "/scale");
+            o->SetLocalScale(vec);
         }
-        if (desc->contains("model")) {
+        if (const Json* v = get("model")) {
             std::string model;
-            FieldCodec<std::string>::Read(model, (*desc)["model"], *this, p + "/model");
+            FieldCodec<std::string>::Read(model, *v, *this, p + "/model");
             LoadModel(*o, model, p + "/model");
         }
-        if (desc->contains("components")) {
-            const Json& cs = (*desc)["components"];
-            if (!cs.is_array()) CodecFail(*this, p + "/components", "a list of components", cs);
-            for (size_t i = 0; i < cs.size(); ++i)
-                BuildComponent(*o, cs[i], p + "/components/" + std::to_string(i));
+        if (const Json* cs = get("components")) {
+            if (!cs->is_array()) CodecFail(*this, p + "/components", "a list of components", *cs);
+            for (size_t i = 0; i < cs->size(); ++i)
+                BuildComponent(*o, (*cs)[i], p + "/components/" + std::to_string(i));
         }
-        if (desc->contains("children")) {
-            const Json& ch = (*desc)["children"];
-            if (!ch.is_array()) CodecFail(*this, p + "/children", "a list of objects", ch);
-            for (size_t i = 0; i < ch.size(); ++i)
-                BuildObject(ch[i], p + "/children/" + std::to_string(i), o, depth + 1);
+        if (const Json* ch = get("children")) {
+            if (!ch->is_array()) CodecFail(*this, p + "/children", "a list of objects", *ch);
+            for (size_t i = 0; i < ch->size(); ++i)
+                BuildObject((*ch)[i], p + "/children/" + std::to_string(i), o, depth + 1);
+            WarnSameNames(o->children(), p + "/children");
         }
         base_ = savedBase;
         return o;
     }
 
-    void LoadModel(SceneObject& o, const std::string& model, const std::string& p) {
-        if (!world_.modelLoader) return; // logic-only runs draw nothing
-        std::filesystem::path path(model);
-        if (path.is_relative() && !lib_->file.empty())
-            path = std::filesystem::path(lib_->file).parent_path() / path;
-        std::string error;
-        if (!world_.modelLoader(o, path.lexically_normal().string(), error)) Fail(p, error);
-        MarkModelNodes(o);
+    void CheckKeys(const Json& desc, const std::string& p) {
+        static const char* known[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
+                                      "scale", "components", "children", "model",  "template"};
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            bool ok = false;
+            for (const char* k : known)
+                ok = ok || it.key() == k;
+            if (!ok) Fail(p + "/" + Escape(it.key()), "unknown key '" + it.key() + "'");
+        }
     }
 
-    void MarkModelNodes(const SceneObject& o) {
-        for (SceneObject* ch : o.children()) {
-            modelNodes_.push_back(ch);
-            MarkModelNodes(*ch);
+    void CountObjects(const std::string& p, size_t n) {
+        objects_ += n;
+        if (objects_ > kMaxSceneObjects)
+            Fail(p, "more than " + std::to_string(kMaxSceneObjects) + " objects in one scene (the limit)");
+    }
+
+    // Paths find the first of two siblings with the same name; the second is reachable only by
+    // code, which is rarely what the file meant.
+    void WarnSameNames(const std::vector<SceneObject*>& siblings, const std::string& p) {
+        std::vector<std::string_view> names;
+        for (SceneObject* o : siblings)
+            if (!modelNodes_.contains(o)) names.push_back(o->name);
+        std::sort(names.begin(), names.end());
+        for (size_t i = 1; i < names.size(); ++i)
+            if (names[i] == names[i - 1] && (i + 1 == names.size() || names[i + 1] != names[i]))
+                Log::Warning(lib_->file + ": " + p + ": more than one object under one parent is named '" +
+                             std::string(names[i]) + "'; paths find the first");
+    }
+
+    void LoadModel(SceneObject& o, const std::string& model, const std::string& p) {
+        if (!world_.modelLoader) return; // logic-only runs draw nothing
+        std::string path, error;
+        if (!ConfineContentPath(Folder(), model, "model", path, error)) Fail(p, error);
+        if (!world_.modelLoader(o, path, error)) Fail(p, error);
+        MarkModelNodes(o, p);
+    }
+
+    std::string Folder() const { return std::filesystem::path(lib_->file).parent_path().string(); }
+
+    void MarkModelNodes(const SceneObject& o, const std::string& p) {
+        // Without recursion: a model's hierarchy may be as deep as it has nodes.
+        std::vector<const SceneObject*> stack{&o};
+        while (!stack.empty()) {
+            const SceneObject* at = stack.back();
+            stack.pop_back();
+            CountObjects(p, at->children().size());
+            for (SceneObject* ch : at->children()) {
+                modelNodes_.insert(ch);
+                stack.push_back(ch);
+            }
         }
     }
 
     SceneObject* ModelNode(const SceneObject& parent, const std::string& name) const {
         for (SceneObject* ch : parent.children())
-            if (ch->name == name &&
-                std::find(modelNodes_.begin(), modelNodes_.end(), ch) != modelNodes_.end())
-                return ch;
+            if (ch->name == name && modelNodes_.contains(ch)) return ch;
         return nullptr;
     }
 
@@ -238,8 +276,9 @@ class Builder : public LoadContext {
     std::shared_ptr<const TemplateLibrary> lib_;
     std::vector<PendingRef> refs_;
     std::vector<SceneObject*> created_;
-    std::vector<SceneObject*> modelNodes_, extended_;
+    std::unordered_set<const SceneObject*> modelNodes_, extended_;
     SceneObject* base_ = nullptr;
+    size_t objects_ = 0;
 };
 
 } // namespace
@@ -253,6 +292,8 @@ bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool 
     world.BeginBuild();
     world.SetBuildSceneId(sceneId);
     try {
+        std::string depthError;
+        if (!CheckJsonDepth(doc, depthError)) b.Fail("", depthError);
         if (!doc.is_object()) CodecFail(b, "", "an object with \"objects\"", doc);
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "objects" && it.key() != "templates" && it.key() != "buildScenes" &&
@@ -267,20 +308,30 @@ bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool 
             const Json& bs = doc["buildScenes"];
             std::vector<std::string> paths;
             FieldCodec<std::vector<std::string>>::Read(paths, bs, b, "/buildScenes");
-            if (world.buildScenes.empty()) {
-                std::filesystem::path dir = std::filesystem::path(file).parent_path();
-                for (const auto& s : paths)
-                    world.buildScenes.push_back(
-                        {std::filesystem::path(s).stem().string(), (dir / s).lexically_normal().string()});
+            std::vector<SceneInfo> confined;
+            for (size_t i = 0; i < paths.size(); ++i) {
+                std::string resolved, error;
+                if (!ConfineContentPath(b.Folder(), paths[i], "buildScenes", resolved, error))
+                    b.Fail("/buildScenes/" + std::to_string(i), error);
+                confined.push_back({std::filesystem::path(paths[i]).stem().string(), resolved});
             }
+            if (world.buildScenes.empty()) world.buildScenes = std::move(confined);
         }
-        if (doc.contains("timeScale"))
-            FieldCodec<float>::Read(world.time.timeScale, doc["timeScale"], b, "/timeScale");
+        if (doc.contains("timeScale")) {
+            float scale = 1;
+            FieldCodec<float>::Read(scale, doc["timeScale"], b, "/timeScale");
+            if (!(scale >= 0 && scale <= 100))
+                b.Fail("/timeScale",
+                       "expected a time scale from 0 to 100, found " + JsonKind(doc["timeScale"]));
+            world.time.timeScale = scale;
+        }
         if (!doc.contains("objects")) b.Fail("", "missing \"objects\"");
         const Json& objs = doc["objects"];
         if (!objs.is_array()) CodecFail(b, "/objects", "a list of objects", objs);
+        std::vector<SceneObject*> roots;
         for (size_t i = 0; i < objs.size(); ++i)
-            b.BuildObject(objs[i], "/objects/" + std::to_string(i), nullptr);
+            roots.push_back(b.BuildObject(objs[i], "/objects/" + std::to_string(i), nullptr));
+        b.WarnSameNames(roots, "/objects");
         b.ResolveRefs();
     } catch (const SceneError& e) {
         world.AbandonBuild();
@@ -295,26 +346,13 @@ bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool 
 }
 
 bool LoadSceneFromFile(World& world, const std::string& path, bool replace, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    auto fail = [&](const std::string& why) {
+    std::string text, why;
+    Json doc;
+    if (!ReadContentFile(path, text, why) || !ParseContentJson(text, doc, why)) {
         std::string msg = path + ": " + why;
         Log::Error(msg);
         if (error) *error = msg;
         return false;
-    };
-    if (!in) return fail("cannot open the scene file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json doc = Json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        // Parse again for the position of the fault.
-        try {
-            Json again = Json::parse(ss.str());
-            (void)again;
-        } catch (const Json::parse_error& e) {
-            return fail(std::string("not valid JSON: ") + e.what());
-        }
-        return fail("not valid JSON");
     }
     return LoadSceneJson(world, doc, path, replace, error);
 }

@@ -7,6 +7,9 @@ namespace vt {
 
 class World;
 
+// Objects one scene file may build, counting template instances and model nodes.
+inline constexpr size_t kMaxSceneObjects = 100000;
+
 // Builds a scene file's objects into a new scene of `world`, replacing the loaded scenes when
 // `replace` is set. On any error nothing of the file stays in the world; the error is logged
 // with the file, the JSON pointer and the reason, and returned in `error`. An object with a

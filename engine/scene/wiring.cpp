@@ -12,6 +12,20 @@ Component* FindComponentByName(const SceneObject& object, std::string_view type)
 }
 
 void Notification::Invoke(const Json& value) const {
+    if (depth_ > kMaxReentry) {
+        std::string names;
+        for (const Wire& w : wires)
+            names += (names.empty() ? "" : ", ") + w.component + "." + w.operation;
+        Log::Warning("A notification re-entered itself " + std::to_string(depth_) + " times" +
+                     (names.empty() ? std::string() : " (wired to " + names + ")") +
+                     "; the wiring loops, so it is stopped here.");
+        return;
+    }
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } guard(depth_);
     // Copies: a handler may rewire the control it was called from.
     auto wiresNow = wires;
     for (const Wire& w : wiresNow) {

@@ -26,8 +26,13 @@ class Notification {
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
     void Invoke(const Json& value = Json()) const;
 
+    // One level of re-entry is legitimate (a toggle group switches its own default toggle back
+    // on inside its notification); deeper is a loop in the wiring.
+    static constexpr int kMaxReentry = 2;
+
   private:
     std::vector<Listener> listeners_;
+    mutable int depth_ = 0;
 };
 
 template <> struct FieldCodec<Notification> {

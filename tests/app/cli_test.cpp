@@ -254,6 +254,11 @@ const Failure kFailures[] = {
      "requires unsupported extension KHR_made_up_thing"},
     {"SceneWithMissingModel", "scene.json", R"({"objects": [{"name": "P", "model": "nowhere.glb"}]})", 3,
      "nowhere.glb"},
+    {"SceneWithEmptyModelPath", "empty.json", R"({"objects": [{"name": "P", "model": ""}]})", 3,
+     "/objects/0/model: cannot load model"},
+    {"SceneNamingAFileOutsideItsFolder", "outside.json",
+     R"({"objects": [{"name": "P", "model": "/etc/hostname"}]})", 3,
+     "/objects/0/model: model: the path '/etc/hostname' leads outside the folder"},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, BadInputs, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -271,6 +276,15 @@ TEST(InputScripts, BadLineIsReportedWithItsNumber) {
     Outcome r = Vitrine("--headless --size 320x240 --input " + script);
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("line 2: unknown command 'jump'"), std::string::npos) << r.output;
+    // A folder, a device and a time far beyond any frame count are refused the same way.
+    for (auto [script, says] : {std::pair<std::string, std::string>{tmp(""), "is a directory"},
+                                {"/dev/zero", "is not a regular file"},
+                                {tmp.Write("late.txt", "at 1e30 tap 1,1\n"), "line 1: times go up to"}}) {
+        r = Vitrine("--headless --size 320x240 --input " + script);
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+    }
 }
 
 } // namespace

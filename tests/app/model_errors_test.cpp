@@ -98,8 +98,95 @@ std::string Edited(const TempDir& d, const char* file, const std::function<void(
     return d.Write(file, j.dump());
 }
 
+// A step clip on node 0 with its two keys at 0 and `last` seconds, in a buffer of its own.
+void AddStepClip(json& j, float last) {
+    std::vector<uint8_t> bytes(32, 0);
+    float times[2] = {0, last}, values[6] = {0, 0, 0, 1, 0, 0};
+    std::memcpy(bytes.data(), times, sizeof times);
+    std::memcpy(bytes.data() + 8, values, sizeof values);
+    j["buffers"].push_back(
+        {{"byteLength", 32}, {"uri", "data:application/octet-stream;base64," + Base64(bytes)}});
+    j["bufferViews"].push_back({{"buffer", 1}, {"byteOffset", 0}, {"byteLength", 8}});
+    j["bufferViews"].push_back({{"buffer", 1}, {"byteOffset", 8}, {"byteLength", 24}});
+    j["accessors"].push_back({{"bufferView", 2},
+                              {"componentType", 5126},
+                              {"count", 2},
+                              {"type", "SCALAR"},
+                              {"min", {0}},
+                              {"max", {last}}});
+    j["accessors"].push_back({{"bufferView", 3}, {"componentType", 5126}, {"count", 2}, {"type", "VEC3"}});
+    json sampler = {{"input", 2}, {"output", 3}, {"interpolation", "STEP"}};
+    json channel = {{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}};
+    j["animations"] =
+        json::array({{{"samplers", json::array({sampler})}, {"channels", json::array({channel})}}});
+}
+
+// A material whose base colour comes from image 0.
+void AddTexturedMaterial(json& j, json image) {
+    j["images"] = {std::move(image)};
+    j["textures"] = {{{"source", 0}}};
+    j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
+    j["meshes"][0]["primitives"][0]["material"] = 0;
+}
+
 const std::vector<BadCase>& Cases() {
     static const std::vector<BadCase> cases = {
+        {"ImageViewPastItsBuffer",
+         [](const TempDir& d) {
+             return Edited(d, "image-view.gltf", [](json& j) {
+                 j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 40}, {"byteLength", 1 << 20}});
+                 AddTexturedMaterial(j, {{"bufferView", 2}, {"mimeType", "image/png"}});
+             });
+         },
+         "image 0: buffer view 2 runs past the end of its buffer (44 bytes)"},
+        {"ImageThatDoesNotDecode",
+         [](const TempDir& d) {
+             return Edited(d, "image-bytes.gltf", [](json& j) {
+                 j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 44}});
+                 AddTexturedMaterial(j, {{"bufferView", 2}, {"mimeType", "image/png"}});
+             });
+         },
+         "image 0 cannot be decoded"},
+        {"ColorAccessorMissing",
+         [](const TempDir& d) {
+             return Edited(d, "color.gltf",
+                           [](json& j) { j["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 9; });
+         },
+         "COLOR_0 refers to missing accessor 9"},
+        {"DeepExtras",
+         [](const TempDir& d) {
+             std::string text = Triangle().dump();
+             std::string deep = "\"extras\":" + std::string(100000, '[') + std::string(100000, ']') + ",";
+             text.insert(text.find("\"nodes\":[{") + 10, deep);
+             return d.Write("deep.gltf", text);
+         },
+         "JSON byte "},
+        {"Directory", [](const TempDir& d) { return d.Path(""); }, "is a directory"},
+        {"StepClipEndingLate",
+         [](const TempDir& d) { return Edited(d, "late.gltf", [](json& j) { AddStepClip(j, 1e7f); }); },
+         "animation 0 channel 0 ends at 1e+07 s and would resample to more than 1000000 keys (the limit)"},
+        {"StepClipEndingBeyondInt",
+         [](const TempDir& d) { return Edited(d, "later.gltf", [](json& j) { AddStepClip(j, 1e30f); }); },
+         "more than 1000000 keys"},
+        {"BufferOutsideTheFolder",
+         [](const TempDir& d) {
+             d.Write("private.bin", std::string(1221, 's'));
+             fs::create_directories(d.Path("models"));
+             return Edited(d, "models/outside.gltf",
+                           [](json& j) { j["buffers"][0]["uri"] = "../private.bin"; });
+         },
+         "uri: the path '../private.bin' leads outside the model's folder"},
+        {"ImageOutsideTheFolder",
+         [](const TempDir& d) {
+             fs::create_directories(d.Path("models"));
+             return Edited(d, "models/outside-image.gltf", [](json& j) {
+                 AddTexturedMaterial(j, {{"uri", "../../../../../../etc/hostname"}});
+             });
+         },
+         "uri: the path '../../../../../../etc/hostname' leads outside"},
+        {"ParseErrorQuotesNothing",
+         [](const TempDir& d) { return d.Write("secret.gltf", "{\"asset\": sk-secret-token}"); },
+         "column 11"},
         {"MissingFile", [](const TempDir& d) { return d.Path("nothing-here.glb"); }, "not found"},
         {"EmptyFile", [](const TempDir& d) { return d.Write("empty.glb", ""); }, "empty"},
         {"TruncatedGlb",
@@ -213,6 +300,7 @@ TEST_P(BadModels, FailWithOneLineNamingTheReason) {
     EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char c) { return c >= 32 && c < 127; })) << error;
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
     EXPECT_TRUE(model.meshes.empty() && model.nodes.empty());
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadModels, ::testing::ValuesIn(Cases()),

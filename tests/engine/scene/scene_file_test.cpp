@@ -185,7 +185,7 @@ TEST_F(SceneFiles, ReadsFilesAndReportsUnreadableOnes) {
     LogCapture log;
     std::string error;
     EXPECT_FALSE(LoadSceneFromFile(world, "/nonexistent/scene.json", true, &error));
-    EXPECT_THAT(error, HasSubstr("/nonexistent/scene.json: cannot open the scene file"));
+    EXPECT_THAT(error, HasSubstr("/nonexistent/scene.json: file not found"));
     std::string path = ::testing::TempDir() + "/bad_scene_" + std::to_string(::getpid()) + ".json";
     FILE* f = std::fopen(path.c_str(), "w");
     std::fputs("{\"objects\": [", f);

@@ -1,0 +1,39 @@
+#pragma once
+// What the glTF parser may read besides the file's own JSON: files it names (confined to the
+// model's folder and the allowed roots, size-limited) and image bytes (kept encoded, decoded by
+// us from a checked range). Private to the model loader.
+#include <string>
+#include <vector>
+
+namespace tinygltf {
+class TinyGLTF;
+class Model;
+} // namespace tinygltf
+
+namespace vt::render {
+
+struct ImageData;
+
+class GltfGuard {
+  public:
+    explicit GltfGuard(std::string modelDir) : dir_(std::move(modelDir)) {}
+    GltfGuard(const GltfGuard&) = delete;
+    GltfGuard& operator=(const GltfGuard&) = delete;
+    void Install(tinygltf::TinyGLTF& loader);
+    // The first file the model named that was refused; empty when none was.
+    const std::string& refusal() const { return refusal_; }
+    // Decodes image `index` of a parsed model into 8-bit RGBA. False with a reason when its bytes
+    // lie outside their buffer or do not decode; true with no pixels when the image has no bytes.
+    bool Decode(const tinygltf::Model& m, size_t index, ImageData& out, std::string& error) const;
+
+    // Checks the document's JSON (the text of a .gltf, the JSON chunk of a .glb) before the
+    // parser, which recurses, sees it.
+    static bool CheckDocument(const std::vector<unsigned char>& bytes, std::string& error);
+
+  private:
+    friend struct GltfHooks;
+    std::string dir_, refusal_;
+    std::vector<std::vector<unsigned char>> encoded_; // URI images by index
+};
+
+} // namespace vt::render

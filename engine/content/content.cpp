@@ -1,0 +1,208 @@
+#include "engine/content/content.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+
+namespace vt {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MiB(size_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+struct DuplicateKey {
+    std::string key;
+};
+
+} // namespace
+
+bool ReadContentFile(const std::string& path, std::string& bytes, std::string& error, size_t limit) {
+    bytes.clear();
+    if (path.empty()) {
+        error = "no file named (empty path)";
+        return false;
+    }
+    // Opened first, then checked through the handle, so what is checked is what is read.
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = errno == ENOENT ? "file not found" : std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(::fileno(f), &st) == 0;
+    if (!ok || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        error = ok && S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
+        return false;
+    }
+    if (size_t(st.st_size) > limit) {
+        std::fclose(f);
+        error = "is " + MiB(size_t(st.st_size)) + ", more than the limit of " + MiB(limit);
+        return false;
+    }
+    bytes.resize(size_t(st.st_size));
+    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        bytes.clear();
+        error = "read failed";
+        return false;
+    }
+    bytes.resize(got); // a file that shrank while being read
+    return true;
+}
+
+bool CheckJsonDepth(std::string_view text, std::string& error, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                error = "byte " + std::to_string(i) + ": nested deeper than the limit of " +
+                        std::to_string(limit) + " levels";
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+bool CheckJsonDepth(const nlohmann::json& doc, std::string& error, int limit) {
+    // Iterative: the document may be exactly what would overflow a recursive walk.
+    std::vector<std::pair<const nlohmann::json*, int>> stack{{&doc, 1}};
+    while (!stack.empty()) {
+        auto [j, d] = stack.back();
+        stack.pop_back();
+        if (!j->is_structured()) continue;
+        if (d > limit) {
+            error = "nested deeper than the limit of " + std::to_string(limit) + " levels";
+            return false;
+        }
+        for (const auto& child : *j)
+            if (child.is_structured()) stack.push_back({&child, d + 1});
+    }
+    return true;
+}
+
+std::string WithoutQuotedContent(std::string_view message) {
+    std::string m(message);
+    if (m.rfind("[json.exception.", 0) == 0)
+        if (size_t close = m.find("] "); close != std::string::npos) m.erase(0, close + 2);
+    if (size_t last = m.find("; last read:"); last != std::string::npos) m.erase(last);
+    if (size_t nl = m.find_first_of("\r\n"); nl != std::string::npos) m.erase(nl);
+    return m;
+}
+
+bool ParseContentJson(std::string_view text, nlohmann::json& out, std::string& error) {
+    if (!CheckJsonDepth(text, error)) return false;
+    using Json = nlohmann::json;
+    std::vector<std::set<std::string>> keys;
+    auto cb = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            keys.emplace_back();
+        } else if (event == Json::parse_event_t::object_end) {
+            if (!keys.empty()) keys.pop_back();
+        } else if (event == Json::parse_event_t::key && !keys.empty()) {
+            const std::string& k = parsed.get_ref<const std::string&>();
+            if (!keys.back().insert(k).second) throw DuplicateKey{k};
+        }
+        return true;
+    };
+    try {
+        out = Json::parse(text.begin(), text.end(), cb);
+    } catch (const Json::parse_error& e) {
+        error = "not valid JSON: " + WithoutQuotedContent(e.what());
+        return false;
+    } catch (const DuplicateKey& d) {
+        error = "the key '" + Excerpt(d.key, 40) + "' appears twice in one object";
+        return false;
+    }
+    return true;
+}
+
+std::string Excerpt(std::string_view text, size_t n) {
+    std::string out;
+    for (char c : text) {
+        if (out.size() >= n) {
+            out += "...";
+            break;
+        }
+        out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    }
+    return out;
+}
+
+namespace {
+std::vector<std::string>& Roots() {
+    static std::vector<std::string> roots;
+    return roots;
+}
+
+// Canonical form with symbolic links followed as far as the path exists.
+fs::path Resolved(const fs::path& p) {
+    std::error_code ec;
+    fs::path r = fs::weakly_canonical(fs::absolute(p, ec), ec);
+    return ec ? fs::absolute(p, ec).lexically_normal() : r;
+}
+
+bool Inside(const fs::path& p, const fs::path& root) {
+    auto [rootEnd, pathIt] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+    // A trailing separator leaves an empty last element on the root.
+    return rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
+}
+} // namespace
+
+void ContentRoots::Allow(const std::string& dir) {
+    std::string r = Resolved(dir).string();
+    for (const auto& known : Roots())
+        if (known == r) return;
+    Roots().push_back(r);
+}
+
+void ContentRoots::Reset() {
+    Roots().clear();
+}
+
+const std::vector<std::string>& ContentRoots::Allowed() {
+    return Roots();
+}
+
+bool ConfineContentPath(const std::string& base, const std::string& path, const std::string& setting,
+                        std::string& resolved, std::string& error) {
+    fs::path named(path);
+    fs::path joined =
+        (named.is_absolute() || base.empty() ? named : fs::path(base) / named).lexically_normal();
+    // Checked where the links lead; handed back as named, so messages show the file's own words.
+    fs::path full = Resolved(joined);
+    bool inside = Inside(full, Resolved(base.empty() ? "." : base));
+    for (const auto& root : Roots())
+        inside = inside || Inside(full, fs::path(root));
+    if (inside) {
+        resolved = joined.string();
+        return true;
+    }
+    error = setting + ": the path '" + Excerpt(path, 160) + "' leads outside the folder " +
+            Resolved(base.empty() ? "." : base).string() + " (--allow-path DIR allows another)";
+    return false;
+}
+
+} // namespace vt
