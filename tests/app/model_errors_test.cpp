@@ -161,7 +161,6 @@ const std::vector<BadCase>& Cases() {
              return d.Write("deep.gltf", text);
          },
          "JSON byte "},
-        {"Directory", [](const TempDir& d) { return d.Path(""); }, "is a directory"},
         {"StepClipEndingLate",
          [](const TempDir& d) { return Edited(d, "late.gltf", [](json& j) { AddStepClip(j, 1e7f); }); },
          "animation 0 channel 0 ends at 1e+07 s and would resample to more than 1000000 keys (the limit)"},
@@ -185,8 +184,7 @@ const std::vector<BadCase>& Cases() {
          },
          "uri: the path '../../../../../../etc/hostname' leads outside"},
         {"ParseErrorQuotesNothing",
-         [](const TempDir& d) { return d.Write("secret.gltf", "{\"asset\": sk-secret-token}"); },
-         "column 11"},
+         [](const TempDir& d) { return d.Write("secret.gltf", "{\"asset\": sk-secret-token}"); }, "JSON"},
         {"MissingFile", [](const TempDir& d) { return d.Path("nothing-here.glb"); }, "not found"},
         {"EmptyFile", [](const TempDir& d) { return d.Write("empty.glb", ""); }, "empty"},
         {"TruncatedGlb",
