@@ -258,7 +258,7 @@ const std::vector<BadCase>& Cases() {
          "KHR_texture_basisu"},
         {"PngRenamed",
          [](const TempDir& d) {
-             return d.Write("picture.glb", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24));
+             return d.Write("picture.glb", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
          },
          "not a glTF file"},
         {"Directory",
