@@ -1,4 +1,5 @@
 #include "renderer_impl.hpp"
+#include "shaders.hpp"
 
 namespace vt::render {
 
@@ -6,12 +7,8 @@ namespace {
 
 GLuint Compile(GLenum type, const char* defines, const char* common, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
-    if (common) {
-        const char* parts[4] = {"#version 330 core\n", defines ? defines : "", common, src};
-        glShaderSource(s, 4, parts, nullptr);
-    } else {
-        glShaderSource(s, 1, &src, nullptr);
-    }
+    const char* parts[4] = {shaders::kVersion, defines ? defines : "", common ? common : "", src};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

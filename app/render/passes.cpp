@@ -28,7 +28,7 @@ void Renderer::RenderScene() {
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
     glViewport(0, 0, width_, height_);
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    platform::SetFramebufferSrgb(true);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

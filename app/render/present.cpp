@@ -58,7 +58,23 @@ void Renderer::ReadPixels(std::vector<uint8_t>& rgba) const {
 
 void Renderer::BlitToWindow(int windowWidth, int windowHeight) const {
     const Impl& r = *impl_;
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    if (r.presentProg) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(r.presentProg);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.resolveTex);
+        glBindSampler(0, 0);
+        glUniform1i(glGetUniformLocation(r.presentProg, "uFrame"), 0);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_DEPTH_TEST);
+        return;
+    }
+    platform::SetFramebufferSrgb(false);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);

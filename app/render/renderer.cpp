@@ -37,6 +37,10 @@ bool Renderer::Init(std::string& error) {
     r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
     r.spriteProg = Program(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!r.depthProg || !r.bgProg || !r.groundProg || !r.lineProg || !r.spriteProg) return false;
+    if (!platform::kSrgbSwitch) {
+        r.presentProg = Program(shaders::kBackgroundVertex, shaders::kPresentFragment, error);
+        if (!r.presentProg) return false;
+    }
     r.spriteView = glGetUniformLocation(r.spriteProg, "uView");
     r.spriteProj = glGetUniformLocation(r.spriteProg, "uProj");
 
@@ -93,7 +97,7 @@ bool Renderer::Init(std::string& error) {
     glGenTextures(1, &r.shadowTex);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -103,7 +107,8 @@ bool Renderer::Init(std::string& error) {
     glGenFramebuffers(1, &r.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         error = "shadow framebuffer is incomplete";

@@ -85,6 +85,7 @@ struct Renderer::Impl {
     GLuint white = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
+    GLuint presentProg = 0; // where the shown frame cannot skip sRGB encoding by a switch
     int targetW = 0, targetH = 0;
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;

@@ -12,7 +12,7 @@ Renderer::Impl::~Impl() {
     for (auto& t : textures)
         FreeTexture(t);
     for (GLuint p : {mesh[0].prog, mesh[1].prog, mesh[2].prog, mesh[3].prog, depthProg, bgProg, groundProg,
-                     lineProg, spriteProg})
+                     lineProg, spriteProg, presentProg})
         if (p) glDeleteProgram(p);
     GLuint vaos[] = {emptyVao, lineVao, spriteVao};
     glDeleteVertexArrays(3, vaos);

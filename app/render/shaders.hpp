@@ -1,10 +1,19 @@
 #pragma once
-// GLSL 330 core sources of the renderer.
+// GLSL sources of the renderer, written once for GL 3.3 core and WebGL 2 (GLSL ES 3.00): each
+// stage is compiled as kVersion, defines, then its source.
 
 namespace vt::render::shaders {
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kVersion = "#version 300 es\n"
+                                        "precision highp float;\n"
+                                        "precision highp int;\n"
+                                        "precision highp sampler2DShadow;\n";
+#else
+inline constexpr const char* kVersion = "#version 330 core\n";
+#endif
+
+inline constexpr const char* kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUv0;
@@ -238,8 +247,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kDepthVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec2 aUv0;
 layout(location = 4) in vec2 aUv1;
 uniform mat4 uModel;
@@ -253,8 +261,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthFragment = R"(#version 330 core
-in vec2 vUv0;
+inline constexpr const char* kDepthFragment = R"(in vec2 vUv0;
 in vec2 vUv1;
 uniform sampler2D uBaseTex;
 uniform int uMasked;
@@ -271,8 +278,7 @@ void main() {
 )";
 
 // Full-screen triangle with a soft vertical gradient and vignette.
-inline constexpr const char* kBackgroundVertex = R"(#version 330 core
-out vec2 vUv;
+inline constexpr const char* kBackgroundVertex = R"(out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     vUv = p;
@@ -280,8 +286,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kBackgroundFragment = R"(#version 330 core
-in vec2 vUv;
+inline constexpr const char* kBackgroundFragment = R"(in vec2 vUv;
 out vec4 oColor;
 uniform vec3 uTop, uBottom;
 uniform float uAspect;
@@ -293,9 +298,19 @@ void main() {
 }
 )";
 
+// Shows the resolved frame where writes cannot skip sRGB encoding: the texture decodes to linear
+// on reading, so the pass encodes again for a plain framebuffer.
+inline constexpr const char* kPresentFragment = R"(out vec4 oColor;
+uniform sampler2D uFrame;
+void main() {
+    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 e = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+    oColor = vec4(e, 1.0);
+}
+)";
+
 // Ground disc: darkens what is behind it by the key light's shadow and a soft contact shade.
-inline constexpr const char* kGroundVertex = R"(#version 330 core
-uniform vec3 uCenter;
+inline constexpr const char* kGroundVertex = R"(uniform vec3 uCenter;
 uniform float uRadius;
 uniform mat4 uViewProj;
 out vec3 vPos;
@@ -322,8 +337,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kLineVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
@@ -333,15 +347,14 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLineFragment = R"(#version 330 core
-in vec4 vColor;
+inline constexpr const char* kLineFragment = R"(in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vec4(pow(vColor.rgb, vec3(2.2)), vColor.a); } // colours are given in sRGB
 )";
 
 // Sprites: instanced quads in view space, so they always face the camera.
-inline constexpr const char* kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec4 aPosSize; // world position, diameter
+inline constexpr const char* kSpriteVertex =
+    R"(layout(location = 0) in vec4 aPosSize; // world position, diameter
 layout(location = 1) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProj;
@@ -356,8 +369,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSpriteFragment = R"(#version 330 core
-in vec2 vCorner;
+inline constexpr const char* kSpriteFragment = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 oColor;
 void main() {

@@ -98,7 +98,7 @@ DebugUi::DebugUi() {
 
 bool DebugUi::Init(std::string& error) {
     ImGui::SetCurrentContext(context_);
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplOpenGL3_Init(platform::kSrgbSwitch ? "#version 330 core" : "#version 300 es")) {
         error = "the ImGui OpenGL backend did not start";
         return false;
     }
@@ -207,7 +207,7 @@ bool DebugUi::ConsumeSlider(const DebugCall& s, float& v) {
 }
 
 void DebugUi::Render(render::Renderer& renderer, const World& world,
-                     const std::vector<std::string>& spriteDirs) {
+                     const std::vector<std::string>& spriteDirs, unsigned framebuffer) {
     if (!context_ || !glReady_) return;
     // Actions not picked up by the pass they were meant for are stale.
     actions_.clear();
@@ -326,11 +326,11 @@ void DebugUi::Render(render::Renderer& renderer, const World& world,
     ImGui::PopStyleVar(2);
     ImGui::Render();
     // ImGui's colours are already display colours: write them without sRGB conversion.
-    glBindFramebuffer(GL_FRAMEBUFFER, renderer.SceneFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, renderer.Width(), renderer.Height());
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    platform::SetFramebufferSrgb(false);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    platform::SetFramebufferSrgb(true);
 }
 
 } // namespace vt::app

@@ -34,9 +34,11 @@ class DebugUi : public DebugBackend {
 
     // Starts drawing; needs the current GL context.
     bool Init(std::string& error);
-    // Draws the screen UI and the last debug pass over the rendered scene. Sprites are image
-    // files looked up in `spriteDirs`, in order.
-    void Render(render::Renderer& renderer, const World& world, const std::vector<std::string>& spriteDirs);
+    // Draws the screen UI and the last debug pass into `framebuffer` (the scene's target, or the
+    // shown frame where that cannot skip sRGB encoding). Sprites are image files looked up in
+    // `spriteDirs`, in order.
+    void Render(render::Renderer& renderer, const World& world, const std::vector<std::string>& spriteDirs,
+                unsigned framebuffer);
 
     bool ConsumeClick(const DebugCall& button) override;
     bool ConsumeFlip(const DebugCall& toggle) override;

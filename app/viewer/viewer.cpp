@@ -247,12 +247,15 @@ void Viewer::State::Render() {
         GizmoLines(renderer.Lines());
     }
     renderer.RenderScene();
-    debugUi.Render(renderer, world, spriteDirs);
+    // Without an sRGB switch the overlay draws onto the shown frame instead (Present).
+    if (platform::kSrgbSwitch) debugUi.Render(renderer, world, spriteDirs, renderer.SceneFramebuffer());
     renderer.FinishFrame();
 }
 
 void Viewer::Present(int width, int height) {
-    s_->renderer.BlitToWindow(width, height);
+    State& s = *s_;
+    s.renderer.BlitToWindow(width, height);
+    if (!platform::kSrgbSwitch) s.debugUi.Render(s.renderer, s.world, s.spriteDirs, 0);
 }
 
 int Viewer::Stop() {

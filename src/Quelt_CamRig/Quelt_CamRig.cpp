@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Quelt_CamRig/MouseWheelExtension.hpp"
 #include "engine/core/log.hpp"
@@ -29,10 +31,20 @@ Event<ClickEventHandler> Quelt_CamRig::UIClicked;
 
 namespace {
 
+// Shortest text that reads back as the same float.
 std::string FormatFloat(float v) {
     char buf[32];
+#if defined(__cpp_lib_to_chars)
     auto r = std::to_chars(buf, buf + sizeof(buf), v);
     return std::string(buf, r.ptr);
+#else
+    // The WebAssembly toolchain's library has no floating-point to_chars.
+    for (int precision = 1; precision < 10; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, double(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+#endif
 }
 
 // Unsigned angle in degrees between two vectors, 0 when either is too short to tell.

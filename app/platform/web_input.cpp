@@ -1,0 +1,169 @@
+#include "web_input.hpp"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+namespace vt::platform {
+
+namespace {
+
+Key MapKey(const char* code) {
+    auto is = [&](const char* s) { return std::strcmp(code, s) == 0; };
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && !code[4])
+        return Key(int(Key::A) + (code[3] - 'A'));
+    if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && !code[6])
+        return code[5] == '0' ? Key::Digit0 : Key(int(Key::Digit1) + (code[5] - '1'));
+    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+        int n = code[1] - '0';
+        if (code[2] >= '0' && code[2] <= '2' && !code[3])
+            n = n * 10 + (code[2] - '0');
+        else if (code[2])
+            return Key::None;
+        if (n >= 1 && n <= 12) return Key(int(Key::F1) + n - 1);
+    }
+    static constexpr struct {
+        const char* code;
+        Key key;
+    } named[] = {{"Space", Key::Space},
+                 {"Enter", Key::Enter},
+                 {"Escape", Key::Escape},
+                 {"Tab", Key::Tab},
+                 {"Backspace", Key::Backspace},
+                 {"ShiftLeft", Key::LeftShift},
+                 {"ShiftRight", Key::RightShift},
+                 {"ControlLeft", Key::LeftCtrl},
+                 {"ControlRight", Key::RightCtrl},
+                 {"AltLeft", Key::LeftAlt},
+                 {"AltRight", Key::RightAlt},
+                 {"ArrowUp", Key::Up},
+                 {"ArrowDown", Key::Down},
+                 {"ArrowLeft", Key::Left},
+                 {"ArrowRight", Key::Right}};
+    for (const auto& n : named)
+        if (is(n.code)) return n.key;
+    return Key::None;
+}
+
+int MapButton(unsigned short b) {
+    switch (b) {
+    case 0:
+        return 0;
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto* w = static_cast<WebInput*>(user);
+    w->input->FeedMouseMove(w->Pixel(e->targetX, e->targetY));
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        int b = MapButton(e->button);
+        if (b >= 0) w->input->FeedMouseButton(b, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+    }
+    // The right button pans: no context menu over the canvas.
+    return type != EMSCRIPTEN_EVENT_MOUSEMOVE;
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
+    auto* w = static_cast<WebInput*>(user);
+    // One notch is 100 pixels or 3 lines in the browsers we target; positive steps are away from
+    // the user, where the page's deltaY is negative.
+    double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+    w->input->FeedMouseMove(w->Pixel(e->mouse.targetX, e->mouse.targetY));
+    w->input->FeedScroll({float(-e->deltaX / unit), float(-e->deltaY / unit)});
+    return EM_TRUE; // the page does not scroll under the presentation
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    if (e->repeat) return EM_FALSE;
+    Key k = MapKey(e->code);
+    if (k == Key::None) return EM_FALSE;
+    static_cast<WebInput*>(user)->input->FeedKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return EM_FALSE; // the page keeps its own shortcuts
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto* w = static_cast<WebInput*>(user);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        bool begin = type == EMSCRIPTEN_EVENT_TOUCHSTART;
+        int id = w->FingerId(t.identifier, begin);
+        if (id < 0) continue;
+        TouchPhase phase = begin                                  ? TouchPhase::Began
+                           : type == EMSCRIPTEN_EVENT_TOUCHMOVE   ? TouchPhase::Moved
+                           : type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? TouchPhase::Canceled
+                                                                  : TouchPhase::Ended;
+        w->input->FeedTouch(id, phase, w->Pixel(t.targetX, t.targetY));
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) w->ReleaseFinger(t.identifier);
+    }
+    // Handled here: no scrolling, zooming of the page, nor the mouse events browsers make up.
+    return EM_TRUE;
+}
+
+} // namespace
+
+void WebInput::Install(const std::string& target, Input& in) {
+    target_ = target;
+    input = &in;
+    const char* t = target_.c_str();
+    bool hover = EM_ASM_INT({ return matchMedia('(any-hover: hover)').matches ? 1 : 0; });
+    in.SetMousePresent(hover);
+    emscripten_set_mousedown_callback(t, this, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(t, this, EM_TRUE, OnMouse);
+    emscripten_set_wheel_callback(t, this, EM_TRUE, OnWheel);
+    emscripten_set_touchstart_callback(t, this, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(t, this, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(t, this, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(t, this, EM_TRUE, OnTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    EM_ASM(
+        {
+            document.querySelector(UTF8ToString($0))
+                .addEventListener('contextmenu', e = > e.preventDefault());
+        },
+        t);
+}
+
+void WebInput::SetScale(int drawableW, int drawableH, double cssW, double cssH) {
+    sx_ = cssW > 0 ? float(drawableW / cssW) : 1.0f;
+    sy_ = cssH > 0 ? float(drawableH / cssH) : 1.0f;
+    height_ = float(drawableH);
+}
+
+Vec2 WebInput::Pixel(double cssX, double cssY) const {
+    return {float(cssX) * sx_, height_ - float(cssY) * sy_};
+}
+
+int WebInput::FingerId(long id, bool create) {
+    for (int i = 0; i < used_; ++i)
+        if (fingers_[i].browser == id) return fingers_[i].id;
+    if (!create || used_ == 16) return -1;
+    int small = 0;
+    for (;; ++small) {
+        bool taken = false;
+        for (int i = 0; i < used_; ++i)
+            taken |= fingers_[i].id == small;
+        if (!taken) break;
+    }
+    fingers_[used_++] = {id, small};
+    return small;
+}
+
+void WebInput::ReleaseFinger(long id) {
+    for (int i = 0; i < used_; ++i)
+        if (fingers_[i].browser == id) {
+            fingers_[i] = fingers_[--used_];
+            return;
+        }
+}
+
+} // namespace vt::platform

@@ -1,0 +1,36 @@
+#pragma once
+// Feeds the browser's touch, mouse, wheel and keyboard events on one canvas into the engine's
+// input layer, in drawable pixels with y growing upward.
+#include "engine/input/input.hpp"
+
+#include <string>
+
+namespace vt::platform {
+
+class WebInput {
+  public:
+    // Listens on the canvas named by the CSS selector `target` (keys on the window). A device
+    // whose pointers cannot hover (a phone, a tablet) reports no mouse.
+    void Install(const std::string& target, Input& input);
+    // Canvas size in drawable pixels and CSS pixels, for converting event positions.
+    void SetScale(int drawableW, int drawableH, double cssW, double cssH);
+
+    Vec2 Pixel(double cssX, double cssY) const;
+    // Browser touch identifiers are arbitrary; the input layer gets small stable ones.
+    int FingerId(long id, bool create);
+    void ReleaseFinger(long id);
+
+    Input* input = nullptr;
+
+  private:
+    std::string target_;
+    float sx_ = 1, sy_ = 1, height_ = 0;
+    struct Finger {
+        long browser;
+        int id;
+    };
+    Finger fingers_[16] = {};
+    int used_ = 0;
+};
+
+} // namespace vt::platform

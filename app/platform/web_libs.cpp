@@ -1,0 +1,10 @@
+// The WebAssembly build's implementations of the header-only libraries; natively they come
+// compiled with Debian's packages. The glTF reader includes the image reader and writer itself.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STB_RECT_PACK_IMPLEMENTATION
+#define TINYGLTF_IMPLEMENTATION
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+#include <tiny_gltf.h>

@@ -1,0 +1,176 @@
+// The browser's platform layer: the page owns the loop. Each animation frame steps and draws the
+// one viewer with the measured frame time (clamped), or the page's fixed one.
+#include "cli/options.hpp"
+#include "engine/core/log.hpp"
+#include "engine/localization/localization_system.hpp"
+#include "engine/scene/world.hpp"
+#include "gl.hpp"
+#include "viewer/viewer.hpp"
+#include "web_input.hpp"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vt::platform {
+
+namespace {
+
+constexpr double kMaxDt = 0.1; // a stalled tab resumes without a jump
+
+struct WebApp {
+    app::Viewer viewer;
+    WebInput input;
+    std::string canvas = "#canvas";
+    std::string pendingLanguage;
+    bool fixedDt = false;
+    float dt = 1.0f / 60.0f;
+    double lastMs = -1;
+    int width = 0, height = 0;
+    bool lost = false;
+};
+
+WebApp* g_app = nullptr;
+
+// Drawable size = the canvas's CSS box x device pixel ratio, followed on every frame.
+void FollowCanvasSize(WebApp& a) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(a.canvas.c_str(), &cssW, &cssH);
+    double dpr = emscripten_get_device_pixel_ratio();
+    int w = std::max(1, int(std::lround(cssW * dpr))), h = std::max(1, int(std::lround(cssH * dpr)));
+    if (w != a.width || h != a.height) {
+        emscripten_set_canvas_element_size(a.canvas.c_str(), w, h);
+        a.width = w;
+        a.height = h;
+    }
+    a.input.SetScale(w, h, cssW, cssH);
+}
+
+void ApplyPendingLanguage(WebApp& a) {
+    if (a.pendingLanguage.empty() || !LocalizationSystem::Instance().initialized()) return;
+    LocalizationSystem::Instance().SetSelectedLocale({a.pendingLanguage});
+    a.pendingLanguage.clear();
+}
+
+EM_BOOL OnAnimationFrame(double nowMs, void* user) {
+    WebApp& a = *static_cast<WebApp*>(user);
+    if (a.lost) return EM_TRUE;
+    // A hidden page is not stepped; on return, time resumes where it stopped.
+    if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
+        a.lastMs = -1;
+        return EM_TRUE;
+    }
+    float dt = a.dt;
+    if (!a.fixedDt && a.lastMs >= 0) dt = float(std::clamp((nowMs - a.lastMs) / 1000.0, 0.0, kMaxDt));
+    a.lastMs = nowMs;
+    FollowCanvasSize(a);
+    a.viewer.Frame(dt, a.width, a.height);
+    a.viewer.Present(a.width, a.height);
+    ApplyPendingLanguage(a);
+    if (a.viewer.quitRequested()) {
+        a.viewer.Stop();
+        return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void* user) {
+    static_cast<WebApp*>(user)->lost = true;
+    Log::Error("the WebGL context was lost; reload the page to show the presentation again");
+    return EM_TRUE;
+}
+
+// Page notices go to the element that hosts the canvas (progress bar, error line).
+void Notify(const char* event, const std::string& detail) {
+    EM_ASM(
+        {
+            if (Module.onViewerEvent) Module.onViewerEvent(UTF8ToString($0), UTF8ToString($1));
+        },
+        event, detail.c_str());
+}
+
+} // namespace
+
+} // namespace vt::platform
+
+extern "C" {
+
+// The element's API.
+EMSCRIPTEN_KEEPALIVE void vitrine_set_language(const char* code) {
+    if (!vt::platform::g_app || !code) return;
+    vt::platform::g_app->pendingLanguage = code;
+    vt::platform::ApplyPendingLanguage(*vt::platform::g_app);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vitrine_language() {
+    const vt::Locale* l = vt::LocalizationSystem::Instance().selectedLocale();
+    return l ? l->code.c_str() : "";
+}
+}
+
+int main(int argc, char** argv) {
+    using namespace vt;
+    using namespace vt::platform;
+    // Page parameters the command line does not have: the canvas and the first language.
+    auto* a = new WebApp; // lives as long as the page
+    g_app = a;
+    std::vector<const char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        if (s == "--canvas" && i + 1 < argc)
+            a->canvas = argv[++i];
+        else if (s == "--lang" && i + 1 < argc)
+            a->pendingLanguage = argv[++i];
+        else {
+            a->fixedDt |= s == "--dt";
+            args.push_back(argv[i]);
+        }
+    }
+    app::Options o;
+    std::string error;
+    if (!app::ParseOptions(int(args.size()), args.data(), o, error)) {
+        std::fprintf(stderr, "[error] %s\n", error.c_str());
+        Notify("error", error);
+        return app::kExitUsage;
+    }
+    a->dt = o.dt;
+    FollowCanvasSize(*a);
+    o.width = a->width;
+    o.height = a->height;
+
+    int code = a->viewer.Load(o);
+    if (code != app::kExitOk) {
+        Notify("error", "");
+        return code;
+    }
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;            // the renderer has its own multisampled target
+    attrs.preserveDrawingBuffer = EM_TRUE; // pages and tests read what is shown
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(a->canvas.c_str(), &attrs);
+    if (gl <= 0) {
+        Log::Error("this browser cannot draw the presentation: WebGL 2 is not available");
+        Notify("error", "");
+        return app::kExitRenderFailed;
+    }
+    emscripten_webgl_make_context_current(gl);
+    if (code = a->viewer.Start("Web"); code != app::kExitOk) {
+        Notify("error", "");
+        return code;
+    }
+    a->input.Install(a->canvas, a->viewer.input());
+    emscripten_set_webglcontextlost_callback(a->canvas.c_str(), a, EM_TRUE, OnContextLost);
+    Notify("loaded", "");
+    emscripten_request_animation_frame_loop(OnAnimationFrame, a);
+    return app::kExitOk;
+}

@@ -1,0 +1,47 @@
+# The WebAssembly build: the libraries the native build finds on the system, made from Debian's
+# header-only packages and sources. /usr/include itself is never on the path (its libc would
+# shadow the toolchain's), only a folder of links to the headers we use.
+set(VITRINE_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${VITRINE_WEB_INCLUDE})
+foreach(link nlohmann tiny_gltf.h stb_image.h stb_image_write.h stb_truetype.h stb_rect_pack.h)
+  if(link STREQUAL "nlohmann" OR link STREQUAL "tiny_gltf.h")
+    set(target /usr/include/${link})
+  else()
+    set(target /usr/include/stb/${link})
+  endif()
+  file(CREATE_LINK ${target} ${VITRINE_WEB_INCLUDE}/${link} SYMBOLIC)
+endforeach()
+
+# libc++ 13 has only the experimental coroutine header, which warns as deprecated.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${VITRINE_WEB_INCLUDE})
+
+# Debian ships the glTF and image implementations only inside host libraries.
+add_library(vitrine_web_stb STATIC ${PROJECT_SOURCE_DIR}/app/platform/web_libs.cpp)
+target_include_directories(vitrine_web_stb SYSTEM PUBLIC ${VITRINE_WEB_INCLUDE})
+target_compile_options(vitrine_web_stb PRIVATE -w)
+add_library(PkgConfig::STB ALIAS vitrine_web_stb)
+add_library(TinyGLTF::TinyGLTF ALIAS vitrine_web_stb)
+
+add_library(OpenGL::OpenGL INTERFACE IMPORTED)
+target_link_options(OpenGL::OpenGL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+
+# Dear ImGui's core and GL backend from Debian's source package (the same version as the headers).
+set(VITRINE_IMGUI_SOURCE_DIR "" CACHE PATH "Dear ImGui sources (scripts/setup.sh fetches them)")
+if(VITRINE_IMGUI_SOURCE_DIR AND EXISTS ${VITRINE_IMGUI_SOURCE_DIR}/imgui.cpp)
+  set(d ${VITRINE_IMGUI_SOURCE_DIR})
+  add_library(vitrine_web_imgui STATIC ${d}/imgui.cpp ${d}/imgui_draw.cpp ${d}/imgui_tables.cpp
+                                       ${d}/imgui_widgets.cpp ${d}/backends/imgui_impl_opengl3.cpp)
+  target_include_directories(vitrine_web_imgui SYSTEM PUBLIC ${d} ${d}/backends)
+  target_compile_definitions(vitrine_web_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
+  target_compile_options(vitrine_web_imgui PRIVATE -w)
+  add_library(PkgConfig::IMGUI ALIAS vitrine_web_imgui)
+endif()
+
+# GoogleTest from Debian's sources; the suites run under node with the host's file system.
+if(VITRINE_BUILD_TESTS)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL) # makes GTest::gtest_main, GTest::gmock
+endif()
