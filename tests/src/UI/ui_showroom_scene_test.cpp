@@ -57,7 +57,7 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
 
     // A new run shows the second language, English, with its toggle on.
-    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Airflow 3000 Desk Fan");
+    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Vitrine Air 7 tower purifier");
     EXPECT_TRUE(At<Toggle>("Canvas/LangBar/En")->isOn);
     // The selling points have collapsed to their headers.
     auto* usp1 = At<UspBehavior>("Canvas/UspList/Usp1");
@@ -70,7 +70,7 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
 
     Tap(Centre("Canvas/LangBar/De"));
     EXPECT_EQ(LocalizationHandler::selectedLocale, 0);
-    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Airflow 3000 Tischventilator");
+    EXPECT_EQ(At<Text>("Canvas/Heading")->text, "Vitrine Air 7 Turm-Luftreiniger");
     EXPECT_FALSE(At<Toggle>("Canvas/LangBar/En")->isOn);
     EXPECT_GT(box->size().y, 18);
     Tap(Centre("Canvas/LangBar/Zh"));
@@ -92,8 +92,8 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
     Vec2 home = window->anchoredPosition();
     Vec2 header = Centre("Canvas/InfoWindow/Header") + Vec2{-100, 0};
     sim.Drag(header, header + Vec2{-300, -100}, 10, false);
-    // The window follows the finger one to one (canvas units are pixels here)...
-    EXPECT_NEAR(window->anchoredPosition().x, home.x - 300, 1e-2f);
+    // The window follows the finger: 300 px are 200 canvas units at 1.5 times the 1280 x 720 layout...
+    EXPECT_NEAR(window->anchoredPosition().x, home.x - 200, 1e-2f);
     sim.Release(0);
     sim.Step();
     // ...and, let go less than 500 units from home, snaps back.

@@ -2,6 +2,7 @@
 
 #include "engine/debug/debug_draw.hpp"
 #include "orbit_fixture.hpp"
+#include "support/screen_ui.hpp"
 
 namespace vt::test {
 namespace {
@@ -28,16 +29,16 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     ASSERT_NE(catalogue, nullptr);
     ASSERT_EQ(catalogue->cameraViews().size(), 4u);
     Vec3 front = Camera::main()->object().position();
-    EXPECT_NEAR(front.z, -4.924f, 1e-2);
+    EXPECT_NEAR(front.z, -2.314f, 1e-2);
 
     sim.Drag({640, 200}, {900, 260}, 20);                   // orbit
     sim.Pinch({640, 360}, 200, 320, 15);                    // zoom in
     sim.WheelSteps(-2, 5);                                  // zoom out
     sim.TwoFingerPan({600, 300}, {700, 300}, {80, 40}, 10); // pan, glides back
-    backend.ClickButton("Detail");
+    ASSERT_TRUE(testing::TapControl(sim, "Canvas/ViewBar/View_Detail"));
     sim.Step(90); // blend of 1 s
     EXPECT_EQ(catalogue->stateDrivenCameraComponent()->LiveChild(), catalogue->cameraViews()[3].get());
-    backend.FlipToggle("Activate Offset");
+    ASSERT_TRUE(testing::TapControl(sim, "Canvas/ViewBar/Offset", testing::Pointer::Mouse));
     sim.Step(30);
     EXPECT_TRUE(catalogue->isOffsetActive());
     sim.Step(6 * 60); // idle: auto-rotation on the first view

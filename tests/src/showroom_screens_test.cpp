@@ -1,0 +1,347 @@
+// Every showroom at phone, tablet and desktop sizes, used as a person uses it: controls found where
+// they are laid out, tapped or dragged through the input layer by finger or mouse, and checked by
+// what changes on screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Quelt_CamRig/Quelt_CamRig.hpp"
+#include "Scripts/MRig/CameraController.hpp"
+#include "UI/Scripts/General/DragWindow.hpp"
+#include "UI/Scripts/Localization/LocalizationHandler.hpp"
+#include "UI/Scripts/Selectable/Selectable.hpp"
+#include "UI/Scripts/Selectable/SelectorExample.hpp"
+#include "components.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/sim_input.hpp"
+#include "engine/localization/localization_system.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/panel_group.hpp"
+#include "engine/ui/text.hpp"
+#include "support/screen_ui.hpp"
+#ifdef VT_HAVE_MODELS
+#include "viewer/model_library.hpp"
+#endif
+
+namespace vt {
+namespace {
+
+using testing::Centre;
+using testing::Pointer;
+using testing::ScreenRect;
+
+struct Size {
+    int width, height;
+};
+const Size kSizes[] = {{390, 844}, {640, 360}, {720, 1280}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+const char* const kScenes[] = {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom", "ui_showroom"};
+
+std::filesystem::path Scenes() {
+    return (std::filesystem::path(__FILE__).parent_path() / "../../scenes").lexically_normal();
+}
+
+// One showroom loaded at one screen size.
+struct Room {
+    World world;
+    SimInput sim{world};
+    LogCapture log;
+#ifdef VT_HAVE_MODELS
+    app::ModelLibrary models;
+#endif
+
+    // False without the model loader (the test skips) or when the scene fails (a test failure).
+    bool Load(const std::string& scene, Size size) {
+#ifndef VT_HAVE_MODELS
+        (void)scene;
+        (void)size;
+        return false;
+#else
+        RegisterAllComponents();
+        LocalizationSystem::Instance().Reset();
+        LocalizationSystem::Instance().SetStringsDirectory((Scenes() / "strings").string());
+        LocalizationHandler::selectedLocale = 1; // a new run starts here
+        world.screenWidth = size.width;
+        world.screenHeight = size.height;
+        models.Install(world);
+        std::string error;
+        bool ok = LoadSceneFromFile(world, (Scenes() / (scene + ".json")).string(), true, &error);
+        EXPECT_TRUE(ok) << error;
+        if (!ok) return false;
+        models.BindClips();
+        sim.Step(90); // intro fades and collapsing panels settle
+        return true;
+#endif
+    }
+    ~Room() {
+        LocalizationSystem::Instance().Reset();
+        LocalizationHandler::selectedLocale = 1;
+    }
+    SceneObject* At(const std::string& path) {
+        SceneObject* o = world.FindByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    template <class T> T* On(const std::string& path) {
+        SceneObject* o = At(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    const std::string& TextOf(const std::string& path) {
+        return On<Text>(path)->text;
+    }
+    void Tap(const std::string& path, Pointer p = Pointer::Touch) {
+        ASSERT_TRUE(testing::TapControl(sim, path, p));
+    }
+    // Taps a scene point where it shows on screen.
+    void TapWorld(Vec3 p, Pointer pointer = Pointer::Touch) {
+        Vec3 s = Camera::main()->WorldToScreenPoint(p);
+        testing::Tap(sim, {s.x, s.y}, pointer);
+    }
+    std::string LiveView() {
+        auto* sdc = CameraController::Instance()->stateDrivenCameraComponent();
+        VirtualCamera* live = sdc->LiveChild();
+        return live ? live->object().name : std::string();
+    }
+    void ExpectNoWarnings() {
+        for (const LogEntry& e : log.Entries())
+            EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+    }
+};
+
+// Drawn: active, enabled, not see-through, with no collapsed rect or invisible panel group above.
+bool Visible(const SceneObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (const SceneObject* p = &o; p; p = p->parent()) {
+        if (auto* g = p->GetComponent<PanelGroup>(); g && g->alpha <= 0.01f) return false;
+        if (auto* rt = p->GetComponent<RectTransform>()) {
+            Rect r = ScreenRect(*rt);
+            if (r.width < 1 || r.height < 1) return false;
+        }
+    }
+    return true;
+}
+
+bool Interactive(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (auto* g = p->GetComponent<PanelGroup>(); g && (!g->interactable || !g->blocksRaycasts))
+            return false;
+    return true;
+}
+
+std::string PathOf(const SceneObject& o) {
+    std::string s = o.name;
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+        s = p->name + "/" + s;
+    return s;
+}
+
+bool Inside(const SceneObject& o, const SceneObject& ancestor) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+struct Layout : ::testing::TestWithParam<std::tuple<const char*, Size>>, Room {};
+
+TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
+    auto [scene, size] = GetParam();
+    if (!Load(scene, size)) GTEST_SKIP() << "built without the model loader";
+    std::vector<SceneObject*> controls;
+    auto add = [&](Component* c) {
+        SceneObject& o = c->object();
+        if (c->enabled() && Visible(o) && Interactive(o)) controls.push_back(&o);
+    };
+    world.ForEach<Button>([&](Button* b) { add(b); });
+    world.ForEach<Toggle>([&](Toggle* t) { add(t); });
+    world.ForEach<DragWindow>([&](DragWindow* d) { add(d); });
+    EXPECT_GE(controls.size(), 4u);
+    for (SceneObject* c : controls) {
+        Rect r = ScreenRect(*c->GetComponent<RectTransform>());
+        EXPECT_TRUE(testing::OnScreen(world, r))
+            << PathOf(*c) << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        SceneObject* top = testing::TopmostAt(world, Centre(r));
+        EXPECT_TRUE(top && Inside(*top, *c))
+            << PathOf(*c) << " is covered by " << (top ? PathOf(*top) : std::string("nothing"));
+    }
+    std::vector<Image*> images;
+    world.ForEach<Image>([&](Image* i) {
+        if (i->enabled() && i->color.a > 0.01f && Visible(i->object())) images.push_back(i);
+    });
+    for (size_t a = 0; a < images.size(); ++a)
+        for (size_t b = a + 1; b < images.size(); ++b) {
+            SceneObject &oa = images[a]->object(), &ob = images[b]->object();
+            if (Inside(oa, ob) || Inside(ob, oa)) continue;
+            Rect ra = ScreenRect(*oa.GetComponent<RectTransform>()),
+                 rb = ScreenRect(*ob.GetComponent<RectTransform>());
+            bool apart = ra.x + ra.width <= rb.x + 0.5f || rb.x + rb.width <= ra.x + 0.5f ||
+                         ra.y + ra.height <= rb.y + 0.5f || rb.y + rb.height <= ra.y + 0.5f;
+            EXPECT_TRUE(apart) << PathOf(oa) << " overlaps " << PathOf(ob);
+        }
+    ExpectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Showrooms, Layout,
+                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kSizes)),
+                         [](const auto& info) {
+                             Size s = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param)) + "_" + std::to_string(s.width) +
+                                    "x" + std::to_string(s.height);
+                         });
+
+struct AtSize : ::testing::TestWithParam<Size>, Room {};
+
+std::string SizeName(const ::testing::TestParamInfo<Size>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// The default showroom: views, offset, languages, modes and parts, all from the screen.
+TEST_P(AtSize, ShowroomViewsOffsetLanguagesModesAndParts) {
+    if (!Load("showroom", GetParam())) GTEST_SKIP() << "built without the model loader";
+    Camera* cam = Camera::main();
+    EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 tower purifier");
+    EXPECT_EQ(TextOf("Canvas/ViewBar/View_Side/Label"), "Side");
+
+    // A view button by finger: the camera glides to the side.
+    Tap("Canvas/ViewBar/View_Side");
+    sim.Step(90);
+    EXPECT_EQ(LiveView(), "Side");
+    EXPECT_GT(cam->object().position().x, 2);
+
+    // The offset by mouse moves the framing at once, not at the next pan.
+    Vec2 shift = cam->lensShift;
+    Tap("Canvas/ViewBar/Offset", Pointer::Mouse);
+    sim.Step(30);
+    EXPECT_GT((cam->lensShift - shift).Length(), 0.1f);
+    EXPECT_TRUE(On<Toggle>("Canvas/ViewBar/Offset")->isOn);
+    Tap("Canvas/ViewBar/Offset");
+    sim.Step(30);
+
+    // German everywhere, the view buttons and the offset toggle included.
+    Tap("Canvas/LangBar/De");
+    sim.Step(2);
+    EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 Turm-Luftreiniger");
+    EXPECT_EQ(TextOf("Canvas/ViewBar/View_Side/Label"), "Seite");
+    EXPECT_EQ(TextOf("Canvas/ViewBar/Offset/Label"), "Versatz aktivieren");
+    EXPECT_EQ(TextOf("Canvas/ModeBar/Toggle_Exploded/Label"), "Explosion");
+
+    // Exploded turns the view to the separated parts and back to the side when it ends.
+    Tap("Canvas/ModeBar/Toggle_Exploded");
+    sim.Step(150);
+    EXPECT_EQ(LiveView(), "Exploded");
+    EXPECT_TRUE(On<Animator>("Product")->GetBool("Explode"));
+    Tap("Canvas/ModeBar/Toggle_Default");
+    sim.Step(90);
+    EXPECT_EQ(LiveView(), "Side");
+    Tap("Canvas/ViewBar/View_Front");
+    sim.Step(90);
+
+    // X-ray survives a mouse pass over the shell, and a tap reaches the filter inside it.
+    auto material = [&](const char* part) {
+        return On<MeshRenderer>(std::string("Product/Purifier/") + part)->materials[0]->name;
+    };
+    Tap("Canvas/ModeBar/Toggle_XRay", Pointer::Mouse);
+    EXPECT_EQ(material("HousingFront"), "X-ray");
+    Vec3 filter = At("Product/Purifier/Filter")->position() + Vec3{0, 0.25f, 0};
+    Vec3 s = cam->WorldToScreenPoint(filter);
+    sim.MouseMove({s.x, s.y});
+    sim.Step(2);
+    sim.MouseMove({2, static_cast<float>(world.screenHeight) / 2});
+    sim.Step(2);
+    EXPECT_EQ(material("HousingFront"), "X-ray");
+    TapWorld(filter);
+    auto* selector = world.FindFirst<SelectorExample>();
+    ASSERT_NE(selector->selectedProduct.get(), nullptr);
+    EXPECT_EQ(selector->selectedProduct->object().name, "Filter");
+    EXPECT_EQ(TextOf("Canvas/PartPanel/Info").substr(0, 7), "Filter\n");
+    TapWorld(filter); // deselected
+    EXPECT_NE(material("Filter"), "Highlight");
+    EXPECT_EQ(selector->selectedProduct.get(), nullptr);
+
+    // Airflow: the shell turns to glass and the impeller turns.
+    Tap("Canvas/ModeBar/Toggle_XRay");
+    Tap("Canvas/ModeBar/Toggle_Airflow");
+    EXPECT_EQ(material("HousingFront"), "Airflow glass");
+    Quat before = At("Product/Purifier/Impeller")->localRotation();
+    sim.Step(30);
+    EXPECT_LT(std::fabs(Quat::Dot(before, At("Product/Purifier/Impeller")->localRotation())), 0.9999f);
+    ExpectNoWarnings();
+}
+
+// The orbit, rig, modes and UI showrooms, each through its own controls.
+TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
+    {
+        Room s;
+        if (!s.Load("orbit_showroom", GetParam())) GTEST_SKIP() << "built without the model loader";
+        s.Tap("Canvas/ViewBar/View_Detail");
+        s.sim.Step(90);
+        EXPECT_EQ(s.LiveView(), "Detail");
+        s.Tap("Canvas/ViewBar/Offset", Pointer::Mouse);
+        EXPECT_TRUE(CameraController::Instance()->isOffsetActive());
+        s.ExpectNoWarnings();
+    }
+    {
+        Room s;
+        ASSERT_TRUE(s.Load("rig_showroom", GetParam()));
+        s.Tap("Canvas/Button_Side");
+        auto* rig = s.world.FindFirst<Quelt_CamRig>();
+        ASSERT_TRUE(rig->NowTarget.has_value());
+        EXPECT_EQ(rig->NowTarget->name, "Side");
+        s.sim.Step(240);
+        EXPECT_GT(s.On<PanelGroup>("Canvas/Caption_Side")->alpha, 0.99f);
+        EXPECT_LT(s.On<PanelGroup>("Canvas/Caption_Front")->alpha, 0.01f);
+        s.ExpectNoWarnings();
+    }
+    {
+        Room s;
+        ASSERT_TRUE(s.Load("modes_showroom", GetParam()));
+        s.Tap("Canvas/Toggle_Exploded");
+        EXPECT_EQ(s.world.FindFirst<Quelt_CamRig>()->NowTarget->name, "Exploded");
+        s.Tap("Canvas/Lang_De", Pointer::Mouse);
+        s.sim.Step(2);
+        EXPECT_EQ(s.TextOf("Canvas/Toggle_Exploded/Label"), "Explosion");
+        s.ExpectNoWarnings();
+    }
+    {
+        Room s;
+        ASSERT_TRUE(s.Load("ui_showroom", GetParam()));
+        // The detail panel slides in and opens; the units swap its lines and recolour its badge.
+        s.Tap("Canvas/Specs");
+        s.sim.Step(30);
+        Rect panel = ScreenRect(*s.On<RectTransform>("Canvas/SpecsPanel"));
+        EXPECT_TRUE(testing::OnScreen(s.world, panel));
+        EXPECT_GT(panel.width, 100);
+        s.Tap("Canvas/Units");
+        EXPECT_EQ(s.TextOf("Canvas/SpecsPanel/Line1"), "Rooms up to 430 sq ft");
+        // The info window opens and follows a 100 px drag of its header.
+        s.Tap("Canvas/InfoButton");
+        s.sim.Step(30);
+        Rect header = ScreenRect(*s.On<RectTransform>("Canvas/InfoWindow/Header"));
+        Vec2 grab = Centre(header);
+        ASSERT_TRUE(
+            testing::DragControl(s.sim, "Canvas/InfoWindow/Header", {-100, -40}, 10, Pointer::Touch, false));
+        Rect moved = ScreenRect(*s.On<RectTransform>("Canvas/InfoWindow/Header"));
+        // The grabbed point of the header is still under the finger.
+        EXPECT_NEAR(moved.x, header.x - 100, 2);
+        EXPECT_NEAR(moved.y, header.y - 40, 2);
+        (void)grab;
+        s.sim.TouchUp(0);
+        s.sim.Step();
+        s.Tap("Canvas/LangBar/Zh");
+        s.sim.Step(2);
+        EXPECT_EQ(s.TextOf("Canvas/SpecsPanel/Line1"), "适用面积：最大430平方英尺");
+        s.ExpectNoWarnings();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Showrooms, AtSize, ::testing::ValuesIn(kSizes), SizeName);
+
+} // namespace
+} // namespace vt
