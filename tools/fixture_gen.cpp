@@ -346,6 +346,37 @@ bool MorphCube(const std::string& path) {
     return g.Write(path);
 }
 
+// A long low box, two metres by 0.2 by 0.3: a product much wider than it is tall.
+bool LongBox(const std::string& path) {
+    const float size[3] = {2.0f, 0.2f, 0.3f};
+    std::vector<float> pos, nrm;
+    std::vector<uint16_t> idx;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            auto base = uint16_t(pos.size() / 3);
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            for (int k = 0; k < 4; ++k) {
+                float p[3] = {0, 0, 0}, nn[3] = {0, 0, 0};
+                p[axis] = 0.5f * sign * size[axis];
+                p[u] = (k & 1 ? 0.5f : -0.5f) * sign * size[u];
+                p[v] = (k & 2 ? 0.5f : -0.5f) * size[v];
+                nn[axis] = sign;
+                pos.insert(pos.end(), {p[0], p[1] + size[1] * 0.5f, p[2]});
+                nrm.insert(nrm.end(), {nn[0], nn[1], nn[2]});
+            }
+            idx.insert(idx.end(), {base, uint16_t(base + 1), uint16_t(base + 3), base, uint16_t(base + 3),
+                                   uint16_t(base + 2)});
+        }
+    GlbWriter g;
+    std::vector<float> mn, mx;
+    Bounds(pos, mn, mx);
+    int p = g.Accessor(g.View(pos.data(), pos.size() * 4), 5126, pos.size() / 3, "VEC3", false, mn, mx);
+    int n = g.Floats(nrm, 3, "VEC3");
+    int i = g.Accessor(g.View(idx.data(), idx.size() * 2), 5123, idx.size(), "SCALAR");
+    Finish(g, {{"POSITION", p}, {"NORMAL", n}}, i);
+    return g.Write(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -357,7 +388,8 @@ int main(int argc, char** argv) {
     Shape s = Lumpy(40, 64);
     bool ok = PlainShape(s, dir + "/shape.glb") && QuantisedShape(s, dir + "/shape_quantized.glb") &&
               MeshoptShape(s, dir + "/shape_meshopt.glb") && DracoShape(s, dir + "/shape_draco.glb") &&
-              SkinnedBar(dir + "/bar_skinned.glb") && MorphCube(dir + "/cube_morph.glb");
+              SkinnedBar(dir + "/bar_skinned.glb") && MorphCube(dir + "/cube_morph.glb") &&
+              LongBox(dir + "/box_long.glb");
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the fixtures into %s\n", argv[0], dir.c_str());
         return 1;

@@ -47,6 +47,7 @@ const char* UsageText() {
            "  --input SCRIPT          replay a timed input script\n"
            "  --seed S                seed the random generator\n"
            "  --model PATH            same as giving a model file: a presentation built around it\n"
+           "  --anim NAME|none        the clip a model plays, looped (default: its first clip)\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
            "line\n"
@@ -90,6 +91,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.frames = static_cast<int>(n);
         } else if (a == "--dt") {
             if (!value(v)) return false;
+            o.dtGiven = true;
             if (!ParseFloat(v, o.dt) || o.dt < 0 || o.dt > 10) {
                 error = "--dt needs a number of seconds from 0 to 10, got '" + std::string(v) + "'";
                 return false;
@@ -132,6 +134,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.allowPaths.emplace_back(v);
+        } else if (a == "--anim") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--anim needs a clip name or 'none'";
+                return false;
+            }
+            o.anim = v;
         } else if (a == "--gizmos") {
             o.gizmos = true;
         } else if (a == "--model") {

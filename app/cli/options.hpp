@@ -14,11 +14,14 @@ struct Options {
     RunMode mode = RunMode::Window;
     int frames = -1; // -1: until quit (window), or the mode's default
     float dt = 1.0f / 60.0f;
+    bool dtGiven = false; // windows run on the measured frame time unless --dt is given
     int width = 1280, height = 720;
     std::string screenshot;                                 // written after the last frame
     std::vector<std::pair<int, std::string>> screenshotsAt; // frame number (1-based), path
     std::string inputScript;
     std::optional<uint64_t> seed;
+    // Clip a bare model plays, looped: empty for its first clip, "none" for no clip.
+    std::string anim;
     bool gizmos = false;                 // draw the gizmo pass over the scene
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks
     std::vector<std::string> allowPaths; // folders content may name besides its own

@@ -128,6 +128,15 @@ std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> 
         bool colors = std::any_of(src.primitives.begin(), src.primitives.end(),
                                   [](const PrimitiveData& p) { return p.hasColors; });
         bool first = true;
+        bool skinned = std::any_of(src.primitives.begin(), src.primitives.end(),
+                                   [](const PrimitiveData& p) { return !p.joints.empty(); });
+        std::shared_ptr<MeshDeformData> deform;
+        if (skinned || src.MorphTargets() > 0) {
+            deform = std::make_shared<MeshDeformData>();
+            deform->morphPositions.resize(src.MorphTargets());
+            deform->morphNormals.resize(src.MorphTargets());
+            deform->defaultWeights = src.weights;
+        }
         for (const auto& p : src.primitives) {
             std::vector<uint32_t> tris = Triangles(p);
             if (tris.empty()) {
@@ -147,6 +156,26 @@ std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> 
                 if (first) mesh->bounds = {pos, pos};
                 mesh->bounds.Encapsulate(pos);
                 first = false;
+                if (!deform) continue;
+                if (skinned) {
+                    bool has = !p.joints.empty();
+                    deform->joints.push_back(
+                        has ? std::array<uint16_t, 4>{p.joints[v * 4], p.joints[v * 4 + 1],
+                                                      p.joints[v * 4 + 2], p.joints[v * 4 + 3]}
+                            : std::array<uint16_t, 4>{0, 0, 0, 0});
+                    deform->weights.push_back(
+                        has ? std::array<float, 4>{p.weights[v * 4], p.weights[v * 4 + 1],
+                                                   p.weights[v * 4 + 2], p.weights[v * 4 + 3]}
+                            : std::array<float, 4>{1, 0, 0, 0});
+                }
+                for (size_t t = 0; t < p.morphPositions.size(); ++t) {
+                    const auto& dp = p.morphPositions[t];
+                    deform->morphPositions[t].push_back({dp[v * 3], dp[v * 3 + 1], dp[v * 3 + 2]});
+                    const auto& dn = p.morphNormals[t];
+                    // A target without normals moves them by nothing.
+                    deform->morphNormals[t].push_back(
+                        dn.empty() ? Vec3{} : Vec3{dn[v * 3], dn[v * 3 + 1], dn[v * 3 + 2]});
+                }
             }
             for (uint32_t& i : tris)
                 i += base;
@@ -155,12 +184,15 @@ std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> 
         }
         a->meshes.push_back(std::move(mesh));
         a->meshMaterials.push_back(std::move(mats));
+        a->deform.push_back(std::move(deform));
     }
     return a;
 }
 
-void Instantiate(const ModelAssets& assets, vt::SceneObject& into) {
+void Instantiate(const std::shared_ptr<const ModelAssets>& shared, vt::SceneObject& into) {
+    const ModelAssets& assets = *shared;
     const ModelData& m = *assets.model;
+    std::vector<std::pair<vt::SceneObject*, int>> deformed; // object, node
     World& world = into.world();
     std::vector<vt::SceneObject*> made(m.nodes.size(), nullptr);
     for (int n : m.order) {
@@ -177,7 +209,20 @@ void Instantiate(const ModelAssets& assets, vt::SceneObject& into) {
             auto* r = o->AddComponent<vt::MeshRenderer>();
             r->mesh = assets.meshes[size_t(node.mesh)];
             r->materials = assets.meshMaterials[size_t(node.mesh)];
+            if (assets.deform[size_t(node.mesh)]) deformed.push_back({o, n});
         }
+    }
+    // Joints may come after the meshes they move, so deformers are set up once all exist.
+    for (auto [o, n] : deformed) {
+        const NodeData& node = m.nodes[size_t(n)];
+        const auto& data = assets.deform[size_t(node.mesh)];
+        std::vector<Ref<vt::SceneObject>> joints;
+        if (node.skin >= 0 && !data->joints.empty())
+            for (int j : m.skins[size_t(node.skin)].joints)
+                joints.emplace_back(made[size_t(j)]);
+        if (joints.empty() && data->morphPositions.empty()) continue;
+        o->AddComponent<MeshDeformer>()->Setup(assets.model, n, assets.meshes[size_t(node.mesh)], data,
+                                               std::move(joints));
     }
 }
 
@@ -193,6 +238,7 @@ vt::AnimationClip ConvertClip(const ModelData& m, const AnimationData& a) {
     };
     std::vector<Pose> poses;
     for (const AnimChannel& c : a.channels) {
+        if (c.path == AnimPath::Weights) continue; // the mesh's deformer samples them itself
         vt::AnimationTrack t;
         t.path = path(c.node);
         t.property = c.path == AnimPath::Translation ? vt::TrackProperty::Position

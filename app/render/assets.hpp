@@ -1,6 +1,7 @@
 #pragma once
 // Turns loaded glTF data into the engine's renderable data (meshes, materials, textures) and
 // into scene objects with mesh renderers.
+#include "deform.hpp"
 #include "engine/render/renderer.hpp"
 #include "model.hpp"
 
@@ -20,6 +21,7 @@ struct ModelAssets {
     std::vector<std::shared_ptr<const vt::Mesh>> meshes;                   // per glTF mesh
     std::vector<std::vector<std::shared_ptr<vt::Material>>> meshMaterials; // per glTF mesh, per submesh
     std::vector<std::shared_ptr<vt::Material>> materials;                  // per glTF material
+    std::vector<std::shared_ptr<const MeshDeformData>> deform;             // per glTF mesh; null: static
     std::vector<std::string> warnings;
 };
 
@@ -31,8 +33,9 @@ std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> 
 SamplerData SamplerOf(const vt::Texture& texture);
 
 // Creates the model's node hierarchy under `into` (roots of the default scene), each node with
-// its name and local pose, mesh nodes with a mesh renderer.
-void Instantiate(const ModelAssets& assets, vt::SceneObject& into);
+// its name and local pose, mesh nodes with a mesh renderer (and a deformer for skins and morph
+// targets).
+void Instantiate(const std::shared_ptr<const ModelAssets>& assets, vt::SceneObject& into);
 
 // A glTF animation as the engine's keyframed clip, its tracks addressed by node path from the
 // object the model was instantiated under. Non-linear curves are resampled at 30 keys a second.

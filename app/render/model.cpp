@@ -390,6 +390,21 @@ void ComputeFlatNormals(PrimitiveData& p) {
             v.insert(v.end(), p.vertices.begin() + i * kVertexFloats,
                      p.vertices.begin() + (i + 1) * kVertexFloats);
         p.vertices.swap(v);
+        // Per-vertex skin and morph data follow the vertices they belong to.
+        auto expand = [&](auto& arr, size_t per) {
+            if (arr.empty()) return;
+            std::remove_reference_t<decltype(arr)> e;
+            e.reserve(p.indices.size() * per);
+            for (uint32_t i : p.indices)
+                e.insert(e.end(), arr.begin() + i * per, arr.begin() + (i + 1) * per);
+            arr.swap(e);
+        };
+        expand(p.joints, 4);
+        expand(p.weights, 4);
+        for (auto& d : p.morphPositions)
+            expand(d, 3);
+        for (auto& d : p.morphNormals)
+            expand(d, 3);
         p.indices.clear();
     }
     size_t n = p.VertexCount();
@@ -460,6 +475,46 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
                 fill(ReadFloats(m, ci, comps, what + " COLOR_0"), comps, 14, "COLOR_0");
                 p.hasColors = true;
             }
+            if (attr("JOINTS_0") >= 0 || attr("WEIGHTS_0") >= 0) {
+                if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0)
+                    Fail(what + " has only one of JOINTS_0 and WEIGHTS_0");
+                std::vector<float> j = ReadFloats(m, attr("JOINTS_0"), 4, what + " JOINTS_0");
+                std::vector<float> w = ReadFloats(m, attr("WEIGHTS_0"), 4, what + " WEIGHTS_0");
+                if (j.size() != n * 4 || w.size() != n * 4)
+                    Fail(what + " JOINTS_0 or WEIGHTS_0 count differs from POSITION count");
+                p.joints.resize(n * 4);
+                p.weights.resize(n * 4);
+                for (size_t i = 0; i < n; ++i) {
+                    float sum = 0;
+                    for (size_t k = i * 4; k < i * 4 + 4; ++k) {
+                        if (j[k] < 0 || j[k] > 65535) Fail(what + " JOINTS_0 holds a bad joint index");
+                        p.joints[k] = uint16_t(j[k]);
+                        p.weights[k] = std::max(0.0f, w[k]);
+                        sum += p.weights[k];
+                    }
+                    // Weights should add up to one; exporters round, so renormalise.
+                    for (size_t k = i * 4; k < i * 4 + 4; ++k)
+                        p.weights[k] = sum > 0 ? p.weights[k] / sum : (k == i * 4 ? 1.0f : 0.0f);
+                }
+            }
+            for (size_t t = 0; t < sp.targets.size(); ++t) {
+                std::string tw = what + " morph target " + std::to_string(t);
+                auto get = [&](const char* name) {
+                    auto it = sp.targets[t].find(name);
+                    if (it == sp.targets[t].end()) return std::vector<float>{};
+                    std::vector<float> d = ReadFloats(m, it->second, 3, tw + " " + name);
+                    if (d.size() != n * 3) Fail(tw + " " + name + " count differs from POSITION count");
+                    for (size_t i = 2; i < d.size(); i += 3)
+                        d[i] = -d[i]; // mirrored like the positions
+                    return d;
+                };
+                std::vector<float> dp = get("POSITION");
+                if (dp.empty()) dp.assign(n * 3, 0.0f);
+                p.morphPositions.push_back(std::move(dp));
+                p.morphNormals.push_back(hasNormals ? get("NORMAL") : std::vector<float>{});
+            }
+            if (pi > 0 && p.morphPositions.size() != mesh.primitives.front().morphPositions.size())
+                Fail(what + " has a different number of morph targets than the mesh's first primitive");
             if (sp.indices >= 0) p.indices = ReadIndices(m, sp.indices, n, what);
             // Convert to the engine's frame.
             for (size_t i = 0; i < n; ++i) {
@@ -495,11 +550,17 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
             for (size_t i = 0; i < p.VertexCount(); ++i) {
                 const float* v = &p.vertices[i * kVertexFloats];
                 b.Add({v[0], v[1], v[2]});
+                // Fully weighted targets, so framing leaves room for what the model grows into.
+                for (const auto& d : p.morphPositions)
+                    b.Add({v[0] + d[i * 3], v[1] + d[i * 3 + 1], v[2] + d[i * 3 + 2]});
             }
             p.boundsMin = b.min;
             p.boundsMax = b.max;
             mesh.primitives.push_back(std::move(p));
         }
+        mesh.weights.assign(mesh.MorphTargets(), 0.0f);
+        for (size_t t = 0; t < src.weights.size() && t < mesh.weights.size(); ++t)
+            mesh.weights[t] = std::isfinite(src.weights[t]) ? float(src.weights[t]) : 0.0f;
         out.meshes.push_back(std::move(mesh));
     }
 }
@@ -545,6 +606,9 @@ void ReadNodes(const tinygltf::Model& m, ModelData& out) {
         if (src.mesh >= 0 && size_t(src.mesh) >= m.meshes.size())
             Fail("node " + std::to_string(i) + " refers to missing mesh " + std::to_string(src.mesh));
         n.mesh = src.mesh;
+        if (src.skin >= 0 && size_t(src.skin) >= m.skins.size())
+            Fail("node " + std::to_string(i) + " refers to missing skin " + std::to_string(src.skin));
+        n.skin = src.mesh >= 0 ? src.skin : -1;
         if (src.matrix.size() == 16) {
             for (double v : src.matrix)
                 if (!std::isfinite(v)) Fail("node " + std::to_string(i) + " matrix holds NaN or infinity");
@@ -607,6 +671,47 @@ void ReadNodes(const tinygltf::Model& m, ModelData& out) {
     }
 }
 
+void ReadSkins(const tinygltf::Model& m, ModelData& out) {
+    for (size_t si = 0; si < m.skins.size(); ++si) {
+        const auto& src = m.skins[si];
+        std::string what = "skin " + std::to_string(si);
+        SkinData s;
+        for (int j : src.joints) {
+            if (j < 0 || size_t(j) >= m.nodes.size())
+                Fail(what + " has a missing joint node " + std::to_string(j));
+            s.joints.push_back(j);
+        }
+        if (s.joints.empty()) Fail(what + " has no joints");
+        std::vector<float> ibm;
+        if (src.inverseBindMatrices >= 0) {
+            ibm = ReadFloats(m, src.inverseBindMatrices, 16, what + " inverseBindMatrices");
+            if (ibm.size() != s.joints.size() * 16)
+                Fail(what + " has one inverse bind matrix per joint missing");
+        }
+        for (size_t j = 0; j < s.joints.size(); ++j) {
+            Mat4 mat;
+            if (!ibm.empty())
+                for (int k = 0; k < 16; ++k) {
+                    // Mirrored on both sides: S * M * S with S = diag(1, 1, -1, 1).
+                    int row = k % 4, col = k / 4;
+                    mat.m[k] = ibm[j * 16 + size_t(k)] * ((row == 2) != (col == 2) ? -1.0f : 1.0f);
+                }
+            s.inverseBind.push_back(mat);
+        }
+        out.skins.push_back(std::move(s));
+    }
+    for (size_t i = 0; i < out.nodes.size(); ++i) {
+        const NodeData& n = out.nodes[i];
+        if (n.skin < 0) continue;
+        size_t joints = out.skins[size_t(n.skin)].joints.size();
+        for (const auto& p : out.meshes[size_t(n.mesh)].primitives)
+            for (uint16_t j : p.joints)
+                if (j >= joints)
+                    Fail("node " + std::to_string(i) + " uses joint " + std::to_string(j) +
+                         " of a skin with " + std::to_string(joints));
+    }
+}
+
 void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
     for (size_t ai = 0; ai < m.animations.size(); ++ai) {
         const auto& src = m.animations[ai];
@@ -622,10 +727,19 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
                 c.path = AnimPath::Rotation;
             else if (ch.target_path == "scale")
                 c.path = AnimPath::Scale;
+            else if (ch.target_path == "weights")
+                c.path = AnimPath::Weights;
             else
-                continue; // morph weights are not supported; the rest of the clip still plays
+                continue; // an unknown path; the rest of the clip still plays
             if (ch.target_node < 0 || size_t(ch.target_node) >= m.nodes.size())
                 Fail(what + " targets missing node " + std::to_string(ch.target_node));
+            int comps = c.path == AnimPath::Rotation ? 4 : 3;
+            if (c.path == AnimPath::Weights) {
+                int mesh = out.nodes[size_t(ch.target_node)].mesh;
+                comps = mesh >= 0 ? int(out.meshes[size_t(mesh)].MorphTargets()) : 0;
+                if (comps == 0) continue; // weights of a node without morph targets move nothing
+                c.targets = comps;
+            }
             if (ch.sampler < 0 || size_t(ch.sampler) >= src.samplers.size())
                 Fail(what + " refers to missing sampler " + std::to_string(ch.sampler));
             const auto& s = src.samplers[size_t(ch.sampler)];
@@ -637,8 +751,8 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
             else
                 c.interp = AnimInterp::Linear;
             c.times = ReadFloats(m, s.input, 1, what + " input");
-            int comps = c.path == AnimPath::Rotation ? 4 : 3;
-            c.values = ReadFloats(m, s.output, comps, what + " output");
+            // Weights come as one scalar per target and key.
+            c.values = ReadFloats(m, s.output, c.path == AnimPath::Weights ? 1 : comps, what + " output");
             size_t per = size_t(comps) * (c.interp == AnimInterp::CubicSpline ? 3 : 1);
             if (c.times.empty() || c.values.size() != c.times.size() * per)
                 Fail(what + " has mismatched key times and values");
@@ -658,6 +772,8 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
                     v[2] = -v[2];
                 else if (c.path == AnimPath::Rotation)
                     v[0] = -v[0], v[1] = -v[1];
+                else if (c.path == AnimPath::Weights)
+                    break;
             }
             a.duration = std::max(a.duration, c.times.back());
             a.channels.push_back(std::move(c));
@@ -741,6 +857,7 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
         CheckMaterialImages(m, out);
         ReadMeshes(m, out);
         ReadNodes(m, out);
+        ReadSkins(m, out);
         ReadAnimations(m, out);
         if (out.meshes.empty()) Fail("contains no meshes");
     } catch (const LoadError& e) {
@@ -761,41 +878,50 @@ void RestPose(const ModelData& model, std::vector<Pose>& poses) {
         poses[i] = {model.nodes[i].translation, model.nodes[i].rotation, model.nodes[i].scale};
 }
 
+namespace {
+
+// A channel's value at `time` into `v` (Components() floats); rotations slerp.
+void SampleChannel(const AnimChannel& c, float time, float* v) {
+    int comps = c.Components();
+    size_t keys = c.times.size();
+    size_t k = size_t(std::upper_bound(c.times.begin(), c.times.end(), time) - c.times.begin());
+    size_t k0 = k == 0 ? 0 : k - 1, k1 = std::min(k, keys - 1);
+    float t0 = c.times[k0], t1 = c.times[k1];
+    float u = t1 > t0 ? (time - t0) / (t1 - t0) : 0.0f;
+    auto key = [&](size_t i, int part) { // part: 0 in-tangent, 1 value, 2 out-tangent
+        return c.interp == AnimInterp::CubicSpline ? &c.values[(i * 3 + size_t(part)) * size_t(comps)]
+                                                   : &c.values[i * size_t(comps)];
+    };
+    if (c.interp == AnimInterp::Step || k0 == k1) {
+        for (int j = 0; j < comps; ++j)
+            v[j] = key(k0, 1)[j];
+    } else if (c.interp == AnimInterp::Linear) {
+        if (c.path == AnimPath::Rotation) {
+            const float* a = key(k0, 1);
+            const float* b = key(k1, 1);
+            Quat q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, u);
+            v[0] = q.x, v[1] = q.y, v[2] = q.z, v[3] = q.w;
+        } else {
+            for (int j = 0; j < comps; ++j)
+                v[j] = key(k0, 1)[j] + (key(k1, 1)[j] - key(k0, 1)[j]) * u;
+        }
+    } else {
+        float dt = t1 - t0, u2 = u * u, u3 = u2 * u;
+        float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+        for (int j = 0; j < comps; ++j)
+            v[j] = h00 * key(k0, 1)[j] + h10 * dt * key(k0, 2)[j] + h01 * key(k1, 1)[j] +
+                   h11 * dt * key(k1, 0)[j];
+    }
+}
+
+} // namespace
+
 void SampleAnimation(const AnimationData& anim, float time, std::vector<Pose>& poses) {
     time = std::clamp(time, 0.0f, anim.duration);
     for (const auto& c : anim.channels) {
-        if (size_t(c.node) >= poses.size()) continue;
-        int comps = c.path == AnimPath::Rotation ? 4 : 3;
-        size_t keys = c.times.size();
-        size_t k = size_t(std::upper_bound(c.times.begin(), c.times.end(), time) - c.times.begin());
-        size_t k0 = k == 0 ? 0 : k - 1, k1 = std::min(k, keys - 1);
-        float t0 = c.times[k0], t1 = c.times[k1];
-        float u = t1 > t0 ? (time - t0) / (t1 - t0) : 0.0f;
+        if (size_t(c.node) >= poses.size() || c.path == AnimPath::Weights) continue;
         float v[4] = {0, 0, 0, 0};
-        auto key = [&](size_t i, int part) { // part: 0 in-tangent, 1 value, 2 out-tangent
-            return c.interp == AnimInterp::CubicSpline ? &c.values[(i * 3 + size_t(part)) * size_t(comps)]
-                                                       : &c.values[i * size_t(comps)];
-        };
-        if (c.interp == AnimInterp::Step || k0 == k1) {
-            for (int j = 0; j < comps; ++j)
-                v[j] = key(k0, 1)[j];
-        } else if (c.interp == AnimInterp::Linear) {
-            if (c.path == AnimPath::Rotation) {
-                const float* a = key(k0, 1);
-                const float* b = key(k1, 1);
-                Quat q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, u);
-                v[0] = q.x, v[1] = q.y, v[2] = q.z, v[3] = q.w;
-            } else {
-                for (int j = 0; j < comps; ++j)
-                    v[j] = key(k0, 1)[j] + (key(k1, 1)[j] - key(k0, 1)[j]) * u;
-            }
-        } else {
-            float dt = t1 - t0, u2 = u * u, u3 = u2 * u;
-            float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
-            for (int j = 0; j < comps; ++j)
-                v[j] = h00 * key(k0, 1)[j] + h10 * dt * key(k0, 2)[j] + h01 * key(k1, 1)[j] +
-                       h11 * dt * key(k1, 0)[j];
-        }
+        SampleChannel(c, time, v);
         Pose& p = poses[size_t(c.node)];
         if (c.path == AnimPath::Translation)
             p.translation = {v[0], v[1], v[2]};
@@ -804,6 +930,16 @@ void SampleAnimation(const AnimationData& anim, float time, std::vector<Pose>& p
         else
             p.rotation = Quat{v[0], v[1], v[2], v[3]}.Normalized();
     }
+}
+
+bool SampleWeights(const AnimationData& anim, int node, float time, std::vector<float>& weights) {
+    time = std::clamp(time, 0.0f, anim.duration);
+    for (const auto& c : anim.channels)
+        if (c.node == node && c.path == AnimPath::Weights && size_t(c.targets) == weights.size()) {
+            SampleChannel(c, time, weights.data());
+            return true;
+        }
+    return false;
 }
 
 void WorldMatrices(const ModelData& model, const std::vector<Pose>& poses, std::vector<Mat4>& world) {

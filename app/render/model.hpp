@@ -43,12 +43,25 @@ struct PrimitiveData {
     int material = -1;             // -1: default material
     bool hasTangents = false, hasColors = false;
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    // Skinning: four joints (indices into the node's skin) and weights per vertex; empty if none.
+    std::vector<uint16_t> joints;
+    std::vector<float> weights;
+    // Morph targets: per target, 3 floats per vertex (position and normal offsets; normals may
+    // be empty).
+    std::vector<std::vector<float>> morphPositions, morphNormals;
     size_t VertexCount() const { return vertices.size() / kVertexFloats; }
 };
 
 struct MeshData {
     std::string name;
     std::vector<PrimitiveData> primitives;
+    std::vector<float> weights; // default morph weights, one per target
+    size_t MorphTargets() const { return primitives.empty() ? 0 : primitives[0].morphPositions.size(); }
+};
+
+struct SkinData {
+    std::vector<int> joints;       // nodes
+    std::vector<Mat4> inverseBind; // one per joint, in the engine's frame
 };
 
 struct NodeData {
@@ -59,6 +72,7 @@ struct NodeData {
     int parent = -1;
     std::vector<int> children;
     int mesh = -1;
+    int skin = -1;
     std::string extrasJson; // the node's "extras" as JSON text, empty if none
 };
 
@@ -78,7 +92,7 @@ struct TextureData {
     SamplerData sampler;
 };
 
-enum class AnimPath { Translation, Rotation, Scale };
+enum class AnimPath { Translation, Rotation, Scale, Weights };
 enum class AnimInterp { Step, Linear, CubicSpline };
 
 struct AnimChannel {
@@ -86,7 +100,12 @@ struct AnimChannel {
     AnimPath path = AnimPath::Translation;
     AnimInterp interp = AnimInterp::Linear;
     std::vector<float> times;
-    std::vector<float> values; // 3 or 4 per key (x3 for cubic: in-tangent, value, out-tangent)
+    std::vector<float> values; // 3, 4 or one per morph target per key (x3 for cubic: in-tangent,
+                               // value, out-tangent)
+    int targets = 0;           // morph targets of a weights channel
+    int Components() const {
+        return path == AnimPath::Rotation ? 4 : path == AnimPath::Weights ? targets : 3;
+    }
 };
 
 // Step and cubic channels become keys at a fixed rate; a clip may have at most so many per track.
@@ -109,6 +128,7 @@ struct ModelData {
     std::vector<TextureData> textures;
     std::vector<ImageData> images;
     std::vector<AnimationData> animations;
+    std::vector<SkinData> skins;
     std::vector<std::string> warnings;
 
     int FindNode(const std::string& name) const;
@@ -129,6 +149,9 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error);
 void RestPose(const ModelData& model, std::vector<Pose>& poses);
 // Applies an animation at `time` (clamped to its duration) on top of `poses`.
 void SampleAnimation(const AnimationData& anim, float time, std::vector<Pose>& poses);
+// Morph weights of `node` from an animation at `time`; false (weights untouched) if the
+// animation does not move them. `weights` keeps its size.
+bool SampleWeights(const AnimationData& anim, int node, float time, std::vector<float>& weights);
 // World matrices for all nodes from local poses (parents before children not required).
 void WorldMatrices(const ModelData& model, const std::vector<Pose>& poses, std::vector<Mat4>& world);
 

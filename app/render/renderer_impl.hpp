@@ -20,6 +20,7 @@ struct GpuMesh {
     std::weak_ptr<const vt::Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
     bool hasTangents = false;
+    uint32_t revision = 0; // of the mesh's vertices in the buffer
     struct Sub {
         GLsizei count = 0;
         size_t offset = 0; // bytes into the index buffer
@@ -109,6 +110,9 @@ struct Renderer::Impl {
     void Collect();
     uint32_t MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh);
     void Upload(const vt::Mesh& m, GpuMesh& g);
+    // Rewrites the vertex buffer of a mesh whose vertices moved, from reused storage.
+    void Refresh(const vt::Mesh& m, GpuMesh& g);
+    std::vector<float> vertexScratch;
     GLuint Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut);
 
     // Materials.

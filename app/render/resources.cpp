@@ -49,7 +49,10 @@ void Renderer::Impl::Collect() {
 
 uint32_t Renderer::Impl::MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh) {
     uint32_t h = mesh->gpuHandle;
-    if (h && h <= meshes.size() && meshes[h - 1].owner.lock() == mesh) return h - 1;
+    if (h && h <= meshes.size() && meshes[h - 1].owner.lock() == mesh) {
+        if (meshes[h - 1].revision != mesh->revision) Refresh(*mesh, meshes[h - 1]);
+        return h - 1;
+    }
     size_t slot = meshes.size();
     for (size_t i = 0; i < meshes.size(); ++i)
         if (!meshes[i].vao) {
@@ -63,9 +66,12 @@ uint32_t Renderer::Impl::MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh) 
     return uint32_t(slot);
 }
 
-void Renderer::Impl::Upload(const vt::Mesh& m, GpuMesh& g) {
+namespace {
+
+// Vertices in the shader's interleaved layout; `v` keeps its storage between calls.
+void Interleave(const vt::Mesh& m, std::vector<float>& v) {
     size_t n = m.positions.size();
-    std::vector<float> v(n * kVertexFloats, 0.0f);
+    v.resize(n * kVertexFloats);
     bool tangents = m.tangents.size() == n * 4;
     for (size_t i = 0; i < n; ++i) {
         float* f = &v[i * kVertexFloats];
@@ -79,6 +85,24 @@ void Renderer::Impl::Upload(const vt::Mesh& m, GpuMesh& g) {
                                     t[3], a.x, a.y, b.x,  b.y,  c.r,  c.g,  c.b,  c.a};
         std::memcpy(f, row, sizeof row);
     }
+}
+
+} // namespace
+
+void Renderer::Impl::Refresh(const vt::Mesh& m, GpuMesh& g) {
+    Interleave(m, vertexScratch);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexScratch.size() * sizeof(float)),
+                    vertexScratch.data());
+    g.revision = m.revision;
+}
+
+void Renderer::Impl::Upload(const vt::Mesh& m, GpuMesh& g) {
+    size_t n = m.positions.size();
+    std::vector<float> v;
+    Interleave(m, v);
+    bool tangents = m.tangents.size() == n * 4;
+    g.revision = m.revision;
     std::vector<uint32_t> idx;
     g.subs.clear();
     for (const auto& s : m.submeshes) {
@@ -100,7 +124,8 @@ void Renderer::Impl::Upload(const vt::Mesh& m, GpuMesh& g) {
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(),
+                 m.revision ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     const int sizes[6] = {3, 3, 4, 2, 2, 4};
     size_t offset = 0;
     for (int a = 0; a < 6; ++a) {

@@ -32,6 +32,7 @@ uint64_t Renderer::Impl::ShadowKey() const {
     for (const auto& it : queue) {
         if (it.blend) continue;
         mix(&it.mesh, sizeof it.mesh);
+        mix(&meshes[it.mesh].revision, sizeof(uint32_t)); // skins and morph targets move
         mix(&it.sub, sizeof it.sub);
         mix(it.world.m, sizeof it.world.m);
         const vt::Material* m = it.mat;

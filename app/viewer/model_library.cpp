@@ -22,9 +22,10 @@ namespace {
 class ModelClipBinder : public Component {
   public:
     std::shared_ptr<const render::ModelAssets> assets;
-    void OnCreate() override { Bind(object(), *assets); }
+    bool loop = false;
+    void OnCreate() override { Bind(object(), *assets, loop); }
 
-    static void Bind(SceneObject& host, const render::ModelAssets& assets) {
+    static void Bind(SceneObject& host, const render::ModelAssets& assets, bool loop) {
         auto* animator = host.GetComponent<Animator>();
         if (!animator) return;
         for (const auto& a : assets.model->animations) {
@@ -32,6 +33,7 @@ class ModelClipBinder : public Component {
                                        [&](const AnimationClip& c) { return c.name == a.name; });
             if (defined) continue;
             animator->clips.push_back(render::ConvertClip(*assets.model, a));
+            animator->clips.back().loop = loop;
             Log::Info(host.name + ": clip " + a.name + " from " + assets.model->path);
         }
     }
@@ -75,9 +77,11 @@ void ModelLibrary::Install(World& world) {
     world.modelLoader = [this](SceneObject& into, const std::string& path, std::string& error) {
         auto assets = Get(path, error);
         if (!assets) return false;
-        render::Instantiate(*assets, into);
+        render::Instantiate(assets, into);
         if (!assets->model->animations.empty()) {
-            into.AddComponent<ModelClipBinder>()->assets = assets;
+            auto* binder = into.AddComponent<ModelClipBinder>();
+            binder->assets = assets;
+            binder->loop = loopClips;
             pending_.push_back({&into, assets});
         }
         return true;
@@ -86,7 +90,7 @@ void ModelLibrary::Install(World& world) {
 
 void ModelLibrary::BindClips() {
     for (const Hosted& h : pending_)
-        if (SceneObject* host = h.host.get()) ModelClipBinder::Bind(*host, *h.assets);
+        if (SceneObject* host = h.host.get()) ModelClipBinder::Bind(*host, *h.assets, loopClips);
     pending_.clear();
 }
 

@@ -27,6 +27,9 @@ class ModelLibrary {
     // Gives an animator on an object that hosts a model the model's clips it does not define
     // itself. Runs for models built since the last call (scene loads build them).
     void BindClips();
+    // Clips given to animators loop (a bare model's presentation); scene files keep them as
+    // they are, played once.
+    bool loopClips = false;
 
   private:
     struct Hosted {

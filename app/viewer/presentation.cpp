@@ -12,9 +12,32 @@ namespace fs = std::filesystem;
 
 namespace vt::app {
 
+namespace {
+
+// The default view: three-quarter from the front left and a little above, the model filling two
+// thirds of the frame's tighter dimension.
+constexpr float kYaw = 30, kPitch = 15;
+
+void SetPose(nlohmann::json& o, Vec3 p, float pitch, float yaw) {
+    o["position"] = {p.x, p.y, p.z};
+    o["rotation"] = {pitch, yaw, 0};
+}
+
+} // namespace
+
 nlohmann::json ModelPresentation(const std::string& templatePath, const std::string& modelPath,
-                                 const render::Bounds& bounds) {
+                                 const render::Bounds& bounds, float aspect, const std::string& clip,
+                                 const render::Bounds& motion) {
     using nlohmann::json;
+    // The rest pose fills the frame; whatever the clip moves through stays inside it.
+    auto distance = [&](Quat rotation, float fov) {
+        float d = render::FramingDistance(bounds, rotation, fov, aspect);
+        if (!motion.valid) return d;
+        Vec3 shift = motion.Center() - bounds.Center(); // framed about the rest pose's centre
+        render::Bounds around = motion;
+        around.Add(bounds.Center() - shift);
+        return std::max(d, render::FramingDistance(around, rotation, fov, aspect, 0.95f, 0.95f));
+    };
     // The template's views frame a product of this size around this point.
     const Vec3 refCenter{0, 0.6f, 0};
     const float refRadius = 1.5f;
@@ -42,14 +65,45 @@ nlohmann::json ModelPresentation(const std::string& templatePath, const std::str
                         if (st[rig].contains(k)) st[rig][k] = st[rig][k].get<float>() * s;
         }
     };
+    json product = {{"name", "Product"}, {"model", fs::absolute(modelPath).string()}};
+    if (!clip.empty())
+        product["components"] = {
+            {{"type", "Animator"},
+             {"settings", {{"states", {{{"name", clip}, {"clip", clip}}}}, {"defaultState", clip}}}}};
+    Quat rotation = Quat::Euler(kPitch, kYaw, 0);
     if (scene.is_object() && scene.contains("objects")) {
-        bool product = false;
+        bool placed = false;
         std::function<void(json&)> walk = [&](json& o) {
-            if (o.value("name", "") == "Product") {
-                o["model"] = fs::absolute(modelPath).string();
-                product = true;
-            } else {
-                place(o);
+            std::string name = o.value("name", "");
+            if (name == "Product") {
+                o = product;
+                placed = true;
+                return;
+            }
+            place(o);
+            // The default view and the camera that starts there frame the model from its bounds.
+            bool front = name == "Front" && o.contains("components");
+            if (front || o.value("tag", "") == "MainCamera") {
+                float fov = 40;
+                for (auto& comp : o.value("components", json::array()))
+                    if (comp.value("type", "") == "MView" && comp.contains("settings"))
+                        fov = comp["settings"].value("focalLength", fov);
+                    else if (comp.value("type", "") == "Camera" && comp.contains("settings"))
+                        fov = comp["settings"].value("fieldOfView", fov);
+                float d = distance(rotation, fov);
+                SetPose(o, c - rotation * Vec3::Forward() * d, kPitch, kYaw);
+                for (auto& comp : o["components"]) {
+                    if (comp.value("type", "") != "MView" || !comp.contains("settings")) continue;
+                    auto& st = comp["settings"];
+                    float was = st.value("targetDistance", d);
+                    st["targetDistance"] = d;
+                    // Orbits keep the template's shape around the new distance.
+                    for (const char* rig : {"topRig", "middleRig", "bottomRig"})
+                        if (st.contains(rig))
+                            for (const char* k : {"height", "radius"})
+                                if (st[rig].contains(k))
+                                    st[rig][k] = st[rig][k].get<float>() * d / std::max(was, 1e-6f);
+                }
             }
             if (o.contains("children"))
                 for (auto& ch : o["children"])
@@ -57,23 +111,36 @@ nlohmann::json ModelPresentation(const std::string& templatePath, const std::str
         };
         for (auto& o : scene["objects"])
             walk(o);
-        if (!product)
-            scene["objects"].push_back({{"name", "Product"}, {"model", fs::absolute(modelPath).string()}});
+        if (!placed) scene["objects"].push_back(product);
+        // Zooming in stops before the camera enters the model.
+        if (scene.contains("templates") && scene["templates"].is_object())
+            for (auto& [name, t] : scene["templates"].items())
+                for (auto& comp : t.value("components", json::array()))
+                    if (comp.value("type", "") == "ZoomInput" && comp.contains("settings")) {
+                        auto& st = comp["settings"];
+                        float d = distance(rotation, 40);
+                        float lower = std::max(st.value("minZoomPercentage", 0.6f),
+                                               1.15f * std::max(bounds.Radius(), 1e-3f) / d);
+                        st["minZoomPercentage"] = std::min(lower, st.value("maxZoomPercentage", 1.4f) * 0.9f);
+                    }
         return scene;
     }
     // Without the showroom template: one camera framing the model.
-    render::Camera cam = render::FrameBounds(bounds, 25, 12, 35, 16.0f / 9.0f, 1.15f);
-    Vec3 e = cam.rotation.EulerAngles();
+    float d = distance(rotation, 35);
+    float r = std::max(bounds.Radius(), 1e-3f);
+    Vec3 p = c - rotation * Vec3::Forward() * d;
     return {{"objects",
              {{{"name", "Main Camera"},
                {"tag", "MainCamera"},
-               {"position", {cam.position.x, cam.position.y, cam.position.z}},
-               {"rotation", {e.x, e.y, e.z}},
+               {"position", {p.x, p.y, p.z}},
+               {"rotation", {kPitch, kYaw, 0}},
                {"components",
                 {{{"type", "Camera"},
                   {"settings",
-                   {{"fieldOfView", 35}, {"nearClipPlane", cam.nearZ}, {"farClipPlane", cam.farZ * 2}}}}}}},
-              {{"name", "Product"}, {"model", fs::absolute(modelPath).string()}}}}};
+                   {{"fieldOfView", 35},
+                    {"nearClipPlane", std::max(d - r * 2, d * 0.01f)},
+                    {"farClipPlane", (d + r * 4) * 2}}}}}}},
+              product}}};
 }
 
 } // namespace vt::app

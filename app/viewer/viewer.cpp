@@ -149,14 +149,42 @@ int Viewer::State::LoadContent() {
         std::vector<Mat4> nodeWorld;
         render::RestPose(*assets->model, poses);
         render::WorldMatrices(*assets->model, poses, nodeWorld);
+        // A bare model plays its first clip, or the one asked for, looped.
+        const auto& clips = assets->model->animations;
+        std::string clip = options.anim == "none" ? "" : options.anim;
+        if (clip.empty() && options.anim.empty() && !clips.empty()) clip = clips.front().name;
+        if (!clip.empty() && assets->model->FindAnimation(clip) < 0) {
+            std::string names;
+            for (const auto& a : clips)
+                names += (names.empty() ? "" : ", ") + a.name;
+            Log::Error("--anim: " + input + " has no clip named '" + clip + "' (" +
+                       (names.empty() ? "it has no clips" : "its clips: " + names) + ")");
+            return kExitUsage;
+        }
+        models.loopClips = true;
+        // Framed around every pose the clip moves the nodes through.
+        render::Bounds bounds = render::ModelBounds(*assets->model, nodeWorld), motion = bounds;
+        if (int a = assets->model->FindAnimation(clip); a >= 0)
+            for (int k = 1; k <= 16; ++k) {
+                const auto& anim = assets->model->animations[size_t(a)];
+                render::RestPose(*assets->model, poses);
+                render::SampleAnimation(anim, anim.duration * float(k) / 16, poses);
+                render::WorldMatrices(*assets->model, poses, nodeWorld);
+                render::Bounds b = render::ModelBounds(*assets->model, nodeWorld);
+                if (b.valid) motion.Add(b.min), motion.Add(b.max);
+            }
         std::string tmpl = std::string(VITRINE_SCENES_DIR) + "/orbit_showroom.json";
-        nlohmann::json scene =
-            ModelPresentation(tmpl, models.Resolve(input), render::ModelBounds(*assets->model, nodeWorld));
+        nlohmann::json scene = ModelPresentation(tmpl, models.Resolve(input), bounds,
+                                                 float(options.width) / float(options.height), clip, motion);
         if (!LoadSceneJson(world, scene, tmpl, true)) return kExitLoadFailed;
         world.buildScenes.insert(world.buildScenes.begin(), {fs::path(input).stem().string(), tmpl});
         world.SetActiveSceneIndex(0);
         Log::Info("Presenting model " + models.Resolve(input));
     } else {
+        if (!options.anim.empty()) {
+            Log::Error("--anim picks the clip of a model file; a scene's animators choose its clips");
+            return kExitUsage;
+        }
         Options so = options;
         so.input = input;
         int code = LoadStartScene(world, so);

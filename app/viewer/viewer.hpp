@@ -60,8 +60,11 @@ class Viewer {
     std::unique_ptr<State> s_;
 };
 
-// A presentation around any model: the orbit showroom's views, framed from the model's bounds.
+// A presentation around any model: the orbit showroom's views, the default one a three-quarter
+// view framed from the model's rest bounds for a frame of `aspect`, kept wide enough for the
+// `motion` bounds of what `clip` (if any, played looped) moves through.
 nlohmann::json ModelPresentation(const std::string& templatePath, const std::string& modelPath,
-                                 const render::Bounds& bounds);
+                                 const render::Bounds& bounds, float aspect, const std::string& clip,
+                                 const render::Bounds& motion);
 
 } // namespace vt::app

@@ -65,6 +65,7 @@ struct Mesh {
     std::vector<SubMesh> submeshes;
     Bounds bounds;
     mutable uint32_t gpuHandle = 0;
+    uint32_t revision = 0; // raised when vertices change after upload (skins, morph targets)
 };
 
 // Draws a static mesh with one material per submesh.

@@ -332,4 +332,57 @@ TEST(ScreenUi, ImagesAndTextAppearWhereTheirRectsAre) {
     EXPECT_GT(black, 5000) << "no label background";
 }
 
+// A bare model plays its first clip, looped: two moments differ, one loop later looks the same.
+struct Moving {
+    const char* name;
+    const char* file;
+};
+
+void PrintTo(const Moving& m, std::ostream* os) {
+    *os << m.name;
+}
+
+class AnimatedModels : public ::testing::TestWithParam<Moving> {};
+
+TEST_P(AnimatedModels, MoveAndComeBackOneLoopLater) {
+    Scratch tmp(GetParam().name);
+    // The clips loop every 2 s: frames 61 and 181 show the same moment, frame 91 another.
+    std::string model = std::string(VT_FIXTURES_DIR) + "/" + GetParam().file;
+    Outcome r =
+        Vitrine("'" + model + "' --headless --size 320x240 --frames 181 --screenshot-at 61:" + tmp("a.png") +
+                " --screenshot-at 91:" + tmp("b.png") + " --screenshot-at 181:" + tmp("c.png"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    Png a(tmp("a.png")), b(tmp("b.png")), c(tmp("c.png"));
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+    // The upper half, where the bar's tip swings and the cube's top grows, away from the ground
+    // and its shadow (which follow the bounds).
+    auto upper = [](const Png& x, const Png& y) {
+        double sum = 0;
+        size_t n = size_t(x.w) * size_t(x.h / 2) * 3;
+        for (size_t i = 0; i < n; ++i)
+            sum += std::abs(int(x.rgb[i]) - int(y.rgb[i]));
+        return sum / double(n);
+    };
+    EXPECT_GT(upper(a, b), 0.2) << "the model did not move";
+    EXPECT_LT(a.MeanDiff(c), 0.05) << "one loop later the model is elsewhere";
+    Outcome still =
+        Vitrine("'" + model + "' --headless --size 320x240 --anim none --frames 91 --screenshot-at 61:" +
+                tmp("d.png") + " --screenshot-at 91:" + tmp("e.png"));
+    ASSERT_EQ(still.code, 0) << still.output;
+    EXPECT_LT(Png(tmp("d.png")).MeanDiff(Png(tmp("e.png"))), 0.05) << "--anim none still moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, AnimatedModels,
+                         ::testing::Values(Moving{"SkinnedBar", "bar_skinned.glb"},
+                                           Moving{"MorphCube", "cube_morph.glb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnimatedModels, AnUnknownClipIsAUsageErrorNamingTheClips) {
+    Outcome r = Vitrine("'" + std::string(VT_FIXTURES_DIR) + "/bar_skinned.glb' --headless --anim Wave");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("'Wave'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Bend"), std::string::npos) << r.output;
+}
+
 } // namespace

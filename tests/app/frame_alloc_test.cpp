@@ -21,7 +21,7 @@ TEST(ViewerFrames, SteadyStateAllocatesNothing) {
     auto assets = test::Load(VT_PURIFIER_GLB, error);
     ASSERT_TRUE(assets) << error;
     World world;
-    render::Instantiate(*assets, *world.CreateObject("Product"));
+    render::Instantiate(assets, *world.CreateObject("Product"));
     std::vector<render::Pose> poses;
     std::vector<Mat4> nodeWorld;
     render::RestPose(*assets->model, poses);

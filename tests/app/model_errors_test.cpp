@@ -258,7 +258,8 @@ const std::vector<BadCase>& Cases() {
          "KHR_texture_basisu"},
         {"PngRenamed",
          [](const TempDir& d) {
-             return d.Write("picture.glb", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+             static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+             return d.Write("picture.glb", std::string(png, sizeof png - 1));
          },
          "not a glTF file"},
         {"Directory",

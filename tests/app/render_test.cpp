@@ -163,7 +163,7 @@ TEST(Transparency, BlendedSurfacesAreSortedBackToFront) {
         p.indices = {0, 1, 2, 0, 2, 3};
         p.boundsMin = {-1, -1, z};
         p.boundsMax = {1, 1, z};
-        model->meshes.push_back({"quad", {p}});
+        model->meshes.push_back({"quad", {p}, {}});
         render::NodeData n;
         n.mesh = i;
         model->nodes.push_back(n);
@@ -236,7 +236,7 @@ TEST(SampleProduct, ClipsAddressTheInstantiatedObjects) {
     ASSERT_TRUE(assets) << error;
     World world;
     SceneObject* host = world.CreateObject("Product");
-    render::Instantiate(*assets, *host);
+    render::Instantiate(assets, *host);
     for (const auto& anim : assets->model->animations) {
         AnimationClip clip = render::ConvertClip(*assets->model, anim);
         EXPECT_NEAR(clip.length, 2.0f, 0.01f) << clip.name;

@@ -1,0 +1,86 @@
+// A bare model's presentation as the viewer's camera sees it: framed from its bounds.
+#include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "engine/scene/world.hpp"
+#include "viewer/viewer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace vt;
+
+namespace {
+
+struct Framing {
+    const char* name;
+    std::string path;
+    int width, height;
+};
+
+void PrintTo(const Framing& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class ModelFraming : public ::testing::TestWithParam<Framing> {};
+
+TEST_P(ModelFraming, BoundsInsideTheFrameFillingAtLeastHalfTheTighterDimension) {
+    const Framing& f = GetParam();
+    app::Options o;
+    o.input = f.path;
+    o.mode = app::RunMode::Headless;
+    o.width = f.width;
+    o.height = f.height;
+    o.anim = "none";
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    World& world = viewer.world();
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.0f / 60.0f);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    vt::Bounds b;
+    bool any = false;
+    world.ForEach<MeshRenderer>([&](MeshRenderer* r) {
+        vt::Bounds w = r->WorldBounds();
+        if (!any) b = w;
+        b.Encapsulate(w.min);
+        b.Encapsulate(w.max);
+        any = true;
+    });
+    ASSERT_TRUE(any);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 s = cam->WorldToScreenPoint(
+            {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
+        ASSERT_GT(s.z, 0) << "a corner is behind the camera";
+        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+    }
+    EXPECT_GE(x0, 0);
+    EXPECT_LE(x1, float(f.width));
+    EXPECT_GE(y0, 0);
+    EXPECT_LE(y1, float(f.height));
+    // At least half the tighter dimension, unless the other one is nearly full already (a long
+    // product cannot grow further without leaving the frame).
+    bool wide = f.width >= f.height;
+    float fx = (x1 - x0) / float(f.width), fy = (y1 - y0) / float(f.height);
+    float tight = wide ? fy : fx, other = wide ? fx : fy;
+    EXPECT_TRUE(tight >= 0.5f || other >= 0.75f) << "x " << x0 << ".." << x1 << ", y " << y0 << ".." << y1;
+    // Seen from the side and above: three faces of the box show, not one.
+    Vec3 fwd = cam->object().forward();
+    EXPECT_GT(std::fabs(fwd.x), 0.2f);
+    EXPECT_LT(fwd.y, -0.1f);
+}
+
+const std::string kFixtures = VT_FIXTURES_DIR;
+INSTANTIATE_TEST_SUITE_P(Models, ModelFraming,
+                         ::testing::Values(Framing{"Shape", kFixtures + "/shape.glb", 1280, 720},
+                                           Framing{"TallBar", kFixtures + "/bar_skinned.glb", 1280, 720},
+                                           Framing{"LongBox", kFixtures + "/box_long.glb", 1280, 720},
+                                           Framing{"LongBoxPortrait", kFixtures + "/box_long.glb", 720, 1280},
+                                           Framing{"Purifier", VT_PURIFIER_GLB, 1280, 720}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
