@@ -1,5 +1,6 @@
 #include "logic_run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "viewer/input_script.hpp"
 #include "viewer/model_library.hpp"
 
 namespace vt::app {
@@ -69,6 +71,18 @@ int RunLogicOnly(const Options& o) {
         Log::Error(o.input + ": a model needs the renderer; run without --no-render, or give a scene file");
         return kExitUsage;
     }
+    if (!o.screenshot.empty() || !o.screenshotsAt.empty()) {
+        Log::Error(
+            "--no-render draws nothing, so it takes no screenshots; drop --no-render or the screenshots");
+        return kExitUsage;
+    }
+    // The script drives the logic as it drives a rendered run, at the same screen size.
+    InputScript script;
+    std::string error;
+    if (!o.inputScript.empty() && !script.Load(o.inputScript, error)) {
+        Log::Error(error);
+        return kExitUsage;
+    }
     World world;
     world.screenWidth = o.width;
     world.screenHeight = o.height;
@@ -76,11 +90,12 @@ int RunLogicOnly(const Options& o) {
     models.Install(world);
     int code = LoadStartScene(world, o);
     if (code != kExitOk) return code;
-    int frames = o.frames < 0 ? 300 : o.frames;
+    int frames = o.frames >= 0 ? o.frames : std::max(300, script.LastFrame(o.dt) + 2);
     int ran = 0;
     for (; ran < frames && !world.quitRequested(); ++ran) {
         models.BindClips();
         world.input.BeginFrame();
+        script.Feed(ran, o.dt, float(o.width), float(o.height), world.input);
         world.Step(o.dt);
     }
     world.Quit();

@@ -40,7 +40,8 @@ const char* UsageText() {
            "  --no-render             run the scene's logic only and print its log\n"
            "  --frames N              stop after N frames (default: until quit in a window, 1 headless or\n"
            "                          to the end of the input script, 300 with --no-render)\n"
-           "  --dt S                  fixed frame time in seconds (default 1/60; 0 pauses time)\n"
+           "  --dt S                  fixed frame time in seconds (default: measured in a window, at most\n"
+           "                          0.1 s; 1/60 otherwise; 0 pauses time)\n"
            "  --size WxH              screen size in pixels (default 1280x720)\n"
            "  --screenshot PATH       write a PNG after the last frame\n"
            "  --screenshot-at F:PATH  write a PNG after frame F (repeatable)\n"
@@ -175,6 +176,17 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             return false;
         }
     }
+    if (o.frames >= 0) return CheckScreenshotFrames(o, o.frames, error);
+    return true;
+}
+
+bool CheckScreenshotFrames(const Options& o, int frames, std::string& error) {
+    for (const auto& [at, path] : o.screenshotsAt)
+        if (at > frames) {
+            error = "--screenshot-at " + std::to_string(at) + ":" + path + " is past the last frame (" +
+                    std::to_string(frames) + ")";
+            return false;
+        }
     return true;
 }
 

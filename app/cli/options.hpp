@@ -40,5 +40,7 @@ enum ExitCode : int {
 // Parses argv; false with a one-line reason on bad input.
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 const char* UsageText();
+// False with the reason when a --screenshot-at frame comes after the last of `frames`.
+bool CheckScreenshotFrames(const Options& o, int frames, std::string& error);
 
 } // namespace vt::app

@@ -9,6 +9,7 @@ int RunHeadless(const app::Options& o) {
     std::unique_ptr<GlContext> ctx; // outlives the viewer's GL objects
     app::Viewer viewer;
     if (int code = viewer.Load(o); code != app::kExitOk) return code;
+    int frames = o.frames >= 0 ? o.frames : viewer.DefaultFrames();
     std::string error;
     ctx = CreateHeadlessContext(o.width, o.height, error);
     if (!ctx) {
@@ -16,7 +17,6 @@ int RunHeadless(const app::Options& o) {
         return app::kExitRenderFailed;
     }
     if (int code = viewer.Start("Headless"); code != app::kExitOk) return code;
-    int frames = o.frames >= 0 ? o.frames : viewer.DefaultFrames();
     for (int frame = 0; frame < frames; ++frame) {
         viewer.Frame(o.dt, ctx->Width(), ctx->Height());
         if (viewer.quitRequested()) break;

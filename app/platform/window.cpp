@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 namespace vt::platform {
 
 namespace {
@@ -32,25 +34,39 @@ class WindowContext final : public GlContext {
     void* NativeContext() const override { return context; }
 };
 
-} // namespace
-
-bool ProbeDisplay(std::string& error) {
+// Starts the video subsystem on a driver that shows windows to someone. Without a display the
+// window library falls back to drivers that draw nowhere; those count as no display.
+bool InitVideo(std::string& error) {
+    // Without a compositor named in the environment, probing for one only prints complaints.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: no display available (") + SDL_GetError() +
                 "); run with --headless to render offscreen";
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (name == "offscreen" || name == "dummy" || name.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "cannot open a window: no display available (only the '" + name +
+                "' video driver, which shows nothing); run with --headless to render offscreen";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ProbeDisplay(std::string& error) {
+    if (!InitVideo(error)) return false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
 }
 
 std::unique_ptr<GlContext> CreateWindowContext(const std::string& title, int width, int height,
                                                std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: no display available (") + SDL_GetError() +
-                "); run with --headless to render offscreen";
-        return nullptr;
-    }
+    if (!InitVideo(error)) return nullptr;
     auto ctx = std::make_unique<WindowContext>();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

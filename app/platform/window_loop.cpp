@@ -7,7 +7,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 
 namespace vt::platform {
 
@@ -32,17 +35,34 @@ int RunWindow(const app::Options& o) {
 
     int frames = o.frames >= 0 ? o.frames : INT_MAX;
     app::SdlInput sdlInput;
+    // The world advances by the measured frame time (a stall counts as at most 0.1 s), unless
+    // the command line fixes it.
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now(), titleAt = last;
+    int titleFrames = 0;
+    float dt = o.dt;
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event e;
         int ww = 0, wh = 0;
         SDL_GetWindowSize(ctx->Window(), &ww, &wh);
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT)
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))
                 viewer.RequestQuit();
             else
                 sdlInput.Handle(e, viewer.input(), ctx->Width(), ctx->Height(), ww, wh);
         }
-        viewer.Frame(o.dt, ctx->Width(), ctx->Height());
+        auto now = Clock::now();
+        if (!o.dtGiven && frame > 0) dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        ++titleFrames;
+        if (float shown = std::chrono::duration<float>(now - titleAt).count(); shown >= 0.5f) {
+            char title[64];
+            std::snprintf(title, sizeof title, "vitrine - %.0f fps", double(float(titleFrames) / shown));
+            SDL_SetWindowTitle(ctx->Window(), title);
+            titleAt = now;
+            titleFrames = 0;
+        }
+        viewer.Frame(dt, ctx->Width(), ctx->Height());
         viewer.Present(ctx->Width(), ctx->Height());
         ctx->Present();
         if (viewer.quitRequested()) break;

@@ -119,6 +119,11 @@ int Viewer::Load(const Options& o) {
         Log::Error(error);
         return kExitUsage;
     }
+    // A headless run's length is known now: a screenshot after its end would never be written.
+    if (o.mode == RunMode::Headless && o.frames < 0 && !CheckScreenshotFrames(o, DefaultFrames(), error)) {
+        Log::Error(error);
+        return kExitUsage;
+    }
     s.world.screenWidth = o.width;
     s.world.screenHeight = o.height;
     s.models.Install(s.world);

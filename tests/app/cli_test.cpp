@@ -385,4 +385,62 @@ TEST(AnimatedModels, AnUnknownClipIsAUsageErrorNamingTheClips) {
     EXPECT_NE(r.output.find("Bend"), std::string::npos) << r.output;
 }
 
+struct Refused {
+    const char* name;
+    const char* args; // after the program; {dir} is the scratch folder
+    const char* env;
+    int code;
+    const char* says;
+};
+
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class RefusedRuns : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedRuns, ExitWithOneLineAndNoOutput) {
+    const Refused& f = GetParam();
+    Scratch tmp(f.name);
+    std::string args = f.args;
+    for (size_t at; (at = args.find("{dir}")) != std::string::npos;)
+        args.replace(at, 5, tmp(""));
+    for (size_t at; (at = args.find("{scene}")) != std::string::npos;)
+        args.replace(at, 7, std::string(VT_SCENES_DIR) + "/orbit_showroom.json");
+    Outcome r = Vitrine(args, f.env);
+    EXPECT_EQ(r.code, f.code) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find(f.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(tmp("x.png")));
+}
+
+const Refused kRefused[] = {
+    {"ScreenshotPastTheLastFrame", "--headless --frames 3 --screenshot-at 5:{dir}x.png", "", 2,
+     "past the last frame (3)"},
+    {"ScreenshotPastTheDefaultFrames", "--headless --screenshot-at 5:{dir}x.png", "", 2,
+     "past the last frame (1)"},
+    {"NoRenderScreenshot", "{scene} --no-render --screenshot {dir}x.png", "", 2, "no screenshots"},
+    {"NoRenderMissingScript", "{scene} --no-render --input {dir}none.txt", "", 2, "none.txt"},
+    {"AnimForAScene", "--headless --anim Explode --screenshot {dir}x.png", "", 2, "--anim"},
+    // Without a display the window library falls back to a driver that shows nothing.
+    {"OffscreenDriverIsNoDisplay", "--frames 1", "env SDL_VIDEODRIVER=offscreen", 4, "--headless"},
+    {"NoDisplayAtAll", "--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 4, "--headless"},
+};
+INSTANTIATE_TEST_SUITE_P(Cli, RefusedRuns, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The logic-only run replays the input script: the orbit turns by itself five seconds after the
+// last input, so only the run with a drag sees it start.
+TEST(NoRender, PlaysTheInputScript) {
+    Scratch tmp("norender");
+    std::string scene = std::string(VT_SCENES_DIR) + "/orbit_showroom.json";
+    std::string script = tmp.Write("drag.txt", "at 0.5 drag 60%,45% -> 70%,45% over 0.3\n");
+    Outcome idle = Vitrine("'" + scene + "' --no-render --frames 420");
+    Outcome dragged = Vitrine("'" + scene + "' --no-render --frames 420 --input " + script);
+    ASSERT_EQ(idle.code, 0) << idle.output;
+    ASSERT_EQ(dragged.code, 0) << dragged.output;
+    EXPECT_EQ(idle.output.find("Auto-rotate started"), std::string::npos) << idle.output;
+    EXPECT_NE(dragged.output.find("Auto-rotate started"), std::string::npos) << dragged.output;
+}
+
 } // namespace
