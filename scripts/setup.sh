@@ -8,7 +8,7 @@ pkgs=(
   libegl-dev libgles-dev libgl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   libdraco-dev libmeshoptimizer-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
-  xvfb xdotool xauth clang-format fonts-wqy-microhei
+  xvfb xdotool xauth clang-format fonts-wqy-microhei unicode-data
 )
 missing=()
 for p in "${pkgs[@]}"; do

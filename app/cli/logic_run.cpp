@@ -11,6 +11,7 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/font_coverage.hpp"
 #include "viewer/input_script.hpp"
 #include "viewer/model_library.hpp"
 
@@ -42,6 +43,7 @@ int LoadStartScene(World& world, const Options& o) {
     fs::path strings = fs::path(o.input).parent_path() / "strings";
     if (fs::is_directory(strings, ec)) LocalizationSystem::Instance().SetStringsDirectory(strings.string());
     if (!LoadSceneFromFile(world, o.input, true)) return kExitLoadFailed;
+    CheckUiFontCoverage(world, LocalizationSystem::Instance().stringsDirectory());
     std::vector<SceneObject*> roots;
     world.RootObjects(roots);
     Log::Info("Loaded scene " + o.input + " (" + std::to_string(roots.size()) + " root objects)");

@@ -26,25 +26,6 @@ ImU32 ToImColor(Color c) {
         int(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), int(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f));
 }
 
-// Text placed in a rectangle by the style's alignment.
-void AlignedText(ImDrawList* dl, const Rect& r, std::string_view text, const DebugStyle& s, float inset = 4) {
-    if (text.empty()) return;
-    ImFont* font = ImGui::GetFont();
-    float size = float(std::max(6, s.fontSize));
-    const char* b = text.data();
-    const char* e = b + text.size();
-    ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, r.width - 2 * inset, b, e);
-    int a = int(s.alignment);
-    float x = a % 3 == 0   ? r.x + inset
-              : a % 3 == 1 ? r.x + (r.width - ts.x) * 0.5f
-                           : r.x + r.width - ts.x - inset;
-    float y = a / 3 == 0   ? r.y + inset
-              : a / 3 == 1 ? r.y + (r.height - ts.y) * 0.5f
-                           : r.y + r.height - ts.y - inset;
-    ImVec4 clip(r.x, r.y, r.x + r.width, r.y + r.height);
-    dl->AddText(font, size, ImVec2(x, y), ToImColor(s.textColor), b, e, r.width - 2 * inset, &clip);
-}
-
 Color Lighter(Color c, float k) {
     return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
 }
@@ -52,7 +33,6 @@ Color Lighter(Color c, float k) {
 } // namespace
 
 DebugUi::~DebugUi() {
-    Text::SetMeasureHook(nullptr);
     if (!context_) return;
     ImGui::SetCurrentContext(context_);
     if (glReady_) ImGui_ImplOpenGL3_Shutdown();
@@ -65,35 +45,17 @@ DebugUi::DebugUi() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    // One font for every script the presentations use: Latin and Greek from DejaVu, Chinese
-    // from WenQuanYi Micro Hei merged in. Baked large so small sizes stay crisp when scaled.
+    // Texts are drawn by the text painter with the engine's UI font; ImGui's own font is left
+    // only for the numbers on sliders.
     std::error_code ec;
     const char* latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    const char* cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-    const float bake = 20.0f;
     if (std::filesystem::exists(latin, ec))
-        io.Fonts->AddFontFromFileTTF(latin, bake);
+        io.Fonts->AddFontFromFileTTF(latin, 16.0f);
     else
         io.Fonts->AddFontDefault();
-    if (std::filesystem::exists(cjk, ec)) {
-        ImFontConfig merge;
-        merge.MergeMode = true;
-        io.Fonts->AddFontFromFileTTF(cjk, bake, &merge, io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
-    }
     io.Fonts->Build();
     ImGui::StyleColorsDark();
     actions_.reserve(16);
-    ImGuiContext* ctx = context_;
-    Text::SetMeasureHook([ctx](std::string_view text, int fontSize, float wrapWidth) {
-        ImGuiContext* previous = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(ctx);
-        ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-        ImVec2 s =
-            font->CalcTextSizeA(float(std::max(1, fontSize)), FLT_MAX, wrapWidth > 0 ? wrapWidth : 0.0f,
-                                text.data(), text.data() + text.size());
-        ImGui::SetCurrentContext(previous);
-        return Vec2{s.x, s.y};
-    });
 }
 
 bool DebugUi::Init(std::string& error) {
@@ -137,7 +99,6 @@ void DebugUi::DrawScreenUi(render::Renderer& renderer, const World& world,
     if (ui_.items().empty()) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     float h = float(renderer.Height());
-    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     for (const UiDrawItem& it : ui_.items()) {
         ImVec2 p[4];
         for (int i = 0; i < 4; ++i)
@@ -165,8 +126,7 @@ void DebugUi::DrawScreenUi(render::Renderer& renderer, const World& world,
         }
         case UiDrawItem::Kind::Text: {
             if (!it.text || it.text->empty()) break;
-            // Laid out from the upper-left corner, wrapped at the element's width.
-            float width = std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
+            // Laid out as the UI toolkit measured it: in canvas units, wrapped at the element's width.
             ImVec2 lo(std::min({p[0].x, p[1].x, p[2].x, p[3].x}), std::min({p[0].y, p[1].y, p[2].y, p[3].y}));
             ImVec2 hi(std::max({p[0].x, p[1].x, p[2].x, p[3].x}), std::max({p[0].y, p[1].y, p[2].y, p[3].y}));
             ImVec4 clip(lo.x, lo.y, hi.x, hi.y);
@@ -176,14 +136,21 @@ void DebugUi::DrawScreenUi(render::Renderer& renderer, const World& world,
                 clip.y = std::max(clip.y, h - it.clip.y - it.clip.height);
                 clip.w = std::min(clip.w, h - it.clip.y);
             }
-            const char* b = it.text->data();
-            dl->AddText(font, float(std::max(1, it.fontSize)) * it.scale, p[1], col, b, b + it.text->size(),
-                        width, &clip);
+            Rect box{p[1].x, p[1].y, std::hypot(p[2].x - p[1].x, p[2].y - p[1].y),
+                     std::hypot(p[1].x - p[0].x, p[1].y - p[0].y)};
+            text_.Draw(dl, *it.text, float(it.fontSize), it.scale, box, it.alignment, col, clip);
             break;
         }
         }
         if (it.clipped) dl->PopClipRect();
     }
+}
+
+void DebugUi::DebugText(ImDrawList* dl, const Rect& r, std::string_view text, const DebugStyle& s,
+                        float inset) {
+    ImVec4 clip(r.x, r.y, r.x + r.width, r.y + r.height);
+    text_.Draw(dl, text, float(std::max(6, s.fontSize)), 1, r, s.alignment, ToImColor(s.textColor), clip,
+               true, inset);
 }
 
 bool DebugUi::Take(DebugCallKind kind, const DebugCall& call, float* value) {
@@ -250,17 +217,17 @@ void DebugUi::Render(render::Renderer& renderer, const World& world,
             dl->AddRectFilled(a, b, ToImColor(c.style.background), 4.0f);
             DebugStyle title = c.style;
             title.alignment = DebugAlign::UpperCenter;
-            AlignedText(dl, r, c.text, title);
+            DebugText(dl, r, c.text, title);
             break;
         }
         case DebugCallKind::WindowEnd:
             break;
         case DebugCallKind::Box:
             dl->AddRectFilled(a, b, ToImColor(c.style.background), 3.0f);
-            AlignedText(dl, r, c.text, c.style);
+            DebugText(dl, r, c.text, c.style);
             break;
         case DebugCallKind::Label:
-            AlignedText(dl, r, c.text, c.style, 0);
+            DebugText(dl, r, c.text, c.style, 0);
             break;
         case DebugCallKind::Button: {
             // Clicks come from the pointer's own press and release, not ImGui's once-a-frame
@@ -271,7 +238,7 @@ void DebugUi::Render(render::Renderer& renderer, const World& world,
             else if (pointer_.Over(r) && !world.input.pointerIsTouch())
                 bg = Lighter(bg, 0.18f);
             dl->AddRectFilled(a, b, ToImColor(bg), 3.0f);
-            AlignedText(dl, r, c.text, c.style);
+            DebugText(dl, r, c.text, c.style);
             if (pointer_.Clicked(r)) actions_.push_back({DebugCallKind::Button, c.text, c.occurrence, 0});
             break;
         }
@@ -287,7 +254,7 @@ void DebugUi::Render(render::Renderer& renderer, const World& world,
                 dl->AddRectFilled(ImVec2(ba.x + 4, ba.y + 4), ImVec2(bb.x - 4, bb.y - 4),
                                   ToImColor({0.35f, 0.75f, 1.0f, 1}), 2.0f);
             Rect tr{r.x + box + 8, r.y, r.width - box - 8, r.height};
-            AlignedText(dl, tr, c.text, c.style, 0);
+            DebugText(dl, tr, c.text, c.style, 0);
             if (pointer_.Clicked(r)) actions_.push_back({DebugCallKind::Toggle, c.text, c.occurrence, 0});
             break;
         }
@@ -329,6 +296,7 @@ void DebugUi::Render(render::Renderer& renderer, const World& world,
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, renderer.Width(), renderer.Height());
     platform::SetFramebufferSrgb(false);
+    text_.Upload();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     platform::SetFramebufferSrgb(true);
 }

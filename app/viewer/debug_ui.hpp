@@ -6,6 +6,7 @@
 #include "engine/debug/debug_draw.hpp"
 #include "engine/debug/debug_pointer.hpp"
 #include "engine/ui/draw_list.hpp"
+#include "text_painter.hpp"
 
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 struct ImGuiContext;
+struct ImDrawList;
 
 namespace vt {
 class World;
@@ -51,6 +53,8 @@ class DebugUi : public DebugBackend {
         int occurrence;
         float value;
     };
+    void DebugText(ImDrawList* dl, const Rect& r, std::string_view text, const DebugStyle& s,
+                   float inset = 4);
     bool Take(DebugCallKind kind, const DebugCall& call, float* value);
     void DrawScreenUi(render::Renderer& renderer, const World& world,
                       const std::vector<std::string>& spriteDirs);
@@ -66,6 +70,7 @@ class DebugUi : public DebugBackend {
     bool glReady_ = false;
     std::vector<Action> actions_;
     DebugPointer pointer_;
+    TextPainter text_;
 };
 
 } // namespace vt::app

@@ -73,6 +73,7 @@ void UiDrawList::Walk(const SceneObject& o, bool clipped, Rect clip) {
                 item.text = &text->text;
                 item.fontSize = text->fontSize;
                 item.scale = o.lossyScale().y;
+                item.alignment = text->alignment;
             }
             items_.push_back(item);
         }

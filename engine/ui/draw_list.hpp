@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/math/vec.hpp"
+#include "engine/ui/text_anchor.hpp"
 
 namespace vt {
 
@@ -23,8 +24,9 @@ struct UiDrawItem {
     const std::string* text = nullptr; // Text: the string, wrapped inside the corners
     int fontSize = 0;                  // Text: canvas units
     float scale = 1;                   // Text: screen pixels per canvas unit, the element's scale included
-    bool clipped = false;              // when set, draw only inside `clip`
-    Rect clip;                         // screen pixels
+    TextAnchor alignment = TextAnchor::UpperLeft; // Text: where the lines sit inside the corners
+    bool clipped = false;                         // when set, draw only inside `clip`
+    Rect clip;                                    // screen pixels
     const SceneObject* object = nullptr;
 };
 

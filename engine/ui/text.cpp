@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/scene_object.hpp"
+#include "engine/text/text.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace vt {
@@ -22,7 +23,11 @@ void Text::SetMeasureHook(TextMeasureFn measure) {
 }
 
 Vec2 Text::Measure(std::string_view text, int fontSize, float wrapWidth) {
-    return Hook() ? Hook()(text, fontSize, wrapWidth) : DefaultMeasure(text, fontSize, wrapWidth);
+    if (Hook()) return Hook()(text, fontSize, wrapWidth);
+    // The font the viewer draws with, so logic-only runs lay out as the screen shows.
+    const text::Font& font = text::UiFont();
+    if (font.loaded()) return text::Measure(font, text, static_cast<float>(std::max(fontSize, 0)), wrapWidth);
+    return DefaultMeasure(text, fontSize, wrapWidth);
 }
 
 Vec2 Text::DefaultMeasure(std::string_view text, int fontSize, float wrapWidth) {

@@ -5,6 +5,7 @@
 
 #include "engine/math/vec.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/ui/text_anchor.hpp"
 
 namespace vt {
 
@@ -12,15 +13,17 @@ class SceneObject;
 class RectTransform;
 
 // Measures laid-out text: the size of `text` at `fontSize`, wrapped at `wrapWidth` (no wrapping
-// when it is 0 or less). The engine has no fonts; the viewer installs its font's metrics.
+// when it is 0 or less).
 using TextMeasureFn = std::function<Vec2(std::string_view text, int fontSize, float wrapWidth)>;
 
-// A UI text: a string drawn in a colour, wrapped inside its rect transform when it has one.
+// A UI text: a string drawn in a colour, wrapped inside its rect transform when it has one and
+// placed in it by `alignment`, each line on its own (centred lines centre one by one).
 class Text : public Component {
   public:
     std::string text;
     Color color = Color::White();
     int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
     // Whether the text catches the pointer.
     bool raycastTarget = false;
 
@@ -39,7 +42,8 @@ class Text : public Component {
     // The size of the last layout.
     Vec2 generatedSize() const { return generated_; }
 
-    // The metrics every text uses; null restores the default.
+    // The metrics every text uses; null restores the default, the UI font's (the stand-in
+    // metrics below when no font could be read).
     static void SetMeasureHook(TextMeasureFn measure);
     static Vec2 Measure(std::string_view text, int fontSize, float wrapWidth);
     // Deterministic stand-in metrics: every character advances 0.5 x font size, lines are 1.2 x

@@ -22,6 +22,7 @@ void RegisterUiTypes(Registry& r) {
         .Field("text", &Text::text)
         .Field("color", &Text::color)
         .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
         .Field("raycastTarget", &Text::raycastTarget)
         .Op("SetText", &Text::SetText);
 

@@ -100,10 +100,10 @@ TEST_F(CanvasFixture, VerticalGroupStacksChildrenAndFitterTakesThePreferredHeigh
     // A group controlling child heights uses their preferred heights (a text here).
     group->childControlHeight = true;
     auto* text = a->object().AddComponent<Text>();
-    text->fontSize = 10; // 12 units per line, 5 per character
+    text->fontSize = 10;
     text->text = "one two";
     LayoutRebuilder::ForceRebuildLayoutImmediate(list);
-    EXPECT_FLOAT_EQ(a->size().y, 12);
+    EXPECT_FLOAT_EQ(a->size().y, Text::Measure("one two", 10, 300).y);
     EXPECT_FLOAT_EQ(b->size().y, 0); // no content, no preferred height
 }
 
@@ -127,6 +127,8 @@ TEST(TextMetrics, DefaultMetricWrapsAtSpacesAndTheHookReplacesIt) {
         Vec2 s = Text::DefaultMeasure(c.text, 10, c.wrap);
         EXPECT_EQ(s, c.size) << c.text << " at " << c.wrap;
     }
+    // The stand-in metric here, so the sizes below are known.
+    Text::SetMeasureHook(&Text::DefaultMeasure);
     World world;
     SceneObject* o = world.CreateObject("Label");
     o->AddComponent<RectTransform>()->SetSizeDelta({30, 12});
@@ -143,7 +145,8 @@ TEST(TextMetrics, DefaultMetricWrapsAtSpacesAndTheHookReplacesIt) {
     });
     EXPECT_FLOAT_EQ(t->preferredHeight(), 11);
     Text::SetMeasureHook(nullptr);
-    EXPECT_FLOAT_EQ(t->preferredHeight(), 24);
+    // Without a hook, texts measure with the UI font the viewer draws with.
+    EXPECT_FLOAT_EQ(t->preferredHeight(), Text::Measure("hello world", 10, 30).y);
 }
 
 } // namespace

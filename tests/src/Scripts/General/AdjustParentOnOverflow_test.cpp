@@ -56,7 +56,7 @@ TEST_F(Overflow, TheBoxGrowsWithAnOverflowingTextAndTheListIsLaidOutAtOnce) {
 
     // The language switch refreshes the binding, which checks again.
     LocalizationSystem::Instance().SetSelectedLocale({"de"});
-    float h = Text::DefaultMeasure(text->text, 14, 200).y;
+    float h = Text::Measure(text->text, 14, 200).y; // with the font that is drawn
     ASSERT_GT(h, 18);
     EXPECT_FLOAT_EQ(box->size().y, h);
     EXPECT_NEAR(below->anchoredPosition().y, -(h + 15), 1e-3f); // rebuilt without a frame

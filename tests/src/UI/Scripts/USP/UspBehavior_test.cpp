@@ -7,7 +7,7 @@ namespace vt {
 namespace {
 
 // A list of two selling-point panels 300 wide: a 40-unit header carrying the outline and a
-// content box fitted around a one-line text (16.8 units at font size 14).
+// content box fitted around a one-line text (one line of the UI font at size 14).
 struct Usp : UiTest {
     struct Panel {
         UspBehavior* usp;
@@ -49,7 +49,7 @@ struct Usp : UiTest {
     }
 };
 
-constexpr float kFull = 40 + 16.8f;
+const float kFull = 40 + Text::Measure("hello", 14, 300).y;
 
 TEST_F(Usp, APanelKeepsItsLaidOutSizeThenCollapsesWithItsContentFadingOut) {
     a = Make("A");

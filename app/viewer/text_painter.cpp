@@ -1,0 +1,82 @@
+#include "text_painter.hpp"
+
+#include "app/platform/gl.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::app {
+
+TextPainter::~TextPainter() {
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, float scale, Rect box,
+                       TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap, float inset) {
+    const text::Font& font = text::UiFont();
+    if (text.empty() || !font.loaded() || !(scale > 0) || !(fontSize > 0)) return;
+    float innerW = std::max(0.0f, box.width - 2 * inset);
+    text::LayOut(font, text, fontSize, wrap ? innerW / scale : 0, layout_);
+    int a = static_cast<int>(alignment);
+    float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
+    Vec2 inner{innerW / scale, std::max(0.0f, box.height - 2 * inset) / scale};
+    float pixels = fontSize * scale;
+    int baked = std::max(1, static_cast<int>(std::lround(pixels)));
+    float k = pixels / static_cast<float>(baked); // the bitmap's size to the size drawn
+    if (!texture_) Create();
+    ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
+    dl->PushClipRect(ImVec2(clip.x, clip.y), ImVec2(clip.z, clip.w), true);
+    dl->PushTextureID(id);
+    for (size_t l = 0; l < layout_.lines.size(); ++l) {
+        const text::Line& line = layout_.lines[l];
+        Vec2 o = text::LineOrigin(layout_, l, inner, ax, ay);
+        float x = box.x + inset + o.x * scale;
+        float baseline = box.y + inset + (o.y + font.ascent() * fontSize) * scale;
+        text::DecodeUtf8(text.substr(line.begin, line.end - line.begin), cps_);
+        for (char32_t c : cps_) {
+            if (c != ' ' && c != '\t') {
+                text::GlyphAtlas::Glyph g = atlas_.Get(font, c, baked);
+                if (g.x1 > g.x0) {
+                    dl->PrimReserve(6, 4);
+                    dl->PrimRectUV(ImVec2(x + g.x0 * k, baseline + g.y0 * k),
+                                   ImVec2(x + g.x1 * k, baseline + g.y1 * k), ImVec2(g.u0, g.v0),
+                                   ImVec2(g.u1, g.v1), colour);
+                }
+            }
+            x += font.Advance(c) * pixels;
+        }
+    }
+    dl->PopTextureID();
+    dl->PopClipRect();
+}
+
+void TextPainter::Create() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    uploaded_ = 0;
+}
+
+void TextPainter::Upload() {
+    if (!texture_) Create();
+    if (uploaded_ == atlas_.version()) return;
+    // White glyphs whose alpha is the coverage: the vertex colour tints them.
+    const std::vector<uint8_t>& px = atlas_.pixels();
+    rgba_.resize(px.size() * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        rgba_[i * 4] = rgba_[i * 4 + 1] = rgba_[i * 4 + 2] = 255;
+        rgba_[i * 4 + 3] = px[i];
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.size(), atlas_.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba_.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    uploaded_ = atlas_.version();
+}
+
+} // namespace vt::app

@@ -1,0 +1,59 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/text.hpp"
+
+namespace vt::text {
+
+GlyphAtlas::GlyphAtlas(int size) : size_(std::max(64, size)) {
+    pixels_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
+}
+
+void GlyphAtlas::Clear() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    entries_.clear();
+    penX_ = penY_ = 1;
+    rowHeight_ = 0;
+    ++version_;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, char32_t c, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, size_ / 4);
+    uint64_t key = (static_cast<uint64_t>(c) << 16) | static_cast<uint64_t>(pixelSize);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, uint64_t k) { return e.key < k; });
+    if (it != entries_.end() && it->key == key) return it->glyph;
+
+    Font::Bitmap b;
+    font.Rasterise(c, static_cast<float>(pixelSize), b, nullptr, 0);
+    if (penX_ + b.width + 1 > size_) { // next row
+        penX_ = 1;
+        penY_ += rowHeight_ + 1;
+        rowHeight_ = 0;
+    }
+    if (penY_ + b.height + 1 > size_) { // full: start again
+        Clear();
+        return Get(font, c, pixelSize);
+    }
+    uint8_t* dest =
+        pixels_.data() + static_cast<size_t>(penY_) * static_cast<size_t>(size_) + static_cast<size_t>(penX_);
+    font.Rasterise(c, static_cast<float>(pixelSize), b, dest, size_);
+    float inv = 1.0f / static_cast<float>(size_);
+    Glyph g;
+    g.u0 = static_cast<float>(penX_) * inv;
+    g.v0 = static_cast<float>(penY_) * inv;
+    g.u1 = static_cast<float>(penX_ + b.width) * inv;
+    g.v1 = static_cast<float>(penY_ + b.height) * inv;
+    g.x0 = static_cast<float>(b.left);
+    g.y0 = static_cast<float>(b.top);
+    g.x1 = static_cast<float>(b.left + b.width);
+    g.y1 = static_cast<float>(b.top + b.height);
+    penX_ += b.width + 1;
+    rowHeight_ = std::max(rowHeight_, b.height);
+    if (b.width > 0) ++version_;
+    it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                          [](const Entry& e, uint64_t k) { return e.key < k; });
+    return entries_.insert(it, {key, g})->glyph;
+}
+
+} // namespace vt::text

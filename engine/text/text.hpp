@@ -1,0 +1,115 @@
+#pragma once
+// Text for the screen UI: fonts, line breaking, layout and a glyph atlas, shared by measuring and
+// drawing so that a text takes the same room in logic-only runs, in the window and on the web.
+// Standard library and stb_truetype only.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/vec.hpp"
+
+namespace vt::text {
+
+// UTF-8 to code points; a malformed sequence becomes U+FFFD. `offsets`, when given, receives the
+// byte offset of each code point and, last, the text's length.
+void DecodeUtf8(std::string_view s, std::vector<char32_t>& out, std::vector<uint32_t>* offsets = nullptr);
+
+// Whether a line may break before a character, by the Unicode line-breaking rules (UAX #14).
+enum class Break : uint8_t { Prohibited, Allowed, Mandatory };
+// out[i] is the break before text[i]; out[0] is Prohibited.
+void LineBreaks(std::span<const char32_t> text, std::vector<Break>& out);
+
+// A chain of font files: each character is drawn by the first font that has it.
+class Font {
+  public:
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Loads the files in order, skipping (with a warning) those that cannot be read; false when
+    // none could.
+    bool Load(const std::vector<std::string>& paths);
+    bool loaded() const;
+    bool HasGlyph(char32_t c) const;
+    // Advance of a character at font size 1; a character no font has advances as the first font's
+    // missing-glyph box.
+    float Advance(char32_t c) const;
+    // Line height and the baseline's depth below the line's top, at font size 1.
+    float lineHeight() const { return 1.0f; }
+    float ascent() const;
+    // The characters of `text` no font has, each once, in order of appearance; line breaks and
+    // other controls are not asked for.
+    void Missing(std::string_view text, std::u32string& out) const;
+
+    struct Bitmap {
+        int width = 0, height = 0;
+        int left = 0, top = 0; // offset of the bitmap's top-left from the pen on the baseline, y down
+    };
+    // Draws `c` at `pixelSize` into `dest` (one byte of coverage per pixel, `stride` bytes a row,
+    // room for `bitmap.width` x `bitmap.height` as measured first with `dest` null).
+    void Rasterise(char32_t c, float pixelSize, Bitmap& bitmap, uint8_t* dest, int stride) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The UI's font: DejaVu Sans, with WenQuanYi Micro Hei for Chinese, loaded on first use from the
+// system's font folders or from the files set before.
+const Font& UiFont();
+void SetUiFontFiles(std::vector<std::string> paths);
+std::vector<std::string> DefaultUiFontFiles();
+
+struct Line {
+    uint32_t begin = 0, end = 0; // bytes of the line in the text, its line break excluded
+    float width = 0;             // without trailing spaces
+};
+struct Layout {
+    std::vector<Line> lines;
+    float width = 0, height = 0, lineHeight = 0;
+};
+// Lays `text` out at `fontSize`, wrapped at `wrapWidth` (not at all when it is 0 or less): lines
+// end at mandatory breaks and, when full, at the last break opportunity; a word longer than a
+// line breaks between characters. Reuses the memory of `out`.
+void LayOut(const Font& font, std::string_view text, float fontSize, float wrapWidth, Layout& out);
+// The top-left corner of line `i` inside a `box` (its size, in the layout's units, y down) when
+// the lines are aligned by fractions of the free room: `ax` 0 left, 0.5 centred, 1 right; `ay`
+// likewise from the top for the block of lines. Each line is aligned on its own.
+Vec2 LineOrigin(const Layout& layout, size_t i, Vec2 box, float ax, float ay);
+// The size of the layout; uses scratch memory kept by the thread.
+Vec2 Measure(const Font& font, std::string_view text, float fontSize, float wrapWidth);
+
+// Glyphs rasterised at whole pixel sizes into one square coverage bitmap, packed in rows. When it
+// is full it starts again empty.
+class GlyphAtlas {
+  public:
+    explicit GlyphAtlas(int size = 1024);
+    struct Glyph {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // in the atlas, v down
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the pen on the baseline, y down
+    };
+    // The glyph of `c` at `pixelSize`, rasterised on first use.
+    Glyph Get(const Font& font, char32_t c, int pixelSize);
+    int size() const { return size_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Changes whenever pixels change, for backends that upload the atlas.
+    uint64_t version() const { return version_; }
+
+  private:
+    struct Entry {
+        uint64_t key;
+        Glyph glyph;
+    };
+    void Clear();
+    int size_;
+    std::vector<uint8_t> pixels_;
+    std::vector<Entry> entries_; // sorted by key
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    uint64_t version_ = 1;
+};
+
+} // namespace vt::text

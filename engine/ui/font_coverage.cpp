@@ -1,0 +1,74 @@
+#include "engine/ui/font_coverage.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/localization/string_table.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/text/text.hpp"
+#include "engine/ui/text.hpp"
+
+namespace vt {
+namespace {
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string CheckUiFontCoverage(const World& world, const std::string& stringsDirectory) {
+    const text::Font& font = text::UiFont();
+    if (!font.loaded()) return {};
+    std::u32string missing;
+    world.ForEach<Text>([&](Text* t) { font.Missing(t->text, missing); });
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(stringsDirectory, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::ifstream in(f);
+        Json doc = Json::parse(in, nullptr, false);
+        std::string error;
+        auto set = doc.is_discarded() ? nullptr : StringTableSet::FromJson(f.stem().string(), doc, error);
+        if (!set) continue; // the localization service reports broken tables
+        for (const std::string& locale : set->locales)
+            if (const StringTable* table = set->TableFor(locale))
+                for (const auto& [key, value] : table->entries())
+                    font.Missing(value, missing);
+    }
+    if (missing.empty()) return {};
+    std::string chars, names;
+    for (char32_t c : missing) {
+        AppendUtf8(c, chars);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        if (!names.empty()) names += ", ";
+        AppendUtf8(c, names);
+        names += std::string(" (") + code + ")";
+    }
+    Log::Warning("The UI font has no glyph for " + names + "; these draw as boxes.");
+    return chars;
+}
+
+} // namespace vt

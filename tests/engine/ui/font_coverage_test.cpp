@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/text/text.hpp"
+#include "engine/ui/font_coverage.hpp"
+#include "engine/ui/text.hpp"
+
+namespace vt {
+namespace {
+
+TEST(FontCoverage, AWarningNamesEveryCharacterTheFontLacksInTextsAndTables) {
+    if (!text::UiFont().loaded()) GTEST_SKIP() << "no UI font installed";
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / "font_coverage_strings";
+    fs::create_directories(dir);
+    // U+E000 and U+F8FF are private-use characters no font of ours has.
+    std::ofstream(dir / "T.json") << R"({"locales": ["en", "zh"], "entries": {"k": {"en": "ok", )"
+                                  << R"("zh": "\u5c4f\u8936\ue000"}}})";
+    World world;
+    world.CreateObject("Label")->AddComponent<Text>()->text = "caf\xc3\xa9 \xef\xa3\xbf";
+    LogCapture log;
+    EXPECT_EQ(CheckUiFontCoverage(world, dir.string()), "\xef\xa3\xbf\xee\x80\x80");
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.Entries()[0].message.find("U+F8FF"), std::string::npos) << log.Entries()[0].message;
+    EXPECT_NE(log.Entries()[0].message.find("U+E000"), std::string::npos);
+
+    // Everything covered, or no tables at all: silent.
+    world.FindByPath("Label")->GetComponent<Text>()->text = "fine";
+    EXPECT_EQ(CheckUiFontCoverage(world, (dir / "none").string()), "");
+    EXPECT_EQ(log.Entries().size(), 1u);
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace vt
