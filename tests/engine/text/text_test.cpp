@@ -33,24 +33,21 @@ std::string Marked(const std::string& marked) {
 }
 
 TEST(LineBreaking, FollowsTheUnicodeRules) {
-    const char*
-        cases
-            [] =
-                {
-                    "hello |world",
-                    "well-|known |(see |p. |4)", // after a hyphen; never after "(" or before ")"
-                    "1.5 |kg, |$20 |or |20%",    // numbers keep their signs and separators
-                    "a\n!b\r\n!c",               // mandatory breaks, CR LF as one
-                    "\xe4\xb8\xad|\xe6\x96\x87\xe3\x80\x82|\xe5\x8f\xa5|\xe5\xad\x90", // 中|文。|句|子
-                    "\xe3\x80\x8c\xe5\xbc\x95|\xe7\x94\xa8\xe3\x80\x8d\xef\xbc\x81|\xe5\xa5\xbd", // 「引|用」！|好
-                    "\xe8\xb4\xa8|\xe9\x87\x8f|\xef\xbc\x88\xe5\x85\xac|\xe6\x96\xa4\xef\xbc\x89|"
-                    "\xe5\xa5\xbd",           // 质|量|（公|斤）|好
-                                              // inside
-                                              // （…）'s
-                                              // edges
-                    "x\xc2\xa0y |z",          // a no-break space holds
-                    "e\xcc\x81t\xc3\xa9 |ok", // a combining mark stays on its letter
-                };
+    const char* cases[] = {
+        "hello |world",
+        "well-|known |(see |p. |4)", // after a hyphen; never after "(" or before ")"
+        "1.5 |kg, |$20 |or |20%",    // numbers keep their signs and separators
+        "a\n!b\r\n!c",               // mandatory breaks, CR LF as one
+        "\xe4\xb8\xad|\xe6\x96\x87\xe3\x80\x82|\xe5\x8f\xa5|\xe5\xad\x90",            // 中|文。|句|子
+        "\xe3\x80\x8c\xe5\xbc\x95|\xe7\x94\xa8\xe3\x80\x8d\xef\xbc\x81|\xe5\xa5\xbd", // 「引|用」！|好
+        "\xe8\xb4\xa8|\xe9\x87\x8f|\xef\xbc\x88\xe5\x85\xac|\xe6\x96\xa4\xef\xbc\x89|"
+        "\xe5\xa5\xbd",           // 质|量|（公|斤）|好
+                                  // inside
+                                  // （…）'s
+                                  // edges
+        "x\xc2\xa0y |z",          // a no-break space holds
+        "e\xcc\x81t\xc3\xa9 |ok", // a combining mark stays on its letter
+    };
     for (const char* c : cases)
         EXPECT_EQ(Marked(c), c);
 }
