@@ -38,9 +38,10 @@ nlohmann::json ModelPresentation(const std::string& templatePath, const std::str
         around.Add(bounds.Center() - shift);
         return std::max(d, render::FramingDistance(around, rotation, fov, aspect, 0.95f, 0.95f));
     };
-    // The template's views frame a product of this size around this point.
-    const Vec3 refCenter{0, 0.6f, 0};
-    const float refRadius = 1.5f;
+    // The template's views frame a product of this size around this point (the orbit showroom's
+    // purifier: its front view stands 2.35 from a target at 0.45, as 5 from a radius of 1.5).
+    const Vec3 refCenter{0, 0.45f, 0};
+    const float refRadius = 0.705f;
     Vec3 c = bounds.valid ? bounds.Center() : Vec3{};
     float s = std::max(bounds.Radius(), 1e-3f) / refRadius;
     json scene;

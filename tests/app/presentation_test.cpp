@@ -1,4 +1,5 @@
 // A bare model's presentation as the viewer's camera sees it: framed from its bounds.
+#include "../support/screen_ui.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -24,6 +25,31 @@ void PrintTo(const Framing& f, std::ostream* os) {
     *os << f.name;
 }
 
+// The screen box of every mesh's world bounds as `cam` sees it.
+struct Frame {
+    bool any = false, behind = false;
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+};
+Frame Project(World& world, const Camera& cam) {
+    Frame fr;
+    vt::Bounds b;
+    world.ForEach<MeshRenderer>([&](MeshRenderer* r) {
+        vt::Bounds w = r->WorldBounds();
+        if (!fr.any) b = w;
+        b.Encapsulate(w.min);
+        b.Encapsulate(w.max);
+        fr.any = true;
+    });
+    for (int k = 0; k < 8; ++k) {
+        Vec3 s = cam.WorldToScreenPoint(
+            {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
+        fr.behind = fr.behind || s.z <= 0;
+        fr.x0 = std::min(fr.x0, s.x), fr.x1 = std::max(fr.x1, s.x);
+        fr.y0 = std::min(fr.y0, s.y), fr.y1 = std::max(fr.y1, s.y);
+    }
+    return fr;
+}
+
 class ModelFraming : public ::testing::TestWithParam<Framing> {};
 
 TEST_P(ModelFraming, BoundsInsideTheFrameFillingAtLeastHalfTheTighterDimension) {
@@ -41,23 +67,10 @@ TEST_P(ModelFraming, BoundsInsideTheFrameFillingAtLeastHalfTheTighterDimension) 
         world.Step(1.0f / 60.0f);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
-    vt::Bounds b;
-    bool any = false;
-    world.ForEach<MeshRenderer>([&](MeshRenderer* r) {
-        vt::Bounds w = r->WorldBounds();
-        if (!any) b = w;
-        b.Encapsulate(w.min);
-        b.Encapsulate(w.max);
-        any = true;
-    });
-    ASSERT_TRUE(any);
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (int k = 0; k < 8; ++k) {
-        Vec3 s = cam->WorldToScreenPoint(
-            {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
-        ASSERT_GT(s.z, 0) << "a corner is behind the camera";
-        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
-    }
+    Frame fr = Project(world, *cam);
+    ASSERT_TRUE(fr.any);
+    ASSERT_FALSE(fr.behind) << "a corner is behind the camera";
+    float x0 = fr.x0, x1 = fr.x1, y0 = fr.y0, y1 = fr.y1;
     EXPECT_GE(x0, 0);
     EXPECT_LE(x1, float(f.width));
     EXPECT_GE(y0, 0);
@@ -72,6 +85,31 @@ TEST_P(ModelFraming, BoundsInsideTheFrameFillingAtLeastHalfTheTighterDimension) 
     Vec3 fwd = cam->object().forward();
     EXPECT_GT(std::fabs(fwd.x), 0.2f);
     EXPECT_LT(fwd.y, -0.1f);
+}
+
+// The template's other views frame the model as the front one does: tapped on screen, the side
+// and top views keep it whole and large.
+TEST(ModelViews, SideAndTopFrameTheModelLikeTheFront) {
+    app::Options o;
+    o.input = std::string(VT_FIXTURES_DIR) + "/shape.glb";
+    o.mode = app::RunMode::Headless;
+    o.width = 1280;
+    o.height = 720;
+    o.anim = "none";
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    World& world = viewer.world();
+    SimInput sim(world);
+    sim.Step(30);
+    for (const char* view : {"Canvas/ViewBar/View_Side", "Canvas/ViewBar/View_Top"}) {
+        ASSERT_TRUE(vt::testing::TapControl(sim, view));
+        sim.Step(90);
+        Frame fr = Project(world, *Camera::main());
+        ASSERT_FALSE(fr.behind) << view;
+        EXPECT_TRUE(fr.x0 >= 0 && fr.x1 <= 1280 && fr.y0 >= 0 && fr.y1 <= 720)
+            << view << ": x " << fr.x0 << ".." << fr.x1 << ", y " << fr.y0 << ".." << fr.y1;
+        EXPECT_GT(std::max((fr.x1 - fr.x0) / 1280, (fr.y1 - fr.y0) / 720), 0.3f) << view;
+    }
 }
 
 const std::string kFixtures = VT_FIXTURES_DIR;

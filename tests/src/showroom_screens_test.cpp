@@ -275,6 +275,43 @@ TEST_P(AtSize, ShowroomViewsOffsetLanguagesModesAndParts) {
     ExpectNoWarnings();
 }
 
+// The showroom's gestures feel alive: a wheel notch and a pinch zoom visibly, a pan glides home
+// over about a second, and dragging the view up never takes the camera below the floor.
+TEST_P(AtSize, ShowroomGesturesZoomVisiblyPanGlidesHomeAndTheOrbitStaysAboveTheFloor) {
+    if (!Load("showroom", GetParam())) GTEST_SKIP() << "built without the model loader";
+    Size size = GetParam();
+    Vec2 middle{size.width * 0.5f, size.height * 0.5f};
+    FreeLookCamera* front = CameraController::Instance()->cameraViews()[0].get();
+    float r0 = front->orbit(1).radius;
+    sim.input().SetMousePresent(true);
+    sim.MouseMove(middle);
+    sim.Step();
+    sim.Wheel(1);
+    sim.Step(60);
+    EXPECT_LT(front->orbit(1).radius, r0 * 0.93f); // one notch: about a tenth closer
+    float r1 = front->orbit(1).radius;
+    float d = std::sqrt(float(size.width * size.width + size.height * size.height));
+    sim.Pinch(middle, d * 0.1f, d * 0.35f, 15);
+    sim.Step(60);
+    EXPECT_LT(front->orbit(1).radius, r1 * 0.9f); // spreading by a quarter of the diagonal
+
+    // A right-button pan is still on its way home half a second after release, home after 1.2 s.
+    sim.MouseDrag(1, middle, middle + Vec2{size.width * 0.2f, 0}, 10);
+    Vec2 panned = front->lens.lensShift;
+    EXPECT_GT(panned.Length(), 0.05f);
+    sim.Step(30);
+    EXPECT_GT(front->lens.lensShift.Length(), panned.Length() * 0.2f);
+    sim.Step(42);
+    EXPECT_LT(front->lens.lensShift.Length(), 1e-4f);
+
+    // Dragging the view up as far as it goes: the camera looks from low down, above the floor.
+    for (int i = 0; i < 4; ++i)
+        sim.Drag(middle, middle + Vec2{0, size.height * 0.45f}, 10);
+    sim.Step(60);
+    EXPECT_GT(Camera::main()->object().position().y, 0.05f);
+    ExpectNoWarnings();
+}
+
 // The orbit, rig, modes and UI showrooms, each through its own controls.
 TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
     {
