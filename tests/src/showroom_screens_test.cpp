@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Quelt_CamRig/Quelt_CamRig.hpp"
+#include "Scripts/General/GameManager.hpp"
 #include "Scripts/MRig/CameraController.hpp"
 #include "UI/Scripts/General/DragWindow.hpp"
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
@@ -82,6 +83,7 @@ struct Room {
 #endif
     }
     ~Room() {
+        GameManager::qualityLevel = GameManager::QualityLevel::High;
         LocalizationSystem::Instance().Reset();
         LocalizationHandler::selectedLocale = 1;
     }
@@ -374,6 +376,14 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         s.Tap("Canvas/LangBar/Zh");
         s.sim.Step(2);
         EXPECT_EQ(s.TextOf("Canvas/SpecsPanel/Line1"), "适用面积：最大430平方英尺");
+        // Its menu sets the quality and moves to another showroom behind the loading screen.
+        s.Tap("Canvas/Menu/Quality0");
+        EXPECT_EQ(GameManager::qualityLevel, GameManager::QualityLevel::Low);
+        s.Tap("Canvas/Menu/Scene2");
+        EXPECT_TRUE(s.At("Canvas/Loading")->activeSelf());
+        s.sim.Step(60);
+        EXPECT_NE(s.world.FindFirst<Quelt_CamRig>(), nullptr);
+        EXPECT_EQ(s.world.FindByPath("Canvas/Menu"), nullptr);
         s.ExpectNoWarnings();
     }
 }
