@@ -20,6 +20,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/sim_input.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -376,6 +377,17 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         s.Tap("Canvas/LangBar/Zh");
         s.sim.Step(2);
         EXPECT_EQ(s.TextOf("Canvas/SpecsPanel/Line1"), "适用面积：最大430平方英尺");
+        // With the window closed, a tap on the cap jumps the camera to its close-up, a second back.
+        s.Tap("Canvas/InfoWindow/Header/Close");
+        s.sim.Step(30);
+        Camera* cam = Camera::main();
+        Vec3 home = cam->object().position();
+        SceneObject* capObject = s.At("Product/Purifier/TopCap");
+        Vec3 cap = capObject->TransformPoint(capObject->GetComponent<BoxCollider>()->center);
+        s.TapWorld(cap);
+        EXPECT_LT((cam->object().position() - s.At("Viewpoints/TopCap")->position()).Length(), 1e-4f);
+        s.TapWorld(cap);
+        EXPECT_LT((cam->object().position() - home).Length(), 1e-4f);
         // Its menu sets the quality and moves to another showroom behind the loading screen.
         s.Tap("Canvas/Menu/Quality0");
         EXPECT_EQ(GameManager::qualityLevel, GameManager::QualityLevel::Low);

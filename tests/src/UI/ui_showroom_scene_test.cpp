@@ -10,6 +10,10 @@
 #include "support/allocation_counter.hpp"
 #include "ui_fixture.hpp"
 
+#ifdef VT_HAVE_MODELS
+#include "viewer/model_library.hpp"
+#endif
+
 namespace vt {
 namespace {
 
@@ -21,6 +25,16 @@ struct UiShowroom : ::testing::Test {
     World world;
     SimInput sim{world, 1.0f / 60};
     LogCapture log;
+#ifdef VT_HAVE_MODELS
+    app::ModelLibrary models; // the purifier's parts are selectable
+#endif
+    void SetUp() override {
+#ifndef VT_HAVE_MODELS
+        GTEST_SKIP() << "built without the model loader";
+#else
+        models.Install(world);
+#endif
+    }
     UiShowroom() {
         RegisterAllComponents();
         world.screenWidth = 1920;
@@ -40,7 +54,9 @@ struct UiShowroom : ::testing::Test {
         EXPECT_NE(o, nullptr) << path;
         return o ? o->GetComponent<T>() : nullptr;
     }
-    Vec2 Centre(const char* path) { return At<RectTransform>(path)->position().xy(); }
+    Vec2 Centre(const char* path) {
+        return At<RectTransform>(path)->position().xy();
+    }
     void Tap(Vec2 p) {
         sim.TouchDown(0, p);
         sim.Step();
