@@ -9,6 +9,7 @@ pkgs=(
   libdraco-dev libmeshoptimizer-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
   xvfb xdotool xauth clang-format fonts-wqy-microhei unicode-data
+  clang-14 libclang-rt-14-dev # the fuzz preset; libFuzzer is only a recommendation of clang
 )
 missing=()
 for p in "${pkgs[@]}"; do

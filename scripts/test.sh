@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, then builds and runs the whole test suite on the default and asan presets.
+# Sets up, then builds and runs the whole test suite on the default and asan presets, then the
+# fuzz targets briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +10,7 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+# The fuzz targets, each briefly over its seeds and the committed crashes.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+scripts/fuzz.sh 10

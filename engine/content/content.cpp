@@ -107,7 +107,8 @@ std::string WithoutQuotedContent(std::string_view message) {
     std::string m(message);
     if (m.rfind("[json.exception.", 0) == 0)
         if (size_t close = m.find("] "); close != std::string::npos) m.erase(0, close + 2);
-    if (size_t last = m.find("; last read:"); last != std::string::npos) m.erase(last);
+    for (const char* quoting : {"; last read:", " parsing '"})
+        if (size_t at = m.find(quoting); at != std::string::npos) m.erase(at);
     if (size_t nl = m.find_first_of("\r\n"); nl != std::string::npos) m.erase(nl);
     return m;
 }
@@ -129,7 +130,8 @@ bool ParseContentJson(std::string_view text, nlohmann::json& out, std::string& e
     };
     try {
         out = Json::parse(text.begin(), text.end(), cb);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too large for a double (out_of_range).
         error = "not valid JSON: " + WithoutQuotedContent(e.what());
         return false;
     } catch (const DuplicateKey& d) {

@@ -162,6 +162,8 @@ TEST_F(SceneChecks, FilesThatAreNotPlainSmallJsonAreRefusedWithoutQuotingThem) {
     std::string leak = FileError(Write("scene/leak.json", R"({"objects": [sk-very-secret-token]})"));
     EXPECT_THAT(leak, HasSubstr("leak.json: not valid JSON: parse error at line 1, column 14"));
     EXPECT_THAT(leak, Not(HasSubstr("secret")));
+    EXPECT_THAT(FileError(Write("scene/huge.json", R"({"objects": [], "timeScale": 2e315})")),
+                HasSubstr("huge.json: not valid JSON: number overflow"));
 }
 
 TEST_F(SceneChecks, SameNamedSiblingsWarnButTheSameNameElsewhereIsFine) {
