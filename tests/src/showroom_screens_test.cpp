@@ -337,6 +337,10 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         s.sim.Step(240);
         EXPECT_GT(s.On<PanelGroup>("Canvas/Caption_Side")->alpha, 0.99f);
         EXPECT_LT(s.On<PanelGroup>("Canvas/Caption_Front")->alpha, 0.01f);
+        // "Make room" slides the product aside by the main camera's lens.
+        s.Tap("Canvas/Shift", Pointer::Mouse);
+        s.sim.Step(20);
+        EXPECT_NEAR(Camera::main()->lensShift.x, 0.15f, 1e-5f);
         s.ExpectNoWarnings();
     }
     {
@@ -347,6 +351,11 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         s.Tap("Canvas/Lang_De", Pointer::Mouse);
         s.sim.Step(2);
         EXPECT_EQ(s.TextOf("Canvas/Toggle_Exploded/Label"), "Explosion");
+        // Three times as fast, and back.
+        s.Tap("Canvas/Speed3");
+        EXPECT_FLOAT_EQ(s.world.time.timeScale, 3);
+        s.Tap("Canvas/Speed1");
+        EXPECT_FLOAT_EQ(s.world.time.timeScale, 1);
         s.ExpectNoWarnings();
     }
     {
