@@ -45,3 +45,30 @@ endif()
 if(VITRINE_BUILD_TESTS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL) # makes GTest::gtest_main, GTest::gmock
 endif()
+
+# The decoders of compressed glTF geometry, from Debian's source packages: Draco's decoder half
+# and meshoptimizer's codecs.
+set(VITRINE_DRACO_SOURCE_DIR "" CACHE PATH "Draco sources (scripts/setup.sh fetches them)")
+set(VITRINE_MESHOPT_SOURCE_DIR "" CACHE PATH "meshoptimizer sources (scripts/setup.sh fetches them)")
+if(EXISTS ${VITRINE_DRACO_SOURCE_DIR}/src/draco/core/decoder_buffer.cc)
+  set(d ${VITRINE_DRACO_SOURCE_DIR}/src/draco)
+  file(GLOB_RECURSE draco_sources ${d}/attributes/*.cc ${d}/compression/*.cc ${d}/core/*.cc ${d}/mesh/*.cc
+       ${d}/metadata/*.cc ${d}/point_cloud/*.cc)
+  list(FILTER draco_sources EXCLUDE REGEX "(_test|encode|encoder|_test_utils|_benchmark)[^/]*\\.cc$")
+  add_library(vitrine_web_draco STATIC ${draco_sources})
+  set(features ${CMAKE_BINARY_DIR}/draco-features)
+  file(WRITE ${features}/draco/draco_features.h
+       "#pragma once\n#define DRACO_MESH_COMPRESSION_SUPPORTED\n#define DRACO_NORMAL_ENCODING_SUPPORTED\n"
+       "#define DRACO_STANDARD_EDGEBREAKER_SUPPORTED\n#define DRACO_PREDICTIVE_EDGEBREAKER_SUPPORTED\n"
+       "#define DRACO_POINT_CLOUD_COMPRESSION_SUPPORTED\n#define DRACO_BACKWARDS_COMPATIBILITY_SUPPORTED\n")
+  target_include_directories(vitrine_web_draco SYSTEM PUBLIC ${VITRINE_DRACO_SOURCE_DIR}/src ${features})
+  target_compile_options(vitrine_web_draco PRIVATE -w)
+  add_library(draco::draco ALIAS vitrine_web_draco)
+endif()
+if(EXISTS ${VITRINE_MESHOPT_SOURCE_DIR}/src/vertexcodec.cpp)
+  set(d ${VITRINE_MESHOPT_SOURCE_DIR}/src)
+  add_library(vitrine_web_meshopt STATIC ${d}/vertexcodec.cpp ${d}/indexcodec.cpp ${d}/vertexfilter.cpp)
+  target_include_directories(vitrine_web_meshopt SYSTEM PUBLIC ${d})
+  target_compile_options(vitrine_web_meshopt PRIVATE -w)
+  add_library(meshoptimizer::meshoptimizer ALIAS vitrine_web_meshopt)
+endif()

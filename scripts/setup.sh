@@ -10,6 +10,7 @@ pkgs=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
   xvfb xdotool xauth clang-format fonts-wqy-microhei unicode-data
   clang-14 libclang-rt-14-dev # the fuzz preset; libFuzzer is only a recommendation of clang
+  emscripten chromium python3-fonttools # the web preset and its browser tests
 )
 missing=()
 for p in "${pkgs[@]}"; do
@@ -23,3 +24,5 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+# The web build's own sources and its browser test driver.
+"$(dirname "$0")/web-deps.sh"

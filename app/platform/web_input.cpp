@@ -125,12 +125,6 @@ void WebInput::Install(const std::string& target, Input& in) {
     emscripten_set_touchcancel_callback(t, this, EM_TRUE, OnTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    EM_ASM(
-        {
-            document.querySelector(UTF8ToString($0))
-                .addEventListener('contextmenu', e = > e.preventDefault());
-        },
-        t);
 }
 
 void WebInput::SetScale(int drawableW, int drawableH, double cssW, double cssH) {

@@ -3,7 +3,10 @@
 #include "cli/options.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "gl.hpp"
 #include "viewer/viewer.hpp"
 #include "web_input.hpp"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,8 @@ struct WebApp {
     double lastMs = -1;
     int width = 0, height = 0;
     bool lost = false;
+    int frames = 0;
+    int holdAt = -1; // frames stop at this count (tests step frame by frame); -1: run
 };
 
 WebApp* g_app = nullptr;
@@ -57,6 +63,15 @@ void ApplyPendingLanguage(WebApp& a) {
     a.pendingLanguage.clear();
 }
 
+// Page notices go to the element that hosts the canvas (progress bar, error line).
+void Notify(const char* event, const std::string& detail) {
+    EM_ASM(
+        {
+            if (Module.onViewerEvent) Module.onViewerEvent(UTF8ToString($0), UTF8ToString($1));
+        },
+        event, detail.c_str());
+}
+
 EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     WebApp& a = *static_cast<WebApp*>(user);
     if (a.lost) return EM_TRUE;
@@ -65,6 +80,7 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
         a.lastMs = -1;
         return EM_TRUE;
     }
+    if (a.holdAt >= 0 && a.frames >= a.holdAt) return EM_TRUE;
     float dt = a.dt;
     if (!a.fixedDt && a.lastMs >= 0) dt = float(std::clamp((nowMs - a.lastMs) / 1000.0, 0.0, kMaxDt));
     a.lastMs = nowMs;
@@ -72,6 +88,7 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     a.viewer.Frame(dt, a.width, a.height);
     a.viewer.Present(a.width, a.height);
     ApplyPendingLanguage(a);
+    if (++a.frames == 1) Notify("loaded", "");
     if (a.viewer.quitRequested()) {
         a.viewer.Stop();
         return EM_FALSE;
@@ -83,15 +100,6 @@ EM_BOOL OnContextLost(int, const void*, void* user) {
     static_cast<WebApp*>(user)->lost = true;
     Log::Error("the WebGL context was lost; reload the page to show the presentation again");
     return EM_TRUE;
-}
-
-// Page notices go to the element that hosts the canvas (progress bar, error line).
-void Notify(const char* event, const std::string& detail) {
-    EM_ASM(
-        {
-            if (Module.onViewerEvent) Module.onViewerEvent(UTF8ToString($0), UTF8ToString($1));
-        },
-        event, detail.c_str());
 }
 
 } // namespace
@@ -107,6 +115,53 @@ EMSCRIPTEN_KEEPALIVE void vitrine_set_language(const char* code) {
     vt::platform::ApplyPendingLanguage(*vt::platform::g_app);
 }
 
+// Turns on the mode toggle `Toggle_<name>` of the scene's mode bar, as a tap on it would.
+EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
+    if (!vt::platform::g_app || !name) return 0;
+    std::string path = std::string("Canvas/ModeBar/Toggle_") + name;
+    vt::SceneObject* o = vt::platform::g_app->viewer.world().FindByPath(path);
+    vt::Toggle* t = o ? o->GetComponent<vt::Toggle>() : nullptr;
+    if (!t) {
+        vt::Log::Warning(std::string("no mode '") + name + "' in this scene");
+        return 0;
+    }
+    if (!t->IsOn()) t->Click();
+    return 1;
+}
+
+// Runs until `frames` frames have been drawn, then holds (-1: runs on).
+EMSCRIPTEN_KEEPALIVE void vitrine_hold_at(int frames) {
+    if (vt::platform::g_app) vt::platform::g_app->holdAt = frames;
+}
+
+// Where the UI element at `path` is laid out, in CSS pixels from the canvas's top left:
+// "x y width height", or "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* vitrine_control_rect(const char* path) {
+    static char out[96];
+    out[0] = 0;
+    vt::platform::WebApp* a = vt::platform::g_app;
+    vt::SceneObject* o = a && path ? a->viewer.world().FindByPath(path) : nullptr;
+    vt::RectTransform* rt = o ? o->GetComponent<vt::RectTransform>() : nullptr;
+    if (!rt) return out;
+    vt::Vec3 c[4];
+    rt->GetWorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const vt::Vec3& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    double k = 1.0 / emscripten_get_device_pixel_ratio();
+    std::snprintf(out, sizeof out, "%.2f %.2f %.2f %.2f", x0 * k, (a->height - y1) * k, (x1 - x0) * k,
+                  (y1 - y0) * k);
+    return out;
+}
+
+EMSCRIPTEN_KEEPALIVE int vitrine_frames() {
+    return vt::platform::g_app ? vt::platform::g_app->frames : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vitrine_language() {
     const vt::Locale* l = vt::LocalizationSystem::Instance().selectedLocale();
     return l ? l->code.c_str() : "";
@@ -116,7 +171,8 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_language() {
 int main(int argc, char** argv) {
     using namespace vt;
     using namespace vt::platform;
-    // Page parameters the command line does not have: the canvas and the first language.
+    // Page parameters the command line does not have: the canvas, the first language, a frame
+    // count to hold at.
     auto* a = new WebApp; // lives as long as the page
     g_app = a;
     std::vector<const char*> args{argv[0]};
@@ -124,6 +180,8 @@ int main(int argc, char** argv) {
         std::string s = argv[i];
         if (s == "--canvas" && i + 1 < argc)
             a->canvas = argv[++i];
+        else if (s == "--hold" && i + 1 < argc)
+            a->holdAt = std::atoi(argv[++i]);
         else if (s == "--lang" && i + 1 < argc)
             a->pendingLanguage = argv[++i];
         else {
@@ -170,7 +228,6 @@ int main(int argc, char** argv) {
     }
     a->input.Install(a->canvas, a->viewer.input());
     emscripten_set_webglcontextlost_callback(a->canvas.c_str(), a, EM_TRUE, OnContextLost);
-    Notify("loaded", "");
     emscripten_request_animation_frame_loop(OnAnimationFrame, a);
     return app::kExitOk;
 }

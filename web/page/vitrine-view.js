@@ -1,0 +1,278 @@
+// <vitrine-view src="scenes/showroom.json" lang="en"></vitrine-view>
+//
+// Shows a vitrine presentation: the packed default showroom, or a scene file or glTF model on
+// the page's own origin, fetched with the files it names. Attributes: src, lang, dt (a fixed
+// frame time in seconds, for tests), hold (stop after that many frames, for tests). Methods: load(src), setMode(name), setLanguage(code).
+// Events: progress (detail.loaded, detail.total), loaded, error (detail.message).
+
+const base = new URL('.', import.meta.url);
+let instances = 0;
+
+// Files a scene names: string values with a file extension, and the string tables it reads.
+function sceneDependencies(scene) {
+  const files = new Set();
+  const walk = (v, key) => {
+    if (typeof v === 'string') {
+      if (key === 'table') files.add(`strings/${v}.json`);
+      else if (/^[^:?#]+\.(glb|gltf|bin|png|jpe?g|webp|ktx2)$/i.test(v)) files.add(v);
+    } else if (Array.isArray(v)) {
+      v.forEach((x) => walk(x, key));
+    } else if (v && typeof v === 'object') {
+      for (const [k, x] of Object.entries(v)) walk(x, k);
+    }
+  };
+  walk(scene, '');
+  return [...files];
+}
+
+// The buffers and images a .gltf names by relative path.
+function gltfDependencies(gltf) {
+  const uris = [...(gltf.buffers || []), ...(gltf.images || [])].map((b) => b.uri);
+  return uris.filter((u) => typeof u === 'string' && !u.startsWith('data:'));
+}
+
+// A path inside the folder of `root` (same origin, no way out of it), or an error.
+function confine(root, name) {
+  const folder = new URL('.', root);
+  const url = new URL(name, root);
+  if (url.origin !== location.origin) throw new Error(`${name}: not on this page's origin`);
+  if (!url.pathname.startsWith(folder.pathname) || /(^|\/)\.\.(\/|$)/.test(decodeURIComponent(name)))
+    throw new Error(`${name}: outside the scene's folder`);
+  return { url, relative: decodeURIComponent(url.pathname.slice(folder.pathname.length)) };
+}
+
+class VitrineView extends HTMLElement {
+  static get observedAttributes() {
+    return ['src', 'lang'];
+  }
+
+  attributeChangedCallback(name, before, after) {
+    if (!this.canvas || before === after) return;
+    if (name === 'src') this.load(after || '');
+    else if (name === 'lang' && after) this.setLanguage(after);
+  }
+
+  constructor() {
+    super();
+    this.module = null;
+    this.lastError = '';
+  }
+
+  connectedCallback() {
+    if (this.canvas) return;
+    this.style.display ||= 'block';
+    this.style.position = 'relative';
+    this.canvas = document.createElement('canvas');
+    this.canvas.id = `vitrine-canvas-${++instances}`;
+    this.canvas.style.cssText = 'width:100%;height:100%;display:block;touch-action:none;outline:none';
+    this.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    this.bar = document.createElement('div');
+    this.bar.className = 'vitrine-progress';
+    this.bar.style.cssText =
+      'position:absolute;left:0;bottom:0;height:4px;width:0;background:#4aa3ff;transition:width .1s';
+    this.message = document.createElement('div');
+    this.message.className = 'vitrine-message';
+    this.message.style.cssText =
+      'position:absolute;left:0;right:0;top:45%;text-align:center;font:16px sans-serif;color:#eee;display:none';
+    this.append(this.canvas, this.bar, this.message);
+    this.load(this.getAttribute('src') || '');
+  }
+
+  // Loads a scene file or a model on this origin (empty: the packed showroom). The presentation
+  // starts afresh.
+  async load(src) {
+    this.stop();
+    this.lastError = '';
+    this.message.style.display = 'none';
+    this.progress(0, 1);
+    try {
+      const files = src ? await this.fetchContent(src) : null;
+      await this.start(files);
+    } catch (e) {
+      this.fail(e.message);
+    }
+  }
+
+  setMode(name) {
+    return !!this.module && this.module.ccall('vitrine_set_mode', 'number', ['string'], [name]) === 1;
+  }
+
+  setLanguage(code) {
+    if (this.module) this.module.ccall('vitrine_set_language', null, ['string'], [code]);
+  }
+
+  get language() {
+    return this.module ? this.module.ccall('vitrine_language', 'string', [], []) : '';
+  }
+
+  // Where the UI element at a scene path is laid out, in CSS pixels of the element, or null.
+  controlRect(path) {
+    const r = this.module ? this.module.ccall('vitrine_control_rect', 'string', ['string'], [path]) : '';
+    if (!r) return null;
+    const [x, y, width, height] = r.split(' ').map(Number);
+    return { x, y, width, height };
+  }
+
+  // Draws until `frames` frames have been shown, then holds (-1 runs on): for stepping in tests.
+  holdAt(frames) {
+    if (this.module) this.module.ccall('vitrine_hold_at', null, ['number'], [frames]);
+  }
+
+  get frames() {
+    return this.module ? this.module.ccall('vitrine_frames', 'number', [], []) : 0;
+  }
+
+  log(line) {
+    console.log(line);
+    if (line.startsWith('[error]') && !this.lastError) this.lastError = line;
+  }
+
+  stop() {
+    if (!this.module) return;
+    // A fresh canvas: the old context belongs to the old module.
+    const old = this.canvas;
+    this.canvas = old.cloneNode(false);
+    this.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    old.replaceWith(this.canvas);
+    this.module = null;
+  }
+
+  progress(loaded, total) {
+    this.bar.style.width = `${total ? Math.min(100, (100 * loaded) / total) : 0}%`;
+    this.bar.style.display = total && loaded >= total ? 'none' : 'block';
+    this.dispatchEvent(new CustomEvent('progress', { detail: { loaded, total } }));
+  }
+
+  fail(message) {
+    const line = message.replace(/^\[error\]\s*/, '');
+    console.error(`vitrine: ${line}`);
+    this.message.textContent = line;
+    this.message.style.display = 'block';
+    this.bar.style.display = 'none';
+    this.dispatchEvent(new CustomEvent('error', { detail: { message: line } }));
+  }
+
+  async fetchBytes(url, name, onProgress) {
+    let response;
+    try {
+      response = await fetch(url, { credentials: 'same-origin' });
+    } catch (e) {
+      throw new Error(`${name}: cannot be fetched (${e.message})`);
+    }
+    if (!response.ok) throw new Error(`${name}: not found (HTTP ${response.status})`);
+    const total = Number(response.headers.get('content-length')) || 0;
+    const reader = response.body.getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      size += value.length;
+      onProgress(size, total);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const c of chunks) {
+      bytes.set(c, at);
+      at += c.length;
+    }
+    return bytes;
+  }
+
+  // The file named by `src` and everything it names, as [relative path, bytes].
+  async fetchContent(src) {
+    const root = new URL(src, location.href);
+    if (root.origin !== location.origin) throw new Error(`${src}: not on this page's origin`);
+    const name = decodeURIComponent(root.pathname.split('/').pop());
+    const files = [];
+    let done = 0;
+    const tick = (n, total) => this.progress(done + n, Math.max(done + total, done + n) * 1.25);
+    const main = await this.fetchBytes(root, src, tick);
+    done += main.length;
+    files.push([name, main]);
+    let names = [];
+    const text = () => new TextDecoder().decode(main);
+    if (/\.json$/i.test(name)) {
+      let scene;
+      try {
+        scene = JSON.parse(text());
+      } catch (e) {
+        // The viewer reports the malformed file with its JSON pointer.
+        return files;
+      }
+      names = sceneDependencies(scene);
+    } else if (/\.gltf$/i.test(name)) {
+      try {
+        names = gltfDependencies(JSON.parse(text()));
+      } catch (e) {
+        return files;
+      }
+    }
+    for (const n of names) {
+      let target;
+      try {
+        target = confine(root, n);
+      } catch (e) {
+        console.warn(`vitrine: ${e.message}; not fetched`);
+        continue;
+      }
+      const response = await fetch(target.url, { method: 'HEAD' });
+      // Files not next to the scene are looked up among the packed assets, as natively.
+      if (!response.ok) continue;
+      const bytes = await this.fetchBytes(target.url, n, tick);
+      done += bytes.length;
+      files.push([target.relative, bytes]);
+      // A model's own buffers and images, named relative to the scene's folder.
+      if (/\.gltf$/i.test(n)) {
+        const folder = new URL('.', root).pathname;
+        for (const m of gltfDependencies(JSON.parse(new TextDecoder().decode(bytes))))
+          names.push(decodeURIComponent(new URL(m, target.url).pathname.slice(folder.length)));
+      }
+    }
+    return files;
+  }
+
+  async start(files) {
+    const { default: createVitrine } = await import(new URL('vitrine.js', base).href);
+    const args = ['--canvas', `#${this.canvas.id}`];
+    const lang = this.getAttribute('lang');
+    if (lang) args.push('--lang', lang);
+    const dt = this.getAttribute('dt');
+    if (dt) args.push('--dt', dt);
+    const hold = this.getAttribute('hold');
+    if (hold) args.push('--hold', hold);
+    if (files) args.unshift(`/content/${files[0][0]}`);
+    const view = this;
+    const module = await createVitrine({
+      noInitialRun: true,
+      canvas: this.canvas,
+      locateFile: (path) => new URL(path, base).href,
+      print: (line) => view.log(line),
+      printErr: (line) => view.log(line),
+      setStatus: (status) => {
+        const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || '');
+        if (m) view.progress(Number(m[1]), Number(m[2]));
+      },
+      onViewerEvent: (event) => {
+        if (event === 'loaded') {
+          view.progress(1, 1);
+          view.dispatchEvent(new CustomEvent('loaded'));
+        } else if (event === 'error') {
+          view.fail(view.lastError || 'the presentation could not start');
+        }
+      },
+    });
+    if (files) {
+      for (const [path, bytes] of files) {
+        const dir = `/content/${path}`.split('/').slice(0, -1).join('/');
+        module.FS.mkdirTree(dir);
+        module.FS.writeFile(`/content/${path}`, bytes);
+      }
+    }
+    this.module = module;
+    module.callMain(args);
+  }
+}
+
+customElements.define('vitrine-view', VitrineView);

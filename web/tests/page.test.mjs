@@ -1,0 +1,204 @@
+// The page in Debian's headless chromium, at a phone size and a desktop size, against the
+// native headless viewer: the first frame, a two-finger pinch and pan, taps on a mode toggle and
+// a language toggle, requests that stay on the origin, and a missing scene.
+//
+// node page.test.mjs --page DIR --native VITRINE --modules NODE_MODULES --work DIR
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { serve } from './server.mjs';
+
+const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
+const pageDir = path.resolve(arg('page'));
+const native = path.resolve(arg('native'));
+const work = path.resolve(arg('work'));
+const { chromium } = await import(path.join(path.resolve(arg('modules')), 'playwright-core', 'index.mjs'));
+fs.mkdirSync(work, { recursive: true });
+
+// 1/32 s is exact in binary, so the native script's times fall on the same frames.
+const dt = 0.03125;
+// Mean absolute difference per channel (0-255) between the page and the native frame. The
+// browser's software GL rasterises and filters a little differently from Mesa's; a wrong
+// camera, mode or language moves far more than this.
+const kSameView = 1.5;
+const kChanged = 2.0;
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) failures++;
+}
+
+// The native headless frame of the same scene, size and input script, as a PNG file.
+function nativeFrame(name, width, height, frames, script) {
+  const out = path.join(work, `${name}.native.png`);
+  const args = ['--headless', '--size', `${width}x${height}`, '--dt', String(dt), '--frames', String(frames),
+    '--screenshot', out];
+  if (script) {
+    const file = path.join(work, `${name}.txt`);
+    fs.writeFileSync(file, script);
+    args.push('--input', file);
+  }
+  execFileSync(native, args, { stdio: 'pipe' });
+  return out;
+}
+
+// Mean difference between the canvas as shown and a PNG file, computed in the page.
+async function meanDifference(page, pngFile) {
+  const png = fs.readFileSync(pngFile).toString('base64');
+  return page.evaluate(async (data) => {
+    const canvas = document.querySelector('vitrine-view canvas');
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const pixels = (source) => {
+      const c = new OffscreenCanvas(canvas.width, canvas.height);
+      const g = c.getContext('2d');
+      g.drawImage(source, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    if (img.width !== canvas.width || img.height !== canvas.height)
+      return `sizes differ: ${img.width}x${img.height} vs ${canvas.width}x${canvas.height}`;
+    const a = pixels(canvas), b = pixels(img);
+    let sum = 0;
+    for (let i = 0; i < a.length; i += 4) sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    return sum / (a.length / 4 * 3);
+  }, png);
+}
+
+// The canvas as a PNG file, to compare two moments of the page.
+async function shown(page, name) {
+  const file = path.join(work, `${name}.web.png`);
+  fs.writeFileSync(file, Buffer.from((await page.evaluate(() => document.querySelector('vitrine-view canvas').toDataURL('image/png'))).split(',')[1], 'base64'));
+  return file;
+}
+
+// Lets the page draw up to `n` frames and hold there.
+async function runTo(page, n) {
+  await page.evaluate((n) => document.querySelector('vitrine-view').holdAt(n), n);
+  await page.waitForFunction((n) => document.querySelector('vitrine-view').frames >= n, n, { timeout: 120000 });
+}
+
+const server = await serve([['/fixtures/', path.join(work, 'fixtures') + '/'], ['/', pageDir + '/']]);
+const origin = `http://127.0.0.1:${server.address().port}`;
+fs.mkdirSync(path.join(work, 'fixtures'), { recursive: true });
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+const foreign = [];
+
+async function open(size, query, options = {}) {
+  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1, ...options });
+  const page = await context.newPage();
+  page.on('request', (r) => {
+    if (!r.url().startsWith(origin) && !r.url().startsWith('data:')) foreign.push(r.url());
+  });
+  page.on('console', (m) => { if (process.env.VITRINE_WEB_VERBOSE) console.log(`  page: ${m.text()}`); });
+  await page.goto(`${origin}/?dt=${dt}&hold=1${query || ''}`);
+  await page.waitForFunction(() => document.querySelector('vitrine-view').frames >= 1, null, { timeout: 120000 });
+  return { page, context };
+}
+
+// Two fingers through the browser's touch input, frame by frame as the native script does:
+// down in the first frame, `n` moves, up after.
+async function twoFingers(page, cdp, startFrame, n, at) {
+  for (let k = 0; k <= n + 1; ++k) {
+    await runTo(page, startFrame + k);
+    const [p, q] = at(Math.min(k, n) / n);
+    const type = k === 0 ? 'touchStart' : k <= n ? 'touchMove' : 'touchEnd';
+    await cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? [] : [{ x: p[0], y: p[1], id: 1 }, { x: q[0], y: q[1], id: 2 }],
+    });
+  }
+}
+
+async function tap(page, cdp, frame, control) {
+  const r = await page.evaluate((c) => document.querySelector('vitrine-view').controlRect(c), control);
+  check(r !== null, `${control} is laid out`);
+  const x = r.x + r.width / 2, y = r.y + r.height / 2;
+  await runTo(page, frame);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await runTo(page, frame + 1);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  return [x, y];
+}
+
+try {
+  // Desktop: the first frame, then a pinch and a pan as natively.
+  {
+    const [w, h] = [960, 540];
+    const { page, context } = await open({ width: w, height: h }, '', { hasTouch: true });
+    const first = await meanDifference(page, nativeFrame('desktop-first', w, h, 1));
+    check(first < kSameView, `desktop first frame matches the native one (mean difference ${first.toFixed?.(2) ?? first})`);
+    const cdp = await context.newCDPSession(page);
+    const c = [w / 2, h / 2];
+    // pinch from 100 to 300 px apart in 4 frames from frame 2; pan 120 px right in 4 frames from frame 10
+    await twoFingers(page, cdp, 2, 4, (t) => {
+      const d = (100 + 200 * t) / 2;
+      return [[c[0] - d, c[1]], [c[0] + d, c[1]]];
+    });
+    await runTo(page, 9);
+    const before = await shown(page, 'desktop-pinched');
+    const pinchScript = `at ${2 * dt} pinch 50%,50% from 100 to 300 over ${4 * dt}\n`;
+    const pinched = await meanDifference(page, nativeFrame('desktop-pinch', w, h, 9, pinchScript));
+    check(pinched < kSameView, `a two-finger pinch zooms as natively (mean difference ${pinched.toFixed(2)})`);
+    const zoom = await meanDifference(page, path.join(work, 'desktop-first.native.png'));
+    check(zoom > kChanged, `the pinch changed the view (mean difference to the first frame ${zoom.toFixed(2)})`);
+    await twoFingers(page, cdp, 10, 4, (t) => {
+      const x = c[0] + 120 * t;
+      return [[x - 40, c[1]], [x + 40, c[1]]];
+    });
+    await runTo(page, 17);
+    const panScript = pinchScript + `at ${10 * dt} pan 50%,50% -> ${(100 * (c[0] + 120)) / w}%,50% over ${4 * dt} apart 80\n`;
+    const panned = await meanDifference(page, nativeFrame('desktop-pan', w, h, 17, panScript));
+    check(panned < kSameView, `a two-finger pan shifts the view as natively (mean difference ${panned.toFixed(2)})`);
+    const shift = await meanDifference(page, before);
+    check(shift > kChanged, `the pan changed the view (mean difference to before it ${shift.toFixed(2)})`);
+    await context.close();
+  }
+
+  // Phone: touch only; the first frame, then taps on a mode toggle and a language toggle.
+  {
+    const [w, h] = [360, 640];
+    const { page, context } = await open({ width: w, height: h }, '', { hasTouch: true, isMobile: true });
+    const first = await meanDifference(page, nativeFrame('phone-first', w, h, 1));
+    check(first < kSameView, `phone first frame matches the native one (mean difference ${first.toFixed?.(2) ?? first})`);
+    const cdp = await context.newCDPSession(page);
+    const [mx, my] = await tap(page, cdp, 2, 'Canvas/ModeBar/Toggle_Exploded');
+    const [lx, ly] = await tap(page, cdp, 5, 'Canvas/LangBar/De');
+    await runTo(page, 12);
+    const lang = await page.evaluate(() => document.querySelector('vitrine-view').language);
+    check(lang === 'de', `a tap on DE selects German (language '${lang}')`);
+    const script = `at ${2 * dt} tap ${mx},${h - my}\nat ${5 * dt} tap ${lx},${h - ly}\n`;
+    const tapped = await meanDifference(page, nativeFrame('phone-taps', w, h, 12, script));
+    check(tapped < kSameView, `the mode and language taps show as natively (mean difference ${tapped.toFixed(2)})`);
+    const changed = await meanDifference(page, path.join(work, 'phone-first.native.png'));
+    check(changed > kChanged, `the taps changed what is shown (mean difference to the first frame ${changed.toFixed(2)})`);
+    await context.close();
+  }
+
+  // A scene that is not there: one line on the page naming the file and the reason.
+  {
+    const context = await browser.newContext({ viewport: { width: 480, height: 320 } });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await page.goto(`${origin}/?scene=fixtures/missing.json`);
+    const line = await page.waitForFunction(() => {
+      const m = document.querySelector('vitrine-view .vitrine-message');
+      return m && m.style.display !== 'none' && m.textContent;
+    }, null, { timeout: 60000 }).then((h) => h.jsonValue());
+    check(/^fixtures\/missing\.json: not found \(HTTP 404\)$/.test(line), `a missing scene shows one line: "${line}"`);
+    check(errors.some((e) => e.includes('missing.json')), 'and names it in the console');
+    await context.close();
+  }
+
+  check(foreign.length === 0, `no request leaves the page's origin${foreign.length ? `: ${foreign.join(', ')}` : ''}`);
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failures ? 1 : 0);
