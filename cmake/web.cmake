@@ -14,6 +14,8 @@ endforeach()
 
 # libc++ 13 has only the experimental coroutine header, which warns as deprecated.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+# A clang-only guess at a missing comma; the native compiler has no such warning.
+add_compile_options(-Wno-string-concatenation)
 add_link_options(-fwasm-exceptions)
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)

@@ -47,7 +47,7 @@ struct Size {
 const Size kSizes[] = {{390, 844}, {640, 360}, {720, 1280}, {1280, 720}, {1920, 1080}, {2560, 1440}};
 const char* const kScenes[] = {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom", "ui_showroom"};
 
-std::filesystem::path Scenes() {
+[[maybe_unused]] std::filesystem::path Scenes() {
     return (std::filesystem::path(__FILE__).parent_path() / "../../scenes").lexically_normal();
 }
 
