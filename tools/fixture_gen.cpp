@@ -27,12 +27,12 @@ struct Shape {
 };
 
 // A lumpy sphere: smooth normals, one UV set, enough curvature to show shading differences.
-Shape Lumpy(int rings, int segs) {
+Shape Lumpy(int rings, int segs, float lump = 0.12f) {
     Shape s;
     for (int i = 0; i <= rings; ++i)
         for (int j = 0; j <= segs; ++j) {
             float t = kPi * float(i) / float(rings), f = 2 * kPi * float(j) / float(segs);
-            float r = 0.5f * (1 + 0.12f * std::sin(3 * f) * std::sin(2 * t));
+            float r = 0.5f * (1 + lump * std::sin(3 * f) * std::sin(2 * t));
             s.pos.insert(s.pos.end(), {r * std::sin(t) * std::cos(f), r * std::cos(t) + 0.5f,
                                        r * std::sin(t) * std::sin(f)});
             s.uv.insert(s.uv.end(), {float(j) / float(segs), float(i) / float(rings)});
@@ -53,7 +53,7 @@ Shape Lumpy(int rings, int segs) {
         float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
         for (int q = 0; q < 3; ++q)
             for (int d = 0; d < 3; ++d)
-                s.nrm[s.idx[k + size_t(q)] * 3u + unsigned(d)] -= n[d];
+                s.nrm[s.idx[k + size_t(q)] * 3u + unsigned(d)] += n[d];
     }
     for (int i = 0; i <= rings; ++i) {
         auto first = size_t(i * (segs + 1)) * 3, last = size_t(i * (segs + 1) + segs) * 3;
@@ -377,6 +377,104 @@ bool LongBox(const std::string& path) {
     return g.Write(path);
 }
 
+// A smooth sphere with one material extension; `backdrop` adds a green panel behind it (for
+// looking through transmissive ones).
+bool MaterialSphere(const std::string& path, const char* extension, json settings, json material,
+                    bool backdrop) {
+    Shape s = Lumpy(48, 96, 0);
+    GlbWriter g;
+    if (extension) g.Extension(extension, false);
+    std::vector<float> mn, mx;
+    Bounds(s.pos, mn, mx);
+    int p = g.Accessor(g.View(s.pos.data(), s.pos.size() * 4), 5126, s.Count(), "VEC3", false, mn, mx);
+    int n = g.Floats(s.nrm, 3, "VEC3");
+    int i = g.Accessor(g.View(s.idx.data(), s.idx.size() * 2), 5123, s.idx.size(), "SCALAR");
+    material["name"] = "Sphere";
+    if (!material.contains("pbrMetallicRoughness"))
+        material["pbrMetallicRoughness"] = {
+            {"baseColorFactor", {0.7, 0.08, 0.08, 1}}, {"metallicFactor", 0}, {"roughnessFactor", 0.6}};
+    if (extension) material["extensions"][extension] = settings;
+    g.doc["materials"] = {
+        material,
+        {{"name", "Backdrop"},
+         {"pbrMetallicRoughness",
+          {{"baseColorFactor", {0.05, 0.8, 0.1, 1}}, {"metallicFactor", 0}, {"roughnessFactor", 0.8}}}}};
+    g.doc["meshes"] = {
+        {{"name", "Sphere"},
+         {"primitives",
+          {{{"attributes", {{"POSITION", p}, {"NORMAL", n}}}, {"indices", i}, {"material", 0}}}}}};
+    g.doc["nodes"] = {{{"name", "Sphere"}, {"mesh", 0}}};
+    g.doc["scenes"] = {{{"nodes", {0}}}};
+    g.doc["scene"] = 0;
+    if (backdrop) {
+        // A thin panel 0.9 m behind the sphere's centre, wider than the sphere.
+        std::vector<float> bp = {-0.9f, -0.4f, -0.9f, 0.9f,  -0.4f, -0.9f,
+                                 0.9f,  1.4f,  -0.9f, -0.9f, 1.4f,  -0.9f};
+        std::vector<float> bn = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        std::vector<uint16_t> bi = {0, 1, 2, 0, 2, 3};
+        std::vector<float> bmn, bmx;
+        Bounds(bp, bmn, bmx);
+        int a = g.Accessor(g.View(bp.data(), bp.size() * 4), 5126, 4, "VEC3", false, bmn, bmx);
+        int b = g.Floats(bn, 3, "VEC3");
+        int c = g.Accessor(g.View(bi.data(), bi.size() * 2), 5123, 6, "SCALAR");
+        g.doc["meshes"].push_back(
+            {{"name", "Backdrop"},
+             {"primitives",
+              {{{"attributes", {{"POSITION", a}, {"NORMAL", b}}}, {"indices", c}, {"material", 1}}}}});
+        g.doc["nodes"].push_back({{"name", "Backdrop"}, {"mesh", 1}});
+        g.doc["scenes"][0]["nodes"].push_back(1);
+    }
+    return g.Write(path);
+}
+
+bool MaterialSpheres(const std::string& dir) {
+    json none = json::object();
+    return MaterialSphere(dir + "/sphere_unlit.glb", "KHR_materials_unlit", none, none, false) &&
+           MaterialSphere(dir + "/sphere_emissive.glb", "KHR_materials_emissive_strength",
+                          {{"emissiveStrength", 4}}, {{"emissiveFactor", {0.2, 0.1, 0.02}}}, false) &&
+           MaterialSphere(dir + "/sphere_clearcoat.glb", "KHR_materials_clearcoat",
+                          {{"clearcoatFactor", 1}, {"clearcoatRoughnessFactor", 0.03}}, none, false) &&
+           MaterialSphere(dir + "/sphere_sheen.glb", "KHR_materials_sheen",
+                          {{"sheenColorFactor", {1, 1, 1}}, {"sheenRoughnessFactor", 0.4}},
+                          {{"pbrMetallicRoughness",
+                            {{"baseColorFactor", {0.08, 0.08, 0.25, 1}},
+                             {"metallicFactor", 0},
+                             {"roughnessFactor", 0.9}}}},
+                          false) &&
+           MaterialSphere(
+               dir + "/sphere_transmission.glb", "KHR_materials_transmission", {{"transmissionFactor", 1}},
+               {{"pbrMetallicRoughness",
+                 {{"baseColorFactor", {1, 1, 1, 1}}, {"metallicFactor", 0}, {"roughnessFactor", 0.05}}}},
+               true) &&
+           MaterialSphere(dir + "/sphere_specular.glb", "KHR_materials_specular",
+                          {{"specularFactor", 1}, {"specularColorFactor", {0.2, 0.4, 1.0}}},
+                          {{"pbrMetallicRoughness",
+                            {{"baseColorFactor", {0.03, 0.03, 0.03, 1}},
+                             {"metallicFactor", 0},
+                             {"roughnessFactor", 0.15}}}},
+                          false) &&
+           MaterialSphere(dir + "/sphere_ior.glb", "KHR_materials_ior", {{"ior", 1.0}},
+                          {{"pbrMetallicRoughness",
+                            {{"baseColorFactor", {0.7, 0.08, 0.08, 1}},
+                             {"metallicFactor", 0},
+                             {"roughnessFactor", 0.15}}}},
+                          false);
+}
+
+bool VolumeSphere(const std::string& path) {
+    // Transmission through a blue-absorbing volume: what shows through turns blue.
+    return MaterialSphere(
+        path, "KHR_materials_transmission", {{"transmissionFactor", 1}},
+        {{"pbrMetallicRoughness",
+          {{"baseColorFactor", {1, 1, 1, 1}}, {"metallicFactor", 0}, {"roughnessFactor", 0.05}}},
+         {"extensions",
+          {{"KHR_materials_volume",
+            {{"thicknessFactor", 1.0},
+             {"attenuationDistance", 0.3},
+             {"attenuationColor", {0.1, 0.3, 1.0}}}}}}},
+        true);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -389,7 +487,8 @@ int main(int argc, char** argv) {
     bool ok = PlainShape(s, dir + "/shape.glb") && QuantisedShape(s, dir + "/shape_quantized.glb") &&
               MeshoptShape(s, dir + "/shape_meshopt.glb") && DracoShape(s, dir + "/shape_draco.glb") &&
               SkinnedBar(dir + "/bar_skinned.glb") && MorphCube(dir + "/cube_morph.glb") &&
-              LongBox(dir + "/box_long.glb");
+              LongBox(dir + "/box_long.glb") && MaterialSpheres(dir) &&
+              VolumeSphere(dir + "/sphere_volume.glb");
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the fixtures into %s\n", argv[0], dir.c_str());
         return 1;

@@ -43,6 +43,7 @@ ConvertMaterial(const MaterialData& d, const std::vector<std::shared_ptr<const v
                                                      : vt::AlphaMode::Opaque;
     m->alphaCutoff = d.alphaCutoff;
     m->doubleSided = d.doubleSided;
+    m->layers = d.layers;
     auto slot = [&](const TextureSlot& s, vt::TextureSlot& out) {
         if (s.texture < 0) return;
         out.texture = textures[size_t(s.texture)];

@@ -299,7 +299,17 @@ bool DecodeDraco(tinygltf::Model& m, tinygltf::Primitive& prim, const json& ext,
 
 bool SupportedExtension(const std::string& name) {
     static const char* const kSupported[] = {
-        "KHR_texture_transform", "KHR_materials_unlit", "KHR_materials_emissive_strength", kDraco, kMeshopt,
+        "KHR_texture_transform",
+        "KHR_materials_unlit",
+        "KHR_materials_emissive_strength",
+        "KHR_materials_clearcoat",
+        "KHR_materials_sheen",
+        "KHR_materials_transmission",
+        "KHR_materials_ior",
+        "KHR_materials_specular",
+        "KHR_materials_volume",
+        kDraco,
+        kMeshopt,
         "KHR_mesh_quantization",
     };
     return std::any_of(std::begin(kSupported), std::end(kSupported),

@@ -51,6 +51,17 @@ void UvMatrix(const vt::TextureSlot& s, float out[9]) {
     std::memcpy(out, m, sizeof m);
 }
 
+LayerUniforms LayerLocations(GLuint p) {
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    return {u("uClearcoat"),        u("uClearcoatRoughness"),
+            u("uSheenColor"),       u("uSheenRoughness"),
+            u("uTransmission"),     u("uIor"),
+            u("uSpecular"),         u("uSpecularColor"),
+            u("uThickness"),        u("uAttenuationDistance"),
+            u("uAttenuationColor"), u("uOpaque"),
+            u("uViewport"),         u("uViewRotation")};
+}
+
 void Renderer::Impl::SetCommon(const CommonUniforms& u) const {
     const Lighting& l = lighting;
     glUniform1i(u.shadowMap, 5);
@@ -85,6 +96,10 @@ void Renderer::Impl::UseMeshProgram(int variant) {
         SetCommon(p->common);
         glUniformMatrix4fv(p->mu.viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p->mu.cameraPos, camera.position.x, camera.position.y, camera.position.z);
+        glUniform2f(p->layers.viewport, float(targetW), float(targetH));
+        float rot[9] = {view.at(0, 0), view.at(1, 0), view.at(2, 0), view.at(0, 1), view.at(1, 1),
+                        view.at(2, 1), view.at(0, 2), view.at(1, 2), view.at(2, 2)};
+        glUniformMatrix3fv(p->layers.viewRotation, 1, GL_FALSE, rot);
     }
 }
 
@@ -103,7 +118,20 @@ void Renderer::Impl::BindMaterial(const vt::Material& d, const DrawStyle& style)
     glUniform1f(mu.opacity, style.opacity);
     bool blend = d.alphaMode == vt::AlphaMode::Blend || style.opacity < 1.0f;
     glUniform1i(mu.alphaMode, blend ? 2 : d.alphaMode == vt::AlphaMode::Mask ? 1 : 0);
-    glUniform1i(mu.unlit, 0);
+    glUniform1i(mu.unlit, d.layers.unlit ? 1 : 0);
+    const vt::MaterialLayers& l = d.layers;
+    const LayerUniforms& lu = current->layers;
+    glUniform1f(lu.clearcoat, l.clearcoat);
+    glUniform1f(lu.clearcoatRoughness, l.clearcoatRoughness);
+    glUniform3f(lu.sheenColor, l.sheenColor.x, l.sheenColor.y, l.sheenColor.z);
+    glUniform1f(lu.sheenRoughness, l.sheenRoughness);
+    glUniform1f(lu.transmission, l.transmission);
+    glUniform1f(lu.ior, l.ior);
+    glUniform1f(lu.specular, l.specular);
+    glUniform3f(lu.specularColor, l.specularColor.x, l.specularColor.y, l.specularColor.z);
+    glUniform1f(lu.thickness, l.thickness);
+    glUniform1f(lu.attenuationDistance, l.attenuationDistance);
+    glUniform3f(lu.attenuationColor, l.attenuationColor.x, l.attenuationColor.y, l.attenuationColor.z);
     float xf[9 * kSlots];
     int sets[kSlots];
     int mask = 0;

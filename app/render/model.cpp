@@ -294,6 +294,50 @@ TextureSlot Slot(const tinygltf::Model& m, int index, int texCoord, const tinygl
     return s;
 }
 
+// Factors of the material extensions (their textures are not read).
+void ReadLayers(const tinygltf::ExtensionMap& ext, vt::MaterialLayers& l) {
+    auto get = [&](const char* name) -> const tinygltf::Value* {
+        auto it = ext.find(name);
+        return it != ext.end() && it->second.IsObject() ? &it->second : nullptr;
+    };
+    auto num = [](const tinygltf::Value& v, const char* key, float fallback) {
+        if (!v.Has(key) || !v.Get(key).IsNumber()) return fallback;
+        double d = v.Get(key).GetNumberAsDouble();
+        return std::isfinite(d) ? float(d) : fallback;
+    };
+    auto vec3 = [](const tinygltf::Value& v, const char* key, Vec3 fallback) {
+        if (!v.Has(key) || v.Get(key).ArrayLen() != 3) return fallback;
+        float c[3];
+        for (int i = 0; i < 3; ++i) {
+            double d = v.Get(key).Get(i).GetNumberAsDouble();
+            if (!std::isfinite(d)) return fallback;
+            c[i] = float(d);
+        }
+        return Vec3{c[0], c[1], c[2]};
+    };
+    l.unlit = ext.count("KHR_materials_unlit") > 0;
+    if (auto* v = get("KHR_materials_clearcoat")) {
+        l.clearcoat = std::clamp(num(*v, "clearcoatFactor", 0), 0.0f, 1.0f);
+        l.clearcoatRoughness = std::clamp(num(*v, "clearcoatRoughnessFactor", 0), 0.0f, 1.0f);
+    }
+    if (auto* v = get("KHR_materials_sheen")) {
+        l.sheenColor = vec3(*v, "sheenColorFactor", {0, 0, 0});
+        l.sheenRoughness = std::clamp(num(*v, "sheenRoughnessFactor", 0), 0.0f, 1.0f);
+    }
+    if (auto* v = get("KHR_materials_transmission"))
+        l.transmission = std::clamp(num(*v, "transmissionFactor", 0), 0.0f, 1.0f);
+    if (auto* v = get("KHR_materials_ior")) l.ior = std::clamp(num(*v, "ior", 1.5f), 1.0f, 5.0f);
+    if (auto* v = get("KHR_materials_specular")) {
+        l.specular = std::clamp(num(*v, "specularFactor", 1), 0.0f, 1.0f);
+        l.specularColor = vec3(*v, "specularColorFactor", {1, 1, 1});
+    }
+    if (auto* v = get("KHR_materials_volume")) {
+        l.thickness = std::max(0.0f, num(*v, "thicknessFactor", 0));
+        l.attenuationDistance = std::max(0.0f, num(*v, "attenuationDistance", 0));
+        l.attenuationColor = vec3(*v, "attenuationColor", {1, 1, 1});
+    }
+}
+
 void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
     for (size_t i = 0; i < m.materials.size(); ++i) {
         const auto& src = m.materials[i];
@@ -312,7 +356,7 @@ void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
         auto strength = src.extensions.find("KHR_materials_emissive_strength");
         if (strength != src.extensions.end() && strength->second.Has("emissiveStrength"))
             d.emissive *= float(strength->second.Get("emissiveStrength").GetNumberAsDouble());
-        d.unlit = src.extensions.count("KHR_materials_unlit") > 0;
+        ReadLayers(src.extensions, d.layers);
         d.baseColorTex = Slot(m, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord,
                               pbr.baseColorTexture.extensions, what);
         d.metalRoughTex = Slot(m, pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord,

@@ -3,6 +3,7 @@
 // glTF's +z becomes -z, so a model's front faces a camera that looks along +z.
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
+#include "engine/render/renderer.hpp"
 
 #include <cstdint>
 #include <string>
@@ -30,7 +31,7 @@ struct MaterialData {
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f;
     bool doubleSided = false;
-    bool unlit = false;
+    vt::MaterialLayers layers; // what the material extensions add
 };
 
 // Interleaved vertex: position 3, normal 3, tangent 4, uv0 2, uv1 2, colour 4.

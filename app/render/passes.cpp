@@ -112,10 +112,26 @@ void Renderer::Impl::DrawGround() {
     glDisable(GL_BLEND);
 }
 
+void Renderer::Impl::CopyOpaque(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_2D, resolveTex);
+    glBindSampler(6, 0);
+}
+
 // Blended surfaces, farthest first.
 size_t Renderer::Impl::DrawBlended() {
     if (blendOrder.empty()) return 0;
     size_t triangles = 0;
+    // The resolve target holds the opaque image until the frame is finished.
+    for (uint32_t i : blendOrder)
+        if (queue[i].mat->layers.transmission > 0) {
+            CopyOpaque(targetW, targetH);
+            break;
+        }
     std::sort(blendOrder.begin(), blendOrder.end(),
               [&](uint32_t a, uint32_t b) { return queue[a].depth > queue[b].depth; });
     current = nullptr;

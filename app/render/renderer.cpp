@@ -30,6 +30,8 @@ bool Renderer::Init(std::string& error) {
         for (int i = 0; i < 5; ++i)
             glUniform1i(u(samplerNames[i]), i);
         mp.common = CommonLocations(mp.prog);
+        mp.layers = LayerLocations(mp.prog);
+        glUniform1i(mp.layers.opaque, 6);
     }
     r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
@@ -159,7 +161,9 @@ void Renderer::Draw(const std::shared_ptr<const vt::Mesh>& mesh,
             s < materials.size() && materials[s] ? materials[s].get() : &r.defaultMaterial;
         float vz[4];
         r.view.Transform(world.MultiplyPoint(g.subs[s].center), vz);
-        bool blend = mat->alphaMode == vt::AlphaMode::Blend || style.opacity < 1.0f;
+        // Transmissive surfaces draw over the opaque image, with the blended ones.
+        bool blend =
+            mat->alphaMode == vt::AlphaMode::Blend || style.opacity < 1.0f || mat->layers.transmission > 0;
         r.queue.push_back({index, s, mat, world, style, vz[2], blend});
     }
 }

@@ -50,6 +50,12 @@ struct MeshUniforms {
         alphaCutoff, opacity, alphaMode, texMask, hasTangents, unlit, detSign, cameraPos, uvXf, uvSet;
 };
 
+struct LayerUniforms {
+    GLint clearcoat, clearcoatRoughness, sheenColor, sheenRoughness, transmission, ior, specular,
+        specularColor, thickness, attenuationDistance, attenuationColor, opaque, viewport, viewRotation;
+};
+LayerUniforms LayerLocations(GLuint program);
+
 struct CommonUniforms {
     GLint shadowMap, shadowMatrix, shadowOn, shadowTexel, keyDir, keyColor, fillDir, fillColor, rimDir,
         rimColor, sky, horizon, ground, env, exposure;
@@ -68,6 +74,7 @@ struct Renderer::Impl {
         GLuint prog = 0;
         MeshUniforms mu{};
         CommonUniforms common{};
+        LayerUniforms layers{};
     };
     MeshProgram mesh[4];
     const MeshProgram* current = nullptr;
@@ -113,6 +120,8 @@ struct Renderer::Impl {
     // Rewrites the vertex buffer of a mesh whose vertices moved, from reused storage.
     void Refresh(const vt::Mesh& m, GpuMesh& g);
     std::vector<float> vertexScratch;
+    // Copies the opaque image for transmissive surfaces to look through (texture unit 6).
+    void CopyOpaque(int width, int height);
     GLuint Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut);
 
     // Materials.

@@ -128,6 +128,14 @@ uniform vec3 uCameraPos;
 uniform mat3 uUvXf[5];
 uniform int uUvSet[5];
 uniform sampler2D uBaseTex, uMrTex, uNormalTex, uOccTex, uEmTex;
+// Material layers: clearcoat and its roughness, sheen colour and roughness, transmission, index
+// of refraction, dielectric specular strength and tint, volume thickness and absorption.
+uniform float uClearcoat, uClearcoatRoughness, uSheenRoughness, uTransmission, uIor, uSpecular;
+uniform vec3 uSheenColor, uSpecularColor, uAttenuationColor;
+uniform float uThickness, uAttenuationDistance;
+uniform sampler2D uOpaque; // the opaque image behind transmissive surfaces
+uniform vec2 uViewport;
+uniform mat3 uViewRotation;
 
 const float PI = 3.14159265;
 
@@ -165,6 +173,19 @@ vec3 Light(vec3 L, vec3 color, vec3 N, vec3 V, vec3 diffuse, vec3 F0, float a) {
     vec3 F = F0 + (1.0 - F0) * pow(1.0 - VoH, 5.0);
     vec3 specular = F * D_GGX(NoH, a) * V_Smith(NoV, NoL, a);
     return ((1.0 - F) * diffuse / PI + specular) * color * NoL;
+}
+
+// Sheen: the inverted-Gaussian-like lobe of cloth, brightest where light grazes the surface.
+vec3 SheenLight(vec3 L, vec3 color, vec3 N, vec3 V) {
+    float NoL = dot(N, L);
+    if (NoL <= 0.0) return vec3(0.0);
+    vec3 H = normalize(L + V);
+    float NoV = max(dot(N, V), 1e-4), NoH = max(dot(N, H), 0.0);
+    float r = max(uSheenRoughness * uSheenRoughness, 1e-3), inv = 1.0 / r;
+    float sin2 = max(1.0 - NoH * NoH, 0.0);
+    float d = (2.0 + inv) * pow(sin2, inv * 0.5) / (2.0 * PI);
+    float vis = 1.0 / (4.0 * (NoL + NoV - NoL * NoV));
+    return uSheenColor * d * vis * color * NoL;
 }
 
 void main() {
@@ -223,13 +244,24 @@ void main() {
 #endif
     if (!gl_FrontFacing) N = -N;
 
-    vec3 diffuse = base.rgb * (1.0 - metallic);
-    vec3 F0 = mix(vec3(0.04), base.rgb, metallic);
+    // The dielectric reflectance follows the index of refraction, tinted and scaled by the
+    // specular layer; light that passes through leaves the diffuse term.
+    float f0 = (uIor - 1.0) / (uIor + 1.0);
+    vec3 dielectric = min(vec3(f0 * f0) * uSpecularColor, vec3(1.0)) * uSpecular;
+    vec3 diffuse = base.rgb * (1.0 - metallic) * (1.0 - uTransmission);
+    vec3 F0 = mix(dielectric, base.rgb, metallic);
     float shadow = ShadowAt(vPos, N);
+    float sheenMax = max(uSheenColor.r, max(uSheenColor.g, uSheenColor.b));
+    // Cloth under its sheen keeps the energy the sheen does not take.
+    diffuse *= 1.0 - 0.157 * sheenMax;
 
     vec3 color = Light(uKeyDir, uKeyColor, N, V, diffuse, F0, a) * shadow;
     color += Light(uFillDir, uFillColor, N, V, diffuse, F0, a);
     color += Light(uRimDir, uRimColor, N, V, diffuse, F0, a);
+    if (sheenMax > 0.0) {
+        color += SheenLight(uKeyDir, uKeyColor, N, V) * shadow + SheenLight(uFillDir, uFillColor, N, V) +
+                 SheenLight(uRimDir, uRimColor, N, V);
+    }
 
     float NoV = clamp(dot(N, V), 1e-4, 1.0);
     vec2 ab = EnvBrdf(NoV, rough);
@@ -240,10 +272,38 @@ void main() {
     float horizon = clamp(1.0 + dot(R, N), 0.0, 1.0);
     vec3 specEnv = Studio(R, rough) * (F0 * ab.x + ab.y) * horizon * horizon;
     vec3 diffEnv = StudioIrradiance(N) * diffuse;
-    color += (specEnv + diffEnv) * uEnv * ao * mix(0.6, 1.0, shadow);
+    // The sheen lobe integrated over the studio: strongest toward the silhouette.
+    vec3 sheenEnv = uSheenColor * StudioIrradiance(N) * (0.05 + 0.9 * pow(1.0 - NoV, 3.0));
+    color += (specEnv + diffEnv + sheenEnv) * uEnv * ao * mix(0.6, 1.0, shadow);
+    if (uClearcoat > 0.0) {
+        // A clear dielectric coat over everything below, on the geometric normal's frame.
+        float cr = clamp(uClearcoatRoughness, 0.045, 1.0), ca = cr * cr;
+        vec3 cF0 = vec3(0.04);
+        vec3 coat = Light(uKeyDir, uKeyColor, N, V, vec3(0.0), cF0, ca) * shadow;
+        coat += Light(uFillDir, uFillColor, N, V, vec3(0.0), cF0, ca);
+        coat += Light(uRimDir, uRimColor, N, V, vec3(0.0), cF0, ca);
+        vec2 cab = EnvBrdf(NoV, cr);
+        coat += Studio(R, cr) * (0.04 * cab.x + cab.y) * horizon * horizon * uEnv * ao;
+        float Fc = 0.04 + 0.96 * pow(1.0 - NoV, 5.0);
+        color = color * (1.0 - uClearcoat * Fc) + coat * uClearcoat;
+    }
     color += emissive;
 
-    oColor = vec4(ToneMap(color), base.a);
+    vec3 shown = ToneMap(color);
+    if (uTransmission > 0.0) {
+        // What lies behind, from the opaque image, bent a little by the surface and tinted by
+        // the base colour and by absorption over the volume's thickness. The copy is already
+        // tone mapped.
+        vec3 n = uViewRotation * N;
+        vec2 uv = gl_FragCoord.xy / uViewport - n.xy * (1.0 - 1.0 / uIor) * 0.08 * (1.0 + uThickness);
+        vec3 behind = texture(uOpaque, clamp(uv, vec2(0.0), vec2(1.0))).rgb;
+        vec3 tint = base.rgb * (1.0 - metallic);
+        if (uAttenuationDistance > 0.0) tint *= pow(max(uAttenuationColor, vec3(1e-4)), vec3(uThickness / uAttenuationDistance));
+        vec3 F = F0 + (1.0 - F0) * pow(1.0 - NoV, 5.0);
+        shown += behind * tint * uTransmission * (1.0 - F);
+        base.a = max(base.a, 1.0);
+    }
+    oColor = vec4(shown, base.a);
 }
 )";
 

@@ -39,6 +39,21 @@ struct TextureSlot {
     float rotation = 0;
 };
 
+// Layers over the metallic-roughness model that product renders use; the defaults change nothing.
+struct MaterialLayers {
+    bool unlit = false; // base colour as it is, no lighting
+    float clearcoat = 0, clearcoatRoughness = 0;
+    Vec3 sheenColor{0, 0, 0}; // linear
+    float sheenRoughness = 0;
+    float transmission = 0; // share of light passing through (thin or, with thickness, a volume)
+    float ior = 1.5f;
+    float specular = 1;             // strength of the dielectric reflection
+    Vec3 specularColor{1, 1, 1};    // its tint
+    float thickness = 0;            // of the volume, in the mesh's units
+    float attenuationDistance = 0;  // 0: light is not absorbed inside
+    Vec3 attenuationColor{1, 1, 1}; // colour white light becomes after that distance
+};
+
 // Metallic-roughness material. Shared between renderers; swapping whole arrays is cheap.
 struct Material {
     std::string name;
@@ -50,6 +65,7 @@ struct Material {
     float alphaCutoff = 0.5f;
     bool doubleSided = false;
     TextureSlot baseColorTexture, metallicRoughnessTexture, normalTexture, occlusionTexture, emissiveTexture;
+    MaterialLayers layers;
 };
 
 struct SubMesh {
