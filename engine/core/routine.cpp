@@ -5,6 +5,43 @@
 
 namespace vt {
 
+namespace routine_pool {
+namespace {
+// Size classes of 64 bytes up to 4 KiB, each a list of free blocks linked through the blocks.
+constexpr std::size_t kGrain = 64, kClasses = 64;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* freeLists[kClasses] = {};
+
+std::size_t ClassOf(std::size_t bytes) {
+    return (bytes + kGrain - 1) / kGrain;
+}
+} // namespace
+
+void* Allocate(std::size_t bytes) {
+    std::size_t c = ClassOf(bytes);
+    if (c >= kClasses) return ::operator new(bytes);
+    if (FreeBlock* b = freeLists[c]) {
+        freeLists[c] = b->next;
+        return b;
+    }
+    return ::operator new(c* kGrain);
+}
+
+void Free(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    std::size_t c = ClassOf(bytes);
+    if (c >= kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = freeLists[c];
+    freeLists[c] = b;
+}
+} // namespace routine_pool
+
 void RoutineHandle::Stop() {
     if (!state_ || state_->finished) return;
     state_->stopRequested = true;

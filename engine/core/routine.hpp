@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <exception>
 #include <memory>
 
@@ -20,12 +21,30 @@ enum class WaitKind { None, NextFrame, Seconds, EndOfFrame, Operation, Routine }
 
 struct RoutineState;
 
+// Routine frames and states come from a pool of reused blocks: components start routines in
+// response to input (a pan return, a fade), and steady frames must not allocate.
+namespace routine_pool {
+void* Allocate(std::size_t bytes);
+void Free(void* p, std::size_t bytes) noexcept;
+} // namespace routine_pool
+
+template <class T> struct RoutinePoolAllocator {
+    using value_type = T;
+    RoutinePoolAllocator() = default;
+    template <class U> RoutinePoolAllocator(const RoutinePoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(routine_pool::Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { routine_pool::Free(p, n * sizeof(T)); }
+    template <class U> bool operator==(const RoutinePoolAllocator<U>&) const noexcept { return true; }
+};
+
 // The suspended body of a frame routine. Created by calling a coroutine function; it does
 // nothing until a component starts it.
 class Routine {
   public:
     struct promise_type {
         RoutineState* state = nullptr;
+        static void* operator new(std::size_t bytes) { return routine_pool::Allocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { routine_pool::Free(p, bytes); }
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -30,7 +30,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         h.destroy();
         return {};
     }
-    auto s = std::make_shared<RoutineState>();
+    auto s = std::allocate_shared<RoutineState>(RoutinePoolAllocator<RoutineState>());
     s->handle = h;
     s->owner = this;
     h.promise().state = s.get();

@@ -55,7 +55,7 @@ TEST(ViewerFrames, SteadyStateAllocatesNothing) {
     for (int i = 0; i < 20; ++i)
         frame();
     vt::testing::CountAllocations(false);
-    EXPECT_EQ(vt::testing::AllocationCount(), 0);
+    EXPECT_EQ(vt::testing::AllocationCount(), 0) << vt::testing::FirstAllocationSite();
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #pragma once
+#include <string>
 
 namespace vt::testing {
-// Heap allocations counted by the test binary's operator new while counting is on. Sanitizer builds
-// keep their own allocator and report -1.
+// Heap allocations (operator new, malloc, calloc and realloc) made on the calling thread while
+// counting is on; the software GL driver's allocations inside our GL calls are its own and not
+// counted. Sanitizer builds keep their own allocator and report -1.
 void CountAllocations(bool on);
 long AllocationCount();
+// Where the first counted allocation came from (module, offset for addr2line, symbol if known).
+std::string FirstAllocationSite();
 } // namespace vt::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "recorder.hpp"
 #include "support/allocation_counter.hpp"
 
@@ -18,6 +20,7 @@ class Busy : public Recorder {
 };
 
 int* volatile probe = nullptr;
+void* volatile cprobe = nullptr;
 
 TEST(Allocation, SteadyStateFramesAllocateNothing) {
     if (vt::testing::AllocationCount() < 0) GTEST_SKIP() << "sanitizer builds keep their own allocator";
@@ -34,13 +37,16 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
         world.Step(1.0f / 60);
     }
     vt::testing::CountAllocations(false);
-    EXPECT_EQ(vt::testing::AllocationCount(), 0);
-    // The counter itself works.
+    EXPECT_EQ(vt::testing::AllocationCount(), 0) << vt::testing::FirstAllocationSite();
+    // The counter itself works, for C++ and C allocations.
     vt::testing::CountAllocations(true);
     probe = new int(1);
+    cprobe = std::malloc(8);
+    cprobe = std::realloc(cprobe, 4096);
     vt::testing::CountAllocations(false);
     delete probe;
-    EXPECT_EQ(vt::testing::AllocationCount(), 1);
+    std::free(cprobe);
+    EXPECT_EQ(vt::testing::AllocationCount(), 3);
 }
 
 } // namespace

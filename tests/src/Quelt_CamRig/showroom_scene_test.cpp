@@ -103,7 +103,7 @@ TEST_F(Showroom, SteadyFramesWithInputAllocateNothing) {
     frames(400);
     testing::CountAllocations(false);
     if (testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
-    EXPECT_EQ(testing::AllocationCount(), 0);
+    EXPECT_EQ(testing::AllocationCount(), 0) << testing::FirstAllocationSite();
     EXPECT_GT(events.clicks, 0);
 }
 

@@ -159,7 +159,7 @@ TEST_F(ModesShowroom, SteadyFramesInEveryModeAllocateNothing) {
     frames(300);
     testing::CountAllocations(false);
     if (testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
-    EXPECT_EQ(testing::AllocationCount(), 0);
+    EXPECT_EQ(testing::AllocationCount(), 0) << testing::FirstAllocationSite();
 }
 
 } // namespace

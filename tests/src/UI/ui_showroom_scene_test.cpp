@@ -133,7 +133,7 @@ TEST_F(UiShowroom, SteadyFramesAllocateNothing) {
     sim.Step(30);
     testing::CountAllocations(false);
     if (testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
-    EXPECT_EQ(testing::AllocationCount(), 0);
+    EXPECT_EQ(testing::AllocationCount(), 0) << testing::FirstAllocationSite();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/debug/debug_draw.hpp"
 #include "orbit_fixture.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/screen_ui.hpp"
 
 namespace vt::test {
@@ -54,6 +55,36 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     EXPECT_EQ(log.Count("Auto-rotate stopped."), 1);
     Vec3 p = Camera::main()->object().position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+TEST(ShowroomScene, SteadyFramesWithGesturesAllocateNothing) {
+    RegisterAllComponents();
+    World world;
+    world.screenWidth = 1280;
+    world.screenHeight = 720;
+    DebugDraw::Install(world);
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    SimInput sim(world);
+    // Every gesture of the orbit views, each ending in a pan return or a coast.
+    auto gestures = [&] {
+        sim.MouseDrag(0, {640, 200}, {900, 260}, 12);
+        sim.MouseDrag(1, {640, 360}, {700, 300}, 8);
+        sim.WheelSteps(1, 3);
+        sim.WheelSteps(-1, 3);
+        sim.Drag({500, 300}, {300, 320}, 10);
+        sim.Pinch({640, 360}, 200, 300, 8);
+        sim.Pinch({640, 360}, 300, 200, 8);
+        sim.TwoFingerPan({600, 300}, {700, 300}, {60, 30}, 8);
+        sim.Step(30);
+    };
+    sim.Step(10);
+    gestures(); // buffers reach their sizes
+    testing::CountAllocations(true);
+    for (int i = 0; i < 3; ++i)
+        gestures();
+    testing::CountAllocations(false);
+    if (testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
+    EXPECT_EQ(testing::AllocationCount(), 0) << testing::FirstAllocationSite();
 }
 
 } // namespace
