@@ -19,20 +19,27 @@ std::size_t ClassOf(std::size_t bytes) {
 }
 } // namespace
 
+// Sanitizer builds allocate each block afresh, so a use after the end of a routine is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
 void* Allocate(std::size_t bytes) {
     std::size_t c = ClassOf(bytes);
-    if (c >= kClasses) return ::operator new(bytes);
+    if (!kPooled || c >= kClasses) return ::operator new(bytes);
     if (FreeBlock* b = freeLists[c]) {
         freeLists[c] = b->next;
         return b;
     }
-    return ::operator new(c* kGrain);
+    return ::operator new(kGrain* c);
 }
 
 void Free(void* p, std::size_t bytes) noexcept {
     if (!p) return;
     std::size_t c = ClassOf(bytes);
-    if (c >= kClasses) {
+    if (!kPooled || c >= kClasses) {
         ::operator delete(p);
         return;
     }

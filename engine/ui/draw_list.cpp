@@ -33,8 +33,10 @@ void UiDrawList::Build(const World& world) {
     world.ForEach<Canvas>([&](Canvas* c) {
         if (c->isActiveAndEnabled()) canvases_.push_back(c);
     });
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Stable and in place: stable_sort's buffer would allocate in every frame, for a few canvases.
+    auto before = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+    for (auto it = canvases_.begin(); it != canvases_.end(); ++it)
+        std::rotate(std::upper_bound(canvases_.begin(), it, *it, before), it, it + 1);
     for (Canvas* c : canvases_)
         Walk(c->object(), false, {});
 }

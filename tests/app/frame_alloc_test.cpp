@@ -1,11 +1,14 @@
 // Steady-state viewer frames allocate nothing on the heap: drawing every mesh renderer of the
-// sample product, gizmo lines, sprites and the resolve. (Its own binary: the counter replaces
-// operator new.)
+// sample product, gizmo lines, sprites and the resolve; and the viewer itself running the showroom
+// with every pass while a person uses it. (Its own binary: the counter replaces the allocator.)
 #include "headless_fixture.hpp"
 
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "viewer/viewer.hpp"
 
 #include "support/allocation_counter.hpp"
 
@@ -56,6 +59,77 @@ TEST(ViewerFrames, SteadyStateAllocatesNothing) {
         frame();
     vt::testing::CountAllocations(false);
     EXPECT_EQ(vt::testing::AllocationCount(), 0) << vt::testing::FirstAllocationSite();
+}
+
+TEST(ViewerFrames, TheShowroomInUseAllocatesNothing) {
+    if (vt::testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
+    constexpr int kW = 320, kH = 180;
+    app::Options o;
+    o.input = VT_SCENES_DIR "/showroom.json";
+    o.mode = app::RunMode::Headless;
+    o.width = kW;
+    o.height = kH;
+    std::string error;
+    auto ctx = platform::CreateHeadlessContext(kW, kH, error);
+    if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
+    World& world = viewer.world();
+    auto frame = [&](auto&& feed) {
+        feed(viewer.input());
+        viewer.Frame(o.dt, kW, kH);
+    };
+    auto idle = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            frame([](Input&) {});
+    };
+    auto mouseDrag = [&](int button, Vec2 from, Vec2 by) {
+        frame([&](Input& in) { in.FeedMouseMove(from); });
+        frame([&](Input& in) { in.FeedMouseButton(button, true); });
+        for (int i = 1; i <= 4; ++i)
+            frame([&](Input& in) { in.FeedMouseMove(from + by * (float(i) / 4)); });
+        frame([&](Input& in) { in.FeedMouseButton(button, false); });
+    };
+    // Orbit and pan with the mouse, the wheel both ways, a pinch, then a short rest; all over the
+    // product, between the panels.
+    auto use = [&] {
+        mouseDrag(0, {110, 120}, {30, 6});
+        mouseDrag(1, {120, 120}, {10, -5});
+        frame([](Input& in) { in.FeedScroll({0, 1}); });
+        frame([](Input& in) { in.FeedScroll({0, -1}); });
+        frame([](Input& in) {
+            in.FeedTouch(1, TouchPhase::Began, {113, 120});
+            in.FeedTouch(2, TouchPhase::Began, {143, 120});
+        });
+        for (int i = 1; i <= 4; ++i)
+            frame([&](Input& in) {
+                in.FeedTouch(1, TouchPhase::Moved, {113 - 3.0f * float(i), 120});
+                in.FeedTouch(2, TouchPhase::Moved, {143 + 3.0f * float(i), 120});
+            });
+        frame([](Input& in) {
+            in.FeedTouch(1, TouchPhase::Ended, {101, 120});
+            in.FeedTouch(2, TouchPhase::Ended, {155, 120});
+        });
+        idle(10);
+    };
+    // Airflow on, tapped on screen, so its streams and the turning impeller are drawn too.
+    Vec3 c[4];
+    world.FindByPath("Canvas/ModeBar/Toggle_Airflow")->GetComponent<RectTransform>()->GetWorldCorners(c);
+    Vec2 airflow{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    idle(10);
+    frame([&](Input& in) { in.FeedTouch(7, TouchPhase::Began, airflow); });
+    frame([&](Input& in) { in.FeedTouch(7, TouchPhase::Ended, airflow); });
+    idle(20);
+    use(); // uploads, buffers reach their sizes
+    const Vec3 before = Camera::main()->object().position();
+    vt::testing::CountAllocations(true);
+    use();
+    use();
+    vt::testing::CountAllocations(false);
+    EXPECT_EQ(vt::testing::AllocationCount(), 0) << vt::testing::FirstAllocationSite();
+    EXPECT_GT(Vec3::Distance(Camera::main()->object().position(), before), 0.05f); // the drags turned it
+    EXPECT_EQ(viewer.Stop(), app::kExitOk);
 }
 
 } // namespace

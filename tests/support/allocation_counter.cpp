@@ -1,7 +1,9 @@
 #include "support/allocation_counter.hpp"
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,10 @@ namespace {
 bool counting = false;
 long allocations = 0;
 const void* firstSite = nullptr;
+void* firstStack[8];
+int firstDepth = 0;
 thread_local bool countingThread = false;
+bool traceAll = false; // VT_ALLOC_TRACE set: every counted allocation's stack goes to stderr
 
 // Code ranges of the software GL driver, which allocates on its own behalf inside our GL calls.
 struct Range {
@@ -50,7 +55,19 @@ bool FromDriver(const void* site) {
 
 inline void Note(const void* site) {
     if (!counting || !countingThread || FromDriver(site)) return;
-    if (allocations++ == 0) firstSite = site;
+    const bool first = allocations++ == 0;
+    if (!first && !traceAll) return;
+    counting = false; // the unwinder must not count itself
+    if (first) {
+        firstSite = site;
+        firstDepth = backtrace(firstStack, 8);
+    }
+    if (traceAll) {
+        void* stack[8];
+        backtrace_symbols_fd(stack, backtrace(stack, 8), 2);
+        write(2, "--\n", 3);
+    }
+    counting = true;
 }
 
 } // namespace
@@ -98,6 +115,9 @@ void CountAllocations(bool on) {
     if (on) {
         allocations = 0;
         firstSite = nullptr;
+        firstDepth = backtrace(firstStack, 8); // loads the unwinder before counting starts
+        firstDepth = 0;
+        traceAll = std::getenv("VT_ALLOC_TRACE") != nullptr;
         driverCount = 0;
         dl_iterate_phdr(CollectDriver, nullptr);
     }
@@ -113,15 +133,23 @@ long AllocationCount() {
 }
 std::string FirstAllocationSite() {
     if (!firstSite) return "none";
-    Dl_info info{};
-    char address[32];
-    std::snprintf(address, sizeof address, "%p", firstSite);
-    if (!dladdr(firstSite, &info) || !info.dli_fname) return address;
-    // An offset into the module, for addr2line.
-    std::snprintf(address, sizeof address, "+0x%lx",
-                  static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(firstSite) -
-                                             reinterpret_cast<std::uintptr_t>(info.dli_fbase)));
-    return std::string(info.dli_fname) + address +
-           (info.dli_sname ? std::string(" in ") + info.dli_sname : "");
+    // Module and offset of each caller, for addr2line, and the symbol where it is exported.
+    std::string out = "first allocation from";
+    for (int i = 1; i < firstDepth; ++i) {
+        Dl_info info{};
+        char line[64];
+        auto a = reinterpret_cast<std::uintptr_t>(firstStack[i]);
+        if (dladdr(firstStack[i], &info) && info.dli_fname) {
+            std::snprintf(
+                line, sizeof line, "+0x%lx",
+                static_cast<unsigned long>(a - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1));
+            out += std::string("\n  ") + info.dli_fname + line +
+                   (info.dli_sname ? std::string(" ") + info.dli_sname : "");
+        } else {
+            std::snprintf(line, sizeof line, "\n  %p", firstStack[i]);
+            out += line;
+        }
+    }
+    return out;
 }
 } // namespace vt::testing

@@ -8,5 +8,6 @@ namespace vt::testing {
 void CountAllocations(bool on);
 long AllocationCount();
 // Where the first counted allocation came from (module, offset for addr2line, symbol if known).
+// With VT_ALLOC_TRACE set in the environment, every counted allocation's stack goes to stderr.
 std::string FirstAllocationSite();
 } // namespace vt::testing
