@@ -9,6 +9,11 @@
 namespace vt {
 namespace {
 
+// Draws a textured rectangle in the debug pass, after the rig.
+struct LaterTexture : Component {
+    void OnDebugDraw() override { DebugDraw::DrawTexture({0, 0, 10, 10}, DebugDraw::CreateSolidTexture()); }
+};
+
 struct DebugOverlay : RigTest {
     ScriptedDebugBackend backend;
     void SetUp() override {
@@ -104,22 +109,32 @@ TEST_F(DebugOverlay, LockNoticesShowWhileAPressOnTheUiIsHeld) {
     EXPECT_EQ(notice->style.fontSize, 20);
 }
 
-TEST_F(DebugOverlay, AFullyOpaqueFadeStillHasThePanelOnTop) {
+TEST_F(DebugOverlay, AFullyOpaqueFadeStillHasThePanelOnTopAndPutsTheTintBack) {
     Build([](Quelt_CamRig& r) {
         r.DrawDebug = true;
         r.fadeAtStart = true;
     });
+    world.CreateObject("Later")->AddComponent<LaterTexture>();
     Frame();
     const auto& calls = backend.lastCalls();
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].tint, (Color{0, 0, 0, 1}));
     EXPECT_EQ(calls[0].texture->width, 1);
-    EXPECT_EQ(calls.back().kind, DebugCallKind::Label);
+    EXPECT_EQ(calls[2].kind, DebugCallKind::Label);
+    EXPECT_EQ(calls[3].tint, Color::White()); // not the fade colour
 }
 
 using Gizmos = RigTest;
 
+void ExpectNear(Vec3 got, Vec3 expected, const char* what) {
+    EXPECT_NEAR(got.x, expected.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, expected.y, 1e-3f) << what;
+    EXPECT_NEAR(got.z, expected.z, 1e-3f) << what;
+}
+
 TEST_F(Gizmos, DrawingsInOrderWithTheirColoursAndShapes) {
+    // Pivot (1, 2, 3), yaw 30, pitch 45, distance 5, field of view 60 on a 1000 x 700 screen: the
+    // camera sits at pivot + 5 * (-sin 30 cos 45, sin 45, -cos 30 cos 45).
     Build([](Quelt_CamRig& r) {
         r.isSetup = true;
         r.TargetPosTarget = {1, 2, 3};
@@ -129,46 +144,44 @@ TEST_F(Gizmos, DrawingsInOrderWithTheirColoursAndShapes) {
     world.RunGizmoPass();
     auto rec = Gizmo::recorded();
     ASSERT_EQ(rec.size(), 6u); // no chase
-    SceneObject* camObj = &cam->object();
-    const Vec3 pivot = rig->object().position(), cp = camObj->position();
-    const float fov = cam->fieldOfView, aspect = cam->aspect(), d = rig->RealDistance;
+    const Vec3 pivot{1, 2, 3}, cp{-0.767767f, 5.535534f, -0.061862f};
+    ExpectNear(cam->object().position(), cp, "camera");
 
     EXPECT_EQ(rec[0].shape, GizmoShape::Frustum);
     EXPECT_EQ(rec[0].color, (Color{0, 0.5f, 1, 1}));
-    EXPECT_EQ(rec[0].matrix, Mat4::TRS(cp, camObj->rotation(), Vec3::One()));
-    EXPECT_EQ(rec[0].fov, fov);
+    ExpectNear(rec[0].matrix.MultiplyPoint3x4({0, 0, 0}), cp, "frustum apex");
+    ExpectNear(rec[0].matrix.MultiplyVector({0, 0, 1}), (pivot - cp) * 0.2f, "frustum axis");
+    EXPECT_NEAR(rec[0].fov, 60, 1e-3f);
     EXPECT_EQ(rec[0].nearDistance, 0);
-    EXPECT_EQ(rec[0].farDistance, d);
-    EXPECT_EQ(rec[0].aspect, aspect);
+    EXPECT_NEAR(rec[0].farDistance, 5, 1e-3f);
+    EXPECT_NEAR(rec[0].aspect, 1000.0f / 700, 1e-5f);
 
+    // The visible rectangle at the pivot: 2 * 5 * tan 30 high, that times the aspect wide.
     EXPECT_EQ(rec[1].shape, GizmoShape::Box);
     EXPECT_EQ(rec[1].color, (Color{0, 0.5f, 1, 0.3f}));
-    EXPECT_EQ(rec[1].matrix, Mat4::TRS(pivot, camObj->rotation(), Vec3::One()));
-    float h = 2 * d * std::tan(fov * 0.5f * Deg2Rad);
-    EXPECT_FLOAT_EQ(rec[1].b.x, h * aspect);
-    EXPECT_FLOAT_EQ(rec[1].b.y, h);
-    EXPECT_EQ(rec[1].b.z, 0);
+    ExpectNear(rec[1].matrix.MultiplyPoint3x4({0, 0, 0}), pivot, "rectangle centre");
+    ExpectNear(rec[1].matrix.MultiplyVector({0, 0, 1}), (pivot - cp) * 0.2f, "rectangle normal");
+    ExpectNear(rec[1].b, {8.247861f, 5.773503f, 0}, "rectangle size");
 
+    // The orbit circle on the ground under the pivot, radius 5 cos 45.
     EXPECT_EQ(rec[2].shape, GizmoShape::WireSphere);
     EXPECT_EQ(rec[2].color, HSVToRGB(0.8f, 1, 1));
-    EXPECT_FLOAT_EQ(rec[2].radius, Vec2::Distance({cp.x, cp.z}, {pivot.x, pivot.z}));
-    Vec3 center = rec[2].matrix.MultiplyPoint3x4({0, 0, 0});
-    EXPECT_NEAR(center.x, pivot.x, 1e-5f);
-    EXPECT_EQ(center.y, 0);
-    EXPECT_NEAR(center.z, pivot.z, 1e-5f);
+    EXPECT_NEAR(rec[2].radius, 3.535534f, 1e-3f);
+    ExpectNear(rec[2].matrix.MultiplyPoint3x4({0, 0, 0}), {1, 0, 3}, "circle centre");
     EXPECT_EQ(rec[2].matrix.MultiplyVector({0, 1, 0}).y, 0); // flattened onto the ground
 
     // Height triangle: camera to ground, pivot to ground, pivot across to above the camera's ground point.
-    for (int i = 3; i < 6; ++i) {
-        EXPECT_EQ(rec[static_cast<size_t>(i)].shape, GizmoShape::Line);
-        EXPECT_EQ(rec[static_cast<size_t>(i)].color, HSVToRGB(0.3f, 1, 1));
-        EXPECT_EQ(rec[static_cast<size_t>(i)].matrix, Mat4::Identity());
+    for (size_t i = 3; i < 6; ++i) {
+        EXPECT_EQ(rec[i].shape, GizmoShape::Line);
+        EXPECT_EQ(rec[i].color, HSVToRGB(0.3f, 1, 1));
+        EXPECT_EQ(rec[i].matrix, Mat4::Identity());
     }
-    EXPECT_EQ(rec[3].a, cp);
-    EXPECT_EQ(rec[3].b, Vec3(cp.x, 0, cp.z));
-    EXPECT_EQ(rec[4].a, pivot);
-    EXPECT_EQ(rec[4].b, Vec3(pivot.x, 0, pivot.z));
-    EXPECT_EQ(rec[5].b, Vec3(cp.x, pivot.y, cp.z));
+    ExpectNear(rec[3].a, cp, "camera line start");
+    ExpectNear(rec[3].b, {cp.x, 0, cp.z}, "camera line end");
+    ExpectNear(rec[4].a, pivot, "pivot line start");
+    ExpectNear(rec[4].b, {1, 0, 3}, "pivot line end");
+    ExpectNear(rec[5].a, pivot, "cross line start");
+    ExpectNear(rec[5].b, {cp.x, 2, cp.z}, "cross line end");
 }
 
 TEST_F(Gizmos, BelowGroundTheTriangleTurnsRedAndTheChaseIsDrawnOnlyWhilePlaying) {
@@ -191,6 +204,10 @@ TEST_F(Gizmos, BelowGroundTheTriangleTurnsRedAndTheChaseIsDrawnOnlyWhilePlaying)
     EXPECT_EQ(rec[0].color, HSVToRGB(0.3f, 1, 1));
     for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(rec[i].color, (Color{1, 0, 0, 1}));
+    // The extra red line rises from the camera's ground point to the pivot's height.
+    const Vec3 cp = cam->object().position();
+    ExpectNear(rec[1].a, {cp.x, 0, cp.z}, "red line start");
+    ExpectNear(rec[1].b, {cp.x, -1, cp.z}, "red line end");
     EXPECT_EQ(rec[4].shape, GizmoShape::Line);
     EXPECT_EQ(rec[4].color, rig->FollowGizmoColor);
     EXPECT_EQ(rec[4].color, (Color{0, 0, 1, 1}));

@@ -104,6 +104,21 @@ TEST_F(FadeEntities, FadeUpNowReachesNinetyFivePercentInAboutAThirdOfASecond) {
     EXPECT_FALSE(Shown(1));
 }
 
+TEST_F(FadeEntities, AnEntityWhoseIndexMatchesNoPositionNeverShows) {
+    SceneObject* panel = world.CreateObject("Nowhere");
+    panel->AddComponent<Quelt_CamRig_FadeEntity>()->ShowsAtCamPosIndex = 7;
+    auto* nowhere = panel->GetComponent<PanelGroup>();
+    Frame();
+    for (int i : {7, 1, 2}) { // 7 is no entry: the flight goes to entry 0
+        rig->LoadPosition(i);
+        RunUntilArrival();
+        Run(1);
+        EXPECT_EQ(nowhere->alpha, 0) << i;
+        EXPECT_FALSE(nowhere->interactable) << i;
+    }
+    EXPECT_EQ(events.arrivals, 3);
+}
+
 TEST_F(FadeEntities, AnEntityWithoutARigWarnsAndStaysHidden) {
     World other;
     LogCapture capture;

@@ -3,12 +3,13 @@
 namespace vt {
 namespace {
 
-// A settled rig (smoothing time at 0.5 s) with three positions around the origin.
+// A settled rig (smoothing time at 0.5 s, 0.2 s in flight) with three positions around the origin.
 struct Flights : RigTest {
     void Make(float threshold = 0.95f, bool lockInFlight = true) {
         Build([&](Quelt_CamRig& r) {
             r.TriggerThreshold = threshold;
             r.InputLockedinFlight = lockInFlight;
+            r.FlightDampeningValue = 0.2f;
             r.SavedPositions.push_back(Pos("Front", {0, 0, 0}, 0));
             r.SavedPositions.push_back(Pos("Side", {1, 0, 0}, 90, 0.2f, 0.8f, 40));
             r.SavedPositions.push_back(Pos("Back", {0, 1, 0}, 180));
@@ -47,7 +48,7 @@ struct Chain {
     }
 };
 
-TEST_F(Flights, DepartureAndArrivalLinesEventsAndTimingOfAboutTwoPointFourSmoothingTimes) {
+TEST_F(Flights, DepartureAndArrivalLinesEventsAndTimingFromTheInFlightSmoothingTime) {
     Make();
     rig->LoadPosition(1);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Starting Flight to Side (1)"));
@@ -56,8 +57,9 @@ TEST_F(Flights, DepartureAndArrivalLinesEventsAndTimingOfAboutTwoPointFourSmooth
     EXPECT_EQ(rig->LeftRightTargetAngle, 90);
     EXPECT_EQ(rig->TargetPosTarget, Vec3(1, 0, 0));
     EXPECT_EQ(rig->FoVTarget, 40);
+    // About 2.4 smoothing times, the smoothing time gliding from 0.5 s to the in-flight 0.2 s.
     float t = RunUntilArrival();
-    EXPECT_NEAR(t, 2.4f * 0.5f, 0.1f);
+    EXPECT_NEAR(t, 0.9f, 0.05f);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Arriving at: Side (1)"));
     EXPECT_FALSE(rig->inFlight);
     EXPECT_EQ(events.order, (std::vector<std::string>{"depart", "arrive"}));
@@ -138,11 +140,13 @@ TEST_F(Flights, ThresholdZeroArrivesInTheFirstStepAndOneNeverArrives) {
     EXPECT_EQ(events.arrivals, 1); // only the earlier rig's
     EXPECT_TRUE(rig->inFlight);
     EXPECT_TRUE(rig->InputLocked);
-    EXPECT_NEAR(rig->NowDampeningVal, rig->FlightDampeningValue, 1e-3f);
+    EXPECT_NEAR(rig->NowDampeningVal, 0.2f, 1e-3f); // the in-flight smoothing time
     Quelt_CamRig::Arrived(rig);
     EXPECT_FALSE(rig->inFlight);
     EXPECT_FALSE(rig->InputLocked);
     EXPECT_EQ(events.arrivals, 2);
+    Run(3);
+    EXPECT_NEAR(rig->NowDampeningVal, 0.5f, 1e-3f); // back to the normal one
 }
 
 TEST_F(Flights, PrintEventsOffKeepsTheEventsButNotTheLines) {
@@ -165,7 +169,7 @@ TEST_F(Flights, ForceSkipOrAStoppedLoopJumpsAtOnceAndTheArrivalStillComesLater) 
     EXPECT_FLOAT_EQ(rig->RealDistance, 8);
     EXPECT_EQ(cam->object().localPosition(), Vec3(0, 0, -8));
     EXPECT_TRUE(rig->inFlight);
-    EXPECT_NEAR(RunUntilArrival(), 1.2f, 0.1f);
+    EXPECT_NEAR(RunUntilArrival(), 0.9f, 0.05f);
 
     world.SetPlaying(false);
     rig->LoadPosition(2);

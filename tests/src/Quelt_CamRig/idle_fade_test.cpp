@@ -105,6 +105,18 @@ TEST_F(Idle, FaderWaitsForTheIntroThenFollowsTheTarget) {
     EXPECT_LT(rig->FadeColor.a, 0.5f);
 }
 
+TEST_F(Idle, TheFadeMovesOnlyOnceTheClockHasPassedTheIntroTime) {
+    Build([](Quelt_CamRig& r) {
+        r.fadeAtStart = true;
+        r.IntroWaitingtime = 0.5f;
+    });
+    Frame(0.25f);
+    Frame(0.25f); // the clock stands at the intro time: not past it
+    EXPECT_EQ(rig->FadeColor.a, 1);
+    Frame(0.25f);
+    EXPECT_LT(rig->FadeColor.a, 1);
+}
+
 TEST_F(Idle, FadeDownBeforeTheIntroWaitsAndAClearStartStaysClear) {
     Build();
     EXPECT_EQ(rig->FadeColor.a, 0);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/gizmo/gizmos.hpp"
 #include "engine/math/scalar.hpp"
 #include "rig_fixture.hpp"
 
@@ -183,21 +184,34 @@ TEST_F(Placement, SetUpWarnsWithoutAWheelAndStillWorks) {
     EXPECT_EQ(rig->DistanceLerpTarget, 0.5f);
 }
 
-TEST_F(Placement, ARigWithoutCameraWarnsAndDoesNotCrash) {
+TEST_F(Placement, ARigWithoutCameraWarnsAndStillFliesItsPivot) {
     world.BeginBuild();
     auto* r = world.CreateObject("Lonely")->AddComponent<Quelt_CamRig>();
+    r->FoVTarget = 50;
     world.EndBuild();
     EXPECT_TRUE(log.Contains(
         LogLevel::Warning,
         "Quelt_CamRig on 'Lonely' has no camera on its object or below it; it has nothing to place."));
-    r->SavedPositions.push_back(Pos("A", {1, 0, 0}, 10));
+    r->SavedPositions.push_back(Pos("A", {1, 0, 0}, 10, 0.5f, 0.5f, 40));
     r->LoadPosition(0);
+    EXPECT_EQ(events.departs, 1);
+    Run(3);
+    EXPECT_EQ(events.arrivals, 1);
+    EXPECT_NEAR(r->object().position().x, 1, 1e-3f);
+    EXPECT_NEAR(r->LeftRightActual, 10, 1e-2f);
+    // A capture takes the damped field of view, there being no camera to ask.
     r->SaveToPositionList("B");
+    ASSERT_EQ(r->SavedPositions.size(), 2u);
+    EXPECT_NEAR(r->SavedPositions[1]->FoV, 40, 1e-2f);
+    EXPECT_NEAR(r->SavedPositions[1]->MainTargetPos.x, 1, 1e-3f);
+    r->TargetPosTarget = {0, 0, 2};
     r->OnSettingsEdited();
+    EXPECT_EQ(r->object().position(), Vec3(0, 0, 2));
     r->isSetup = true;
     world.RunGizmoPass();
-    Run(2);
-    EXPECT_EQ(r->SavedPositions.size(), 2u);
+    EXPECT_TRUE(Gizmo::recorded().empty()); // nothing to draw from
+    for (const LogEntry& e : log.Entries())
+        EXPECT_NE(e.level, LogLevel::Error) << e.message;
 }
 
 } // namespace

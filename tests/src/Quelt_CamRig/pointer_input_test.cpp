@@ -115,6 +115,33 @@ TEST_F(Pointer, APressOnTheUiLocksUntilReleasedAndClicksEveryFrame) {
     EXPECT_NEAR(rig->LeftRightTargetAngle - yaw, 50, 1e-3f);
 }
 
+TEST_F(Pointer, ADragThatPassesOntoTheUiLocksUntilReleased) {
+    MouseDrag({500, 300}, {400, 300});
+    float yaw = rig->LeftRightTargetAngle;
+    Frame([](Input& in) { in.FeedMouseMove({50, 300}); }); // over the panel, still held
+    EXPECT_TRUE(QueltCamRigProbe::LockedByMouse(*rig));
+    EXPECT_EQ(events.clicks, 1);
+    EXPECT_EQ(rig->LeftRightTargetAngle, yaw);
+    Frame([](Input& in) { in.FeedMouseMove({400, 300}); }); // back on the scene
+    EXPECT_EQ(rig->LeftRightTargetAngle, yaw);
+    MouseUp();
+    EXPECT_FALSE(QueltCamRigProbe::LockedByMouse(*rig));
+}
+
+TEST_F(Pointer, AMousePressInAFrameWithOneTouchRunsTheTouchDragAndTheMouseStep) {
+    Frame([](Input& in) { in.FeedTouch(1, TouchPhase::Began, {500, 300}); });
+    float yaw = rig->LeftRightTargetAngle;
+    QueltCamRigProbe::TimeSinceLastTouch(*rig) = 2;
+    Frame([](Input& in) {
+        in.FeedMouseMove({200, 200});
+        in.FeedMouseButton(0, true);
+        in.FeedTouch(1, TouchPhase::Moved, {600, 300}); // the touch is the pointer now
+    });
+    EXPECT_NEAR(rig->LeftRightTargetAngle - yaw, 50, 1e-3f);
+    EXPECT_EQ(QueltCamRigProbe::MouselastPos(*rig), Vec2(200, 200)); // the press took the mouse's own
+    EXPECT_TRUE(ResetThisFrame());
+}
+
 TEST_F(Pointer, WheelGivesAUnitPerFrameAndIgnoresTheUiAndTheIdleTimer) {
     struct Case {
         float zoom, scroll, start, expected;

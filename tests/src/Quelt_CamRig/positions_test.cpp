@@ -5,14 +5,14 @@
 namespace vt {
 namespace {
 
-// A rig with the positions "Default", "Explode" and "Top" (yaws 0, 90, 180).
+// A rig with the positions "Default", "Explode" and "Top" (yaws 0, 90, 180; Top's field of view 30).
 struct Positions : RigTest {
     void SetUp() override {
         RigTest::SetUp();
         Build([](Quelt_CamRig& r) {
             r.SavedPositions.push_back(Pos("Default", {0, 0, 0}, 0));
             r.SavedPositions.push_back(Pos("Explode", {1, 0, 0}, 90));
-            r.SavedPositions.push_back(Pos("Top", {0, 2, 0}, 180));
+            r.SavedPositions.push_back(Pos("Top", {0, 2, 0}, 180, 0.5f, 0.5f, 30));
             r._LastFlightTargetIndex = 2;
         });
     }
@@ -96,6 +96,7 @@ TEST_F(Positions, CaptureTakesTheDampedCurrentValuesMidFlight) {
     EXPECT_EQ(a.UpDownRatio, rig->UpDownLerpActual);
     EXPECT_EQ(a.NearFarRatio, rig->DistanceLerpActual);
     EXPECT_EQ(a.FoV, cam->fieldOfView);
+    EXPECT_GT(a.FoV, 31); // the field of view on its way, not the flight's 30
     EXPECT_EQ(a.Limit_low, rig->LowestPoint);
     EXPECT_EQ(a.Limit_high, rig->HighestPoint);
     EXPECT_EQ(a.Limit_close, rig->minDistance);
@@ -157,6 +158,11 @@ TEST_F(Positions, LoadByButtonTextUsesTheSelectedControlsLabel) {
     rig->LoadPosition();
     EXPECT_EQ(events.departs, 1);
     EXPECT_EQ(rig->_LastFlightTargetIndex, 1);
+
+    // Each of n entries of the label's name loads the name, which flies to all n: n * n flights.
+    rig->SavedPositions[2]->name = "Explode";
+    rig->LoadPosition();
+    EXPECT_EQ(events.departs, 1 + 4);
 
     world.eventSystem.currentSelected = nullptr;
     log.Clear();

@@ -23,6 +23,7 @@ struct QueltCamRigProbe {
     static bool LockedByTouch(const Quelt_CamRig& r) { return r.LockedByTouch; }
     static bool OldLockstate(const Quelt_CamRig& r) { return r.oldLockstate; }
     static Vec2 Mousedelta(const Quelt_CamRig& r) { return r.Mousedelta; }
+    static Vec2 MouselastPos(const Quelt_CamRig& r) { return r.MouselastPos; }
     static bool HasWheel(const Quelt_CamRig& r) { return static_cast<bool>(r.mouseWheelExtension); }
     static float FixOverSpin(float s, float t) { return Quelt_CamRig::FixOverSpin(s, t); }
 };
