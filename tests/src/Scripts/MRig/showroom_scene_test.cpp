@@ -65,6 +65,8 @@ TEST(ShowroomScene, SteadyFramesWithGesturesAllocateNothing) {
     DebugDraw::Install(world);
     ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
     SimInput sim(world);
+    auto* catalogue = CameraController::Instance();
+    ASSERT_NE(catalogue, nullptr);
     // Every gesture of the orbit views, each ending in a pan return or a coast.
     auto gestures = [&] {
         sim.MouseDrag(0, {640, 200}, {900, 260}, 12);
@@ -79,10 +81,12 @@ TEST(ShowroomScene, SteadyFramesWithGesturesAllocateNothing) {
     };
     sim.Step(10);
     gestures(); // buffers reach their sizes
+    const float heading = catalogue->cameraViews()[0]->xAxisValue;
     testing::CountAllocations(true);
     for (int i = 0; i < 3; ++i)
         gestures();
     testing::CountAllocations(false);
+    EXPECT_GT(std::fabs(catalogue->cameraViews()[0]->xAxisValue - heading), 10); // the drags orbited
     if (testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
     EXPECT_EQ(testing::AllocationCount(), 0) << testing::FirstAllocationSite();
 }
