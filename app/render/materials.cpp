@@ -67,7 +67,7 @@ void Renderer::Impl::SetCommon(const CommonUniforms& u) const {
     glUniform1i(u.shadowMap, 5);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
     glUniform1f(u.shadowOn, l.shadows ? 1.0f : 0.0f);
-    glUniform2f(u.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
+    glUniform2f(u.shadowTexel, 1.0f / float(shadowSize), 1.0f / float(shadowSize));
     glUniform3f(u.keyDir, l.keyDir.x, l.keyDir.y, l.keyDir.z);
     glUniform3f(u.keyColor, l.keyColor.x, l.keyColor.y, l.keyColor.z);
     glUniform3f(u.fillDir, l.fillDir.x, l.fillDir.y, l.fillDir.z);

@@ -14,6 +14,12 @@ void Renderer::RenderScene() {
     for (const auto& it : r.queue)
         anyOpaque |= !it.blend;
     bool shadows = r.lighting.shadows && anyOpaque && r.drawn.valid;
+    r.frameSamples = r.ChooseSamples(width_, height_);
+    if (r.frameSamples > 1) r.EnsureMultisampled(r.frameSamples);
+    if (r.quality.shadowSize > 0)
+        r.EnsureShadowMap(r.quality.shadowSize);
+    else
+        shadows = false;
     r.lighting.shadows = shadows;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -26,7 +32,7 @@ void Renderer::RenderScene() {
         r.shadowKey = 0;
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.FrameFbo());
     glViewport(0, 0, width_, height_);
     platform::SetFramebufferSrgb(true);
     glDepthMask(GL_TRUE);

@@ -1,41 +1,59 @@
-// The multisampled frame target, its resolve, read-back and the copy to a window.
+// The frame targets, the resolve, read-back and the copy to a window.
 #include "renderer_impl.hpp"
 
 #include <algorithm>
 
 namespace vt::render {
 
+// The single-sampled target (colour texture and depth) is what moving frames draw into and what
+// still frames resolve into; the multisampled one is only allocated while a level asks for it.
 void Renderer::Impl::EnsureTarget(int w, int h) {
-    if (w == targetW && h == targetH && msFbo) return;
+    if (w == targetW && h == targetH && resolveFbo) return;
     targetW = w;
     targetH = h;
-    if (!msFbo) {
-        glGenFramebuffers(1, &msFbo);
+    if (!resolveFbo) {
         glGenFramebuffers(1, &resolveFbo);
-        glGenRenderbuffers(1, &msColor);
-        glGenRenderbuffers(1, &msDepth);
         glGenTextures(1, &resolveTex);
+        glGenRenderbuffers(1, &ssDepth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_SRGB8_ALPHA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
     glBindTexture(GL_TEXTURE_2D, resolveTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, ssDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ssDepth);
+    int samples = msSamples;
+    msSamples = 0; // storage of the old size
+    if (samples > 1) EnsureMultisampled(samples);
+}
+
+void Renderer::Impl::EnsureMultisampled(int samples) {
+    if (samples == msSamples) return;
+    msSamples = samples;
+    if (!msFbo) {
+        glGenFramebuffers(1, &msFbo);
+        glGenRenderbuffers(1, &msColor);
+        glGenRenderbuffers(1, &msDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, targetW, targetH);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, targetW, targetH);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
 }
 
 void Renderer::FinishFrame() {
     Impl& r = *impl_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (r.frameSamples > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

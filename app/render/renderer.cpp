@@ -3,6 +3,7 @@
 #include "shaders.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt::render {
 
@@ -97,9 +98,7 @@ bool Renderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     glGenTextures(1, &r.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    r.EnsureShadowMap(std::max(r.quality.shadowSize, 1));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -126,8 +125,9 @@ bool Renderer::Init(std::string& error) {
     return true;
 }
 
-void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting) {
+void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting, float dt) {
     Impl& r = *impl_;
+    r.frameDt = std::isfinite(dt) && dt > 0 ? dt : 0;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     r.EnsureTarget(width_, height_);
@@ -173,7 +173,26 @@ unsigned Renderer::TextureId(const std::shared_ptr<const vt::Texture>& texture, 
 }
 
 unsigned Renderer::SceneFramebuffer() const {
-    return impl_->msFbo;
+    return impl_->FrameFbo();
+}
+
+void Renderer::SetQuality(const RenderQuality& quality) {
+    RenderQuality& q = impl_->quality;
+    q.stillSamples = std::clamp(quality.stillSamples, 1, 16);
+    q.adaptive = quality.adaptive;
+    q.shadowSize = quality.shadowSize <= 0 ? 0 : std::clamp(quality.shadowSize, 64, 8192);
+}
+
+const RenderQuality& Renderer::Quality() const {
+    return impl_->quality;
+}
+
+void Renderer::RequestFullQuality() {
+    impl_->fullQualityRequested = true;
+}
+
+int Renderer::SamplesLastFrame() const {
+    return impl_->frameSamples;
 }
 
 } // namespace vt::render

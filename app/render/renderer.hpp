@@ -51,6 +51,13 @@ struct DrawStyle {
     float opacity = 1; // below 1 forces blending
 };
 
+// What a quality level asks of the renderer.
+struct RenderQuality {
+    int stillSamples = 4;  // multisampling of a still frame; 1: none
+    bool adaptive = true;  // single-sampled while the camera or what is drawn moves
+    int shadowSize = 2048; // key-light shadow map texels a side; 0: no shadow
+};
+
 struct LineVertex {
     Vec3 position;
     Color color;
@@ -88,7 +95,14 @@ class Renderer {
     // Needs a current GL 3.3 core context.
     bool Init(std::string& error);
 
-    void BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting);
+    // `dt` is the time since the previous frame; it tells when a still view has settled.
+    void BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting, float dt = 0);
+    void SetQuality(const RenderQuality& quality);
+    const RenderQuality& Quality() const;
+    // Draws the next frame at full quality even if it moves (screenshots).
+    void RequestFullQuality();
+    // Samples per pixel of the last rendered frame.
+    int SamplesLastFrame() const;
     // Queues a mesh under a world matrix, one material per submesh (missing ones draw with the
     // default material). Meshes and textures upload on first use and are released after their
     // last owner drops them.

@@ -11,8 +11,9 @@
 
 namespace vt::render {
 
-constexpr int kShadowSize = 2048;
-constexpr int kSamples = 4;
+// A view that has not moved for this long, or this many frames, is drawn at full quality.
+constexpr float kSettleSeconds = 0.25f;
+constexpr int kSettleFrames = 30;
 // Texture slots in shader order.
 constexpr int kSlots = 5;
 
@@ -61,6 +62,18 @@ struct CommonUniforms {
         rimColor, sky, horizon, ground, env, exposure;
 };
 
+// FNV-1a over the bytes of what a frame draws, to tell whether it changed.
+struct FrameHash {
+    uint64_t h = 1469598103934665603ull;
+    void Mix(const void* p, size_t n) {
+        auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void Add(const T& v) { Mix(&v, sizeof v); }
+    uint64_t Value() const { return h | 1; } // never 0, which means "nothing yet"
+};
+
 // With `common`, the fragment source is assembled from a version line, `defines`, `common` and `fs`.
 GLuint Program(const char* vs, const char* fs, std::string& error, const char* common = nullptr,
                const char* defines = nullptr);
@@ -106,6 +119,19 @@ struct Renderer::Impl {
     Mat4 view, proj, viewProj, shadowMatrix, shadowViewProj;
     Bounds drawn;
     uint64_t shadowKey = 0;
+    RenderQuality quality;
+    int shadowSize = 0; // of the allocated map
+    int msSamples = 0;  // of the allocated multisampled target
+    GLuint ssDepth = 0; // depth of the single-sampled target (resolveFbo)
+    // Adaptive anti-aliasing: what the last frame showed, and how long it has been still.
+    uint64_t motionKey = 0;
+    float stillSeconds = kSettleSeconds, frameDt = 0;
+    int stillFrames = kSettleFrames;
+    bool fullQualityRequested = false;
+    int frameSamples = 1; // samples of the frame being drawn
+    GLuint FrameFbo() const { return frameSamples > 1 ? msFbo : resolveFbo; }
+    uint64_t MotionKey(int width, int height) const;
+    int ChooseSamples(int width, int height);
     int frameProgramsReady = 0;
 
     ~Impl();
@@ -136,6 +162,7 @@ struct Renderer::Impl {
     // Shadows.
     uint64_t ShadowKey() const;
     void ShadowPass();
+    void EnsureShadowMap(int size);
 
     // Passes.
     void DrawBackground(int width, int height);
@@ -147,6 +174,7 @@ struct Renderer::Impl {
 
     // Present.
     void EnsureTarget(int w, int h);
+    void EnsureMultisampled(int samples);
 };
 
 } // namespace vt::render

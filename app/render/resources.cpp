@@ -20,8 +20,8 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(2, bufs);
     GLuint texs[] = {white, shadowTex, resolveTex};
     glDeleteTextures(3, texs);
-    GLuint rbs[] = {msColor, msDepth};
-    glDeleteRenderbuffers(2, rbs);
+    GLuint rbs[] = {msColor, msDepth, ssDepth};
+    glDeleteRenderbuffers(3, rbs);
     GLuint fbos[] = {shadowFbo, msFbo, resolveFbo};
     glDeleteFramebuffers(3, fbos);
 }

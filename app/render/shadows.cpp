@@ -21,24 +21,29 @@ Mat4 Ortho(float halfW, float halfH, float n, float f) {
 } // namespace
 
 uint64_t Renderer::Impl::ShadowKey() const {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const void* p, size_t n) {
-        auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    };
-    mix(&lighting.keyDir, sizeof lighting.keyDir);
-    mix(&drawn, sizeof drawn);
+    FrameHash h;
+    h.Add(lighting.keyDir);
+    h.Add(drawn.min);
+    h.Add(drawn.max);
+    h.Add(shadowSize);
     for (const auto& it : queue) {
         if (it.blend) continue;
-        mix(&it.mesh, sizeof it.mesh);
-        mix(&meshes[it.mesh].revision, sizeof(uint32_t)); // skins and morph targets move
-        mix(&it.sub, sizeof it.sub);
-        mix(it.world.m, sizeof it.world.m);
-        const vt::Material* m = it.mat;
-        mix(&m, sizeof m);
+        h.Add(it.mesh);
+        h.Add(meshes[it.mesh].revision); // skins and morph targets move
+        h.Add(it.sub);
+        h.Add(it.world.m);
+        h.Add(it.mat);
     }
-    return h | 1; // never 0, which means "no map"
+    return h.Value();
+}
+
+void Renderer::Impl::EnsureShadowMap(int size) {
+    if (size == shadowSize) return;
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    shadowKey = 0;
 }
 
 void Renderer::Impl::ShadowPass() {
@@ -56,7 +61,7 @@ void Renderer::Impl::ShadowPass() {
     shadowMatrix = bias * shadowViewProj;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);

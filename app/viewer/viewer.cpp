@@ -4,6 +4,7 @@
 #include "app/platform/gl.hpp"
 #include "app/platform/png.hpp"
 #include "app/render/assets.hpp"
+#include "app/render/quality.hpp"
 #include "app/render/renderer.hpp"
 #include "app/render/scene_sprites.hpp"
 #include "cli/logic_run.hpp"
@@ -83,8 +84,11 @@ struct Viewer::State {
     Clock::time_point tLoop, tFrame;
     std::vector<float> frameMs; // with --frame-times
 
+    int maxSamples = 4;
+
     int LoadContent();
-    void Render();
+    void Render(float dt);
+    bool ScreenshotAfter(int frameNumber) const;
 };
 
 Viewer::Viewer() : s_(std::make_unique<State>()) {}
@@ -221,6 +225,7 @@ int Viewer::Start(const char* platform) {
     }
     s.pixels.reserve(size_t(s.options.width) * size_t(s.options.height) * 4);
     if (!s.options.frameTimes.empty()) s.frameMs.reserve(size_t(1) << 20);
+    glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
     s.started = true;
     s.tLoop = Clock::now();
     return kExitOk;
@@ -233,7 +238,9 @@ bool Viewer::Frame(float dt, int width, int height) {
     s.world.screenHeight = height;
     s.script.Feed(s.frame, s.options.dt, float(width), float(height), s.world.input);
     s.world.Step(dt);
-    s.Render();
+    // A frame that will be kept as a picture is drawn at full quality even while it moves.
+    if (s.ScreenshotAfter(s.frame + 1)) s.renderer.RequestFullQuality();
+    s.Render(dt);
     if (s.firstFrameMs < 0) {
         glFinish();
         s.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - s.t0).count();
@@ -255,7 +262,15 @@ bool Viewer::Frame(float dt, int width, int height) {
     return ok;
 }
 
-void Viewer::State::Render() {
+bool Viewer::State::ScreenshotAfter(int frameNumber) const {
+    for (const auto& shot : options.screenshotsAt)
+        if (shot.first == frameNumber) return true;
+    if (options.screenshot.empty() || options.mode == RunMode::Window) return false;
+    int last = options.frames >= 0 ? options.frames : std::max(1, script.LastFrame(options.dt) + 2);
+    return frameNumber == last;
+}
+
+void Viewer::State::Render(float dt) {
     render::Camera cam;
     if (Camera* c = Camera::main()) {
         cam.position = c->object().position();
@@ -268,7 +283,10 @@ void Viewer::State::Render() {
         Log::Warning("no enabled camera tagged MainCamera; showing the background only");
         warnedNoCamera = true;
     }
-    renderer.BeginFrame(world.screenWidth, world.screenHeight, cam, lighting);
+    int level = world.qualityLevel();
+    if (level >= 0 && size_t(level) < world.qualityLevels.size())
+        renderer.SetQuality(render::QualityFor(world.qualityLevels[size_t(level)], maxSamples));
+    renderer.BeginFrame(world.screenWidth, world.screenHeight, cam, lighting, dt);
     if (Camera::main())
         world.ForEach<MeshRenderer>([&](MeshRenderer* r) {
             if (r->enabled() && r->visible && r->mesh)

@@ -15,7 +15,7 @@ constexpr double kTimeEpsilon = 1e-6;
 
 World::World() : previous_(current) {
     current = this;
-    qualityLevels = {{"Low", 0, 0.75f}, {"Medium", 2, 1.0f}, {"High", 4, 1.0f}};
+    qualityLevels = {{"Low", 0, 0.75f, 0}, {"Medium", 2, 1.0f, 1024}, {"High", 4, 1.0f, 2048}};
 }
 
 World::~World() {

@@ -31,6 +31,7 @@ struct QualityLevelInfo {
     std::string name;
     int msaaSamples;
     float renderScale;
+    int shadowResolution = 2048; // texels a side of the key light's shadow map; 0: no shadow
 };
 
 // Owns every scene object and runs the frame loop. One world is current at a time; static

@@ -53,6 +53,7 @@ struct Headless {
         render::RestPose(*assets.model, poses);
         render::WorldMatrices(*assets.model, poses, world);
         render::Lighting lighting;
+        renderer.RequestFullQuality(); // a still picture, whatever the previous test drew
         renderer.BeginFrame(w, h, cam, lighting);
         render::DrawModel(renderer, assets, world);
         renderer.RenderScene();
@@ -64,6 +65,7 @@ struct Headless {
 
     Image RenderEmpty(const render::Camera& cam, int w = 320, int h = 240) {
         render::Lighting lighting;
+        renderer.RequestFullQuality();
         renderer.BeginFrame(w, h, cam, lighting);
         renderer.RenderScene();
         renderer.FinishFrame();
