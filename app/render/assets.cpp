@@ -28,8 +28,46 @@ void RememberSampler(const std::shared_ptr<const vt::Texture>& t, SamplerData s)
     all.push_back({t, t.get(), s});
 }
 
-std::shared_ptr<vt::Material>
-ConvertMaterial(const MaterialData& d, const std::vector<std::shared_ptr<const vt::Texture>>& textures) {
+// Engine textures of a model's textures, one per colour space a texture is used in, so that each is
+// uploaded once and its pixels can leave the CPU. The first texture of an image takes its pixels
+// when the model may give them up; others copy them.
+class TextureBuilder {
+  public:
+    TextureBuilder(const ModelData& m, ModelData* movable)
+        : m_(m), movable_(movable), built_(m.textures.size() * 2), first_(m.images.size()) {}
+
+    std::shared_ptr<const vt::Texture> Get(int texture, bool srgb) {
+        auto& slot = built_[size_t(texture) * 2 + (srgb ? 1 : 0)];
+        if (slot) return slot;
+        const TextureData& t = m_.textures[size_t(texture)];
+        const ImageData& img = m_.images[size_t(t.image)];
+        auto tex = std::make_shared<vt::Texture>();
+        tex->name = img.name;
+        tex->width = img.width;
+        tex->height = img.height;
+        tex->channels = 4;
+        tex->srgb = srgb;
+        auto& first = first_[size_t(t.image)];
+        if (first)
+            tex->pixels = first->pixels;
+        else if (movable_)
+            tex->pixels = std::move(movable_->images[size_t(t.image)].rgba);
+        else
+            tex->pixels = img.rgba;
+        if (!first) first = tex;
+        RememberSampler(tex, t.sampler);
+        slot = tex;
+        return slot;
+    }
+
+  private:
+    const ModelData& m_;
+    ModelData* movable_;
+    std::vector<std::shared_ptr<const vt::Texture>> built_;
+    std::vector<std::shared_ptr<vt::Texture>> first_;
+};
+
+std::shared_ptr<vt::Material> ConvertMaterial(const MaterialData& d, TextureBuilder& textures) {
     auto m = std::make_shared<vt::Material>();
     m->name = d.name;
     m->baseColor = d.baseColor;
@@ -44,9 +82,9 @@ ConvertMaterial(const MaterialData& d, const std::vector<std::shared_ptr<const v
     m->alphaCutoff = d.alphaCutoff;
     m->doubleSided = d.doubleSided;
     m->layers = d.layers;
-    auto slot = [&](const TextureSlot& s, vt::TextureSlot& out) {
+    auto slot = [&](const TextureSlot& s, vt::TextureSlot& out, bool srgb) {
         if (s.texture < 0) return;
-        out.texture = textures[size_t(s.texture)];
+        out.texture = textures.Get(s.texture, srgb);
         out.uvSet = s.texCoord;
         // Back from the matrix to the extension's offset, rotation and scale.
         const float* t = s.uvTransform;
@@ -54,11 +92,11 @@ ConvertMaterial(const MaterialData& d, const std::vector<std::shared_ptr<const v
         out.scale = {std::sqrt(t[0] * t[0] + t[1] * t[1]), std::sqrt(t[2] * t[2] + t[3] * t[3])};
         out.rotation = std::atan2(-t[1], t[0]);
     };
-    slot(d.baseColorTex, m->baseColorTexture);
-    slot(d.metalRoughTex, m->metallicRoughnessTexture);
-    slot(d.normalTex, m->normalTexture);
-    slot(d.occlusionTex, m->occlusionTexture);
-    slot(d.emissiveTex, m->emissiveTexture);
+    slot(d.baseColorTex, m->baseColorTexture, true);
+    slot(d.metalRoughTex, m->metallicRoughnessTexture, false);
+    slot(d.normalTex, m->normalTexture, false);
+    slot(d.occlusionTex, m->occlusionTexture, false);
+    slot(d.emissiveTex, m->emissiveTexture, true);
     return m;
 }
 
@@ -95,23 +133,11 @@ SamplerData SamplerOf(const vt::Texture& texture) {
     return {};
 }
 
-std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> model) {
+static std::shared_ptr<const ModelAssets> Build(std::shared_ptr<const ModelData> model, ModelData* movable) {
     auto a = std::make_shared<ModelAssets>();
     a->model = model;
     const ModelData& m = *model;
-    std::vector<std::shared_ptr<const vt::Texture>> textures;
-    for (const auto& t : m.textures) {
-        const ImageData& img = m.images[size_t(t.image)];
-        auto tex = std::make_shared<vt::Texture>();
-        tex->name = img.name;
-        tex->width = img.width;
-        tex->height = img.height;
-        tex->channels = 4;
-        tex->pixels = img.rgba;
-        std::shared_ptr<const vt::Texture> c = tex;
-        RememberSampler(c, t.sampler);
-        textures.push_back(std::move(c));
-    }
+    TextureBuilder textures(m, movable);
     for (const auto& d : m.materials)
         a->materials.push_back(ConvertMaterial(d, textures));
     auto fallback = std::make_shared<vt::Material>(); // glTF's default material
@@ -188,6 +214,14 @@ std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> 
         a->deform.push_back(std::move(deform));
     }
     return a;
+}
+
+std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<ModelData> model) {
+    return Build(std::shared_ptr<const ModelData>(model), model.get());
+}
+
+std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> model) {
+    return Build(std::move(model), nullptr);
 }
 
 void Instantiate(const std::shared_ptr<const ModelAssets>& shared, vt::SceneObject& into) {

@@ -25,8 +25,10 @@ struct ModelAssets {
     std::vector<std::string> warnings;
 };
 
-// Builds meshes (one submesh per triangle primitive), materials and textures.
+// Builds meshes (one submesh per triangle primitive), materials and textures. Given a model it may
+// change, the textures take over its images' pixels instead of copying them.
 std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> model);
+std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<ModelData> model);
 
 // Sampler settings of textures made from glTF, looked up by the renderer; defaults (trilinear,
 // repeat) for textures that did not come from a model.

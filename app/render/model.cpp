@@ -7,11 +7,13 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <thread>
 
 namespace vt::render {
 
@@ -381,15 +383,40 @@ void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
     }
 }
 
+// Images decode several at a time; the first failure in file order is the one reported.
 void ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out) {
-    for (size_t i = 0; i < m.images.size(); ++i) {
+    size_t n = m.images.size();
+    out.images.resize(n);
+    std::vector<std::string> errors(n);
+    std::vector<char> ok(n, 1);
+    auto decode = [&](size_t i) {
         const auto& src = m.images[i];
-        ImageData d;
-        d.name = !src.name.empty() ? src.name : src.uri;
-        std::string error;
-        if (!guard.Decode(m, i, d, error)) Fail(error);
-        out.images.push_back(std::move(d));
+        out.images[i].name = !src.name.empty() ? src.name : src.uri;
+        ok[i] = guard.Decode(m, i, out.images[i], errors[i]);
+    };
+    size_t workers = 1;
+#ifndef __EMSCRIPTEN__
+    // Threads on the web need cross-origin isolation, which a plain static host does not give.
+    workers = std::min<size_t>({n, std::max(1u, std::thread::hardware_concurrency()), 8});
+#endif
+    if (workers > 1) {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < n;)
+                decode(i);
+        };
+        std::vector<std::thread> pool;
+        for (size_t k = 1; k < workers; ++k)
+            pool.emplace_back(work);
+        work();
+        for (auto& t : pool)
+            t.join();
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            decode(i);
     }
+    for (size_t i = 0; i < n; ++i)
+        if (!ok[i]) Fail(errors[i]);
     for (size_t i = 0; i < m.textures.size(); ++i) {
         const auto& src = m.textures[i];
         TextureData d;

@@ -186,16 +186,22 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     GLuint& id = g->id[srgb ? 1 : 0];
     if (id) return id;
     int w = tex->width, hgt = tex->height, ch = tex->channels;
+    // Pixels leave the CPU once uploaded; a texture asked for in its other colour space afterwards
+    // (model textures never are: they come one per colour space) shows the upload it has.
+    if (tex->pixels.empty() && g->id[srgb ? 0 : 1]) return g->id[srgb ? 0 : 1];
     if (w <= 0 || hgt <= 0 || ch < 1 || ch > 4 || tex->pixels.size() < size_t(w) * size_t(hgt) * size_t(ch))
         return white;
-    std::vector<uint8_t> rgba(size_t(w) * size_t(hgt) * 4);
-    for (size_t p = 0; p < size_t(w) * size_t(hgt); ++p) {
-        const uint8_t* src = &tex->pixels[p * size_t(ch)];
-        uint8_t* d = &rgba[p * 4];
-        if (ch >= 3)
-            d[0] = src[0], d[1] = src[1], d[2] = src[2], d[3] = ch == 4 ? src[3] : 255;
-        else
-            d[0] = d[1] = d[2] = src[0], d[3] = ch == 2 ? src[1] : 255;
+    std::vector<uint8_t> expanded;
+    if (ch != 4) {
+        expanded.resize(size_t(w) * size_t(hgt) * 4);
+        for (size_t p = 0; p < size_t(w) * size_t(hgt); ++p) {
+            const uint8_t* src = &tex->pixels[p * size_t(ch)];
+            uint8_t* d = &expanded[p * 4];
+            if (ch >= 3)
+                d[0] = src[0], d[1] = src[1], d[2] = src[2], d[3] = 255;
+            else
+                d[0] = d[1] = d[2] = src[0], d[3] = ch == 2 ? src[1] : 255;
+        }
     }
     // Upload on a spare unit so bindings made for the current draw stay intact.
     GLint unit = 0;
@@ -205,8 +211,9 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
+                 ch == 4 ? tex->pixels.data() : expanded.data());
     glGenerateMipmap(GL_TEXTURE_2D);
+    std::vector<uint8_t>().swap(tex->pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glActiveTexture(GLenum(unit));

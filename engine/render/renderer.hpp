@@ -25,7 +25,7 @@ struct Bounds {
 struct Texture {
     std::string name;
     int width = 0, height = 0, channels = 4;
-    std::vector<uint8_t> pixels;
+    mutable std::vector<uint8_t> pixels; // a renderer releases them once uploaded
     bool srgb = true;
     mutable uint32_t gpuHandle = 0;
 };
