@@ -31,6 +31,7 @@ void Renderer::RenderScene() {
     } else {
         r.shadowKey = 0;
     }
+    r.BakeGround(r.shadowKey);
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.FrameFbo());
     glViewport(0, 0, width_, height_);
@@ -45,7 +46,7 @@ void Renderer::RenderScene() {
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glBindSampler(5, 0);
     trianglesLastFrame_ += r.DrawOpaque();
-    r.DrawGround();
+    r.DrawGround(r.frameSamples > 1 || !r.quality.adaptive);
     r.DrawLines(lines_.depthTested);
     trianglesLastFrame_ += r.DrawBlended();
     r.DrawSprites(sprites_);
@@ -90,41 +91,28 @@ size_t Renderer::Impl::DrawOpaque() {
     return triangles;
 }
 
-// Multiplies the background by the key shadow and a soft contact shade.
-void Renderer::Impl::DrawGround() {
-    const Lighting& l = lighting;
-    if (!l.groundShadow || !drawn.valid) return;
-    float groundY = std::isnan(l.groundY) ? drawn.min.y : l.groundY;
-    Vec3 c = drawn.Center();
-    Vec3 ext = drawn.max - drawn.min;
-    float footprint = std::max(ext.x, ext.z) * 0.5f;
-    float radius = std::max(drawn.Radius() * 2.5f, footprint * 3.0f);
-    glUseProgram(groundProg);
-    SetCommon(groundCommon);
-    glUniform3f(groundCenter, c.x, groundY, c.z);
-    glUniform1f(groundRadius, radius);
-    glUniform1f(groundFootprint, std::max(footprint, 1e-4f));
-    glUniformMatrix4fv(groundViewProj, 1, GL_FALSE, viewProj.m);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-}
-
+// Transmissive surfaces look through a copy of the opaque image: the frame's own target cannot
+// be read while it is drawn into.
 void Renderer::Impl::CopyOpaque(int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    if (!opaqueFbo) {
+        glGenFramebuffers(1, &opaqueFbo);
+        glGenTextures(1, &opaqueTex);
+    }
     glActiveTexture(GL_TEXTURE6);
-    glBindTexture(GL_TEXTURE_2D, resolveTex);
+    glBindTexture(GL_TEXTURE_2D, opaqueTex);
+    if (opaqueW != width || opaqueH != height) {
+        opaqueW = width;
+        opaqueH = height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, opaqueTex, 0);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, opaqueFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
     glBindSampler(6, 0);
 }
 
@@ -132,7 +120,6 @@ void Renderer::Impl::CopyOpaque(int width, int height) {
 size_t Renderer::Impl::DrawBlended() {
     if (blendOrder.empty()) return 0;
     size_t triangles = 0;
-    // The resolve target holds the opaque image until the frame is finished.
     for (uint32_t i : blendOrder)
         if (queue[i].mat->layers.transmission > 0) {
             CopyOpaque(targetW, targetH);

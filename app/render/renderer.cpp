@@ -37,9 +37,11 @@ bool Renderer::Init(std::string& error) {
     r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
     r.groundProg = Program(shaders::kGroundVertex, shaders::kGroundFragment, error, shaders::kCommon);
+    r.groundDrawProg = Program(shaders::kGroundDrawVertex, shaders::kGroundDrawFragment, error);
     r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
     r.spriteProg = Program(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
-    if (!r.depthProg || !r.bgProg || !r.groundProg || !r.lineProg || !r.spriteProg) return false;
+    if (!r.depthProg || !r.bgProg || !r.groundProg || !r.groundDrawProg || !r.lineProg || !r.spriteProg)
+        return false;
     if (!platform::kSrgbSwitch) {
         r.presentProg = Program(shaders::kBackgroundVertex, shaders::kPresentFragment, error);
         if (!r.presentProg) return false;
@@ -62,7 +64,16 @@ bool Renderer::Init(std::string& error) {
     r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
     r.groundCenter = glGetUniformLocation(r.groundProg, "uCenter");
     r.groundRadius = glGetUniformLocation(r.groundProg, "uRadius");
+    r.groundRect = glGetUniformLocation(r.groundProg, "uRect");
     r.groundViewProj = glGetUniformLocation(r.groundProg, "uViewProj");
+    r.groundBake = glGetUniformLocation(r.groundProg, "uBake");
+    r.groundY = glGetUniformLocation(r.groundProg, "uY");
+    r.groundDrawRect = glGetUniformLocation(r.groundDrawProg, "uRect");
+    r.groundDrawY = glGetUniformLocation(r.groundDrawProg, "uY");
+    r.groundDrawViewProj = glGetUniformLocation(r.groundDrawProg, "uViewProj");
+    r.groundDrawShade = glGetUniformLocation(r.groundDrawProg, "uShade");
+    glGenTextures(1, &r.groundTex);
+    glGenFramebuffers(1, &r.groundFbo);
     r.groundFootprint = glGetUniformLocation(r.groundProg, "uFootprint");
     r.lineViewProj = glGetUniformLocation(r.lineProg, "uViewProj");
 

@@ -99,7 +99,16 @@ struct Renderer::Impl {
     GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
           depthUvXf = -1, depthUvSet = -1, depthTex = -1;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
-    GLint groundCenter = -1, groundRadius = -1, groundViewProj = -1, groundFootprint = -1;
+    GLint groundCenter = -1, groundRadius = -1, groundRect = -1, groundY = -1, groundFootprint = -1,
+          groundViewProj = -1, groundBake = -1;
+    // The baked ground: its shade texture, the rectangle it covers and what it was baked from.
+    GLuint groundDrawProg = 0, groundFbo = 0, groundTex = 0;
+    GLint groundDrawRect = -1, groundDrawY = -1, groundDrawViewProj = -1, groundDrawShade = -1;
+    float groundRectNow[4] = {0, 0, 0, 0}, groundYNow = 0;
+    float groundShape[4] = {0, 0, 0, 0}; // centre x, z, fading radius, footprint
+    int groundTexW = 0, groundTexH = 0;
+    uint64_t groundKey = 0;
+    bool groundBaked = false;
     GLint lineViewProj = -1;
     GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
     size_t lineCapacity = 0;
@@ -120,9 +129,11 @@ struct Renderer::Impl {
     Bounds drawn;
     uint64_t shadowKey = 0;
     RenderQuality quality;
-    int shadowSize = 0; // of the allocated map
-    int msSamples = 0;  // of the allocated multisampled target
-    GLuint ssDepth = 0; // depth of the single-sampled target (resolveFbo)
+    int shadowSize = 0;                  // of the allocated map
+    int msSamples = 0;                   // of the allocated multisampled target
+    GLuint ssDepth = 0;                  // depth of the single-sampled target (resolveFbo)
+    GLuint opaqueFbo = 0, opaqueTex = 0; // the copy transmissive surfaces look through
+    int opaqueW = 0, opaqueH = 0;
     // Adaptive anti-aliasing: what the last frame showed, and how long it has been still.
     uint64_t motionKey = 0;
     float stillSeconds = kSettleSeconds, frameDt = 0;
@@ -167,7 +178,10 @@ struct Renderer::Impl {
     // Passes.
     void DrawBackground(int width, int height);
     size_t DrawOpaque();
-    void DrawGround();
+    // Still frames shade the ground exactly; moving ones look the baked shade up.
+    void DrawGround(bool exact);
+    void SetGroundShape();
+    void BakeGround(uint64_t shadowMapKey);
     size_t DrawBlended();
     void DrawLines(const std::vector<LineVertex>& v);
     void DrawSprites(std::vector<Sprite>& sprites);

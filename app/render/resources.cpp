@@ -12,18 +12,18 @@ Renderer::Impl::~Impl() {
     for (auto& t : textures)
         FreeTexture(t);
     for (GLuint p : {mesh[0].prog, mesh[1].prog, mesh[2].prog, mesh[3].prog, depthProg, bgProg, groundProg,
-                     lineProg, spriteProg, presentProg})
+                     groundDrawProg, lineProg, spriteProg, presentProg})
         if (p) glDeleteProgram(p);
     GLuint vaos[] = {emptyVao, lineVao, spriteVao};
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {lineVbo, spriteVbo};
     glDeleteBuffers(2, bufs);
-    GLuint texs[] = {white, shadowTex, resolveTex};
-    glDeleteTextures(3, texs);
+    GLuint texs[] = {white, shadowTex, resolveTex, groundTex, opaqueTex};
+    glDeleteTextures(5, texs);
     GLuint rbs[] = {msColor, msDepth, ssDepth};
     glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo};
-    glDeleteFramebuffers(3, fbos);
+    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo, groundFbo, opaqueFbo};
+    glDeleteFramebuffers(5, fbos);
 }
 
 void Renderer::Impl::FreeMesh(GpuMesh& m) {
