@@ -12,6 +12,8 @@ viewer with --frame-times.
 """
 import argparse
 import os
+import struct
+import zlib
 import re
 import statistics
 import subprocess
@@ -72,6 +74,59 @@ def heap_calls(viewer, target, size, tmp):
     return ((counts[1][0] - counts[0][0]) / 60, (counts[1][1] - counts[0][1]) / 60)
 
 
+def read_png(path):
+    """Pixels of an 8-bit, non-interlaced PNG as the viewer writes them: (width, height, channels, bytes)."""
+    data = open(path, "rb").read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b"IHDR":
+            w, h, _, color = struct.unpack(">IIBB", chunk[:10])
+        elif kind == b"IDAT":
+            idat += chunk
+    ch = {0: 1, 2: 3, 4: 2, 6: 4}[color]
+    raw, stride = zlib.decompress(idat), w * ch
+    out, prev, k = bytearray(), bytearray(stride), 0
+    for _ in range(h):
+        f, line = raw[k], bytearray(raw[k + 1:k + 1 + stride])
+        k += 1 + stride
+        for x in range(stride):
+            a = line[x - ch] if x >= ch else 0
+            b = prev[x]
+            c = prev[x - ch] if x >= ch else 0
+            if f == 1:
+                line[x] = (line[x] + a) & 255
+            elif f == 2:
+                line[x] = (line[x] + b) & 255
+            elif f == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += line
+        prev = line
+    return w, h, ch, out
+
+
+def still_difference(builds, target, size, tmp):
+    """Largest channel difference between the builds' still first frames, and how many pixels differ
+    by more than 1."""
+    images = []
+    for i, (_, viewer) in enumerate(builds):
+        path = os.path.join(tmp, f"still{i}.png")
+        run(viewer, [target, "--headless", "--frames", "1", "--size", size, "--screenshot", path])
+        images.append(read_png(path))
+    (w, h, ca, a), (_, _, cb, b) = images
+    worst = over = 0
+    for p in range(w * h):
+        d = max(abs(a[p * ca + c] - b[p * cb + c]) for c in range(3))
+        worst = max(worst, d)
+        over += d > 1
+    return worst, over
+
+
 METRICS = [("first frame (ms)", 0), ("peak memory, first frame (MB)", 1), ("orbit frame median (ms)", 2),
            ("orbit frame p95 (ms)", 3), ("peak memory, orbit (MB)", 4),
            ("operator new per steady frame", 5), ("malloc per steady frame", 6)]
@@ -100,6 +155,7 @@ def main():
                 for name, viewer in order:
                     samples[name].append(measure(viewer, target, a.size, tmp))
             heap = {name: heap_calls(viewer, target, a.size, tmp) for name, viewer in builds}
+            still = still_difference(builds, target, a.size, tmp) if len(builds) == 2 else None
             print(f"\n{os.path.basename(target)} at {a.size}, {a.runs} interleaved runs (medians)")
             head = f"{'':32}" + "".join(f"{name:>12}" for name, _ in builds)
             print(head + (f"{'ratio':>10}" if len(builds) == 2 else ""))
@@ -114,6 +170,8 @@ def main():
                 if len(vals) == 2 and vals[0]:
                     line += f"{vals[1] / vals[0]:10.2f}"
                 print(line, flush=True)
+            if still:
+                print(f"{'still frame, largest difference':32}{still[0]:12d}/255 ({still[1]} pixels above 1/255)")
 
 
 if __name__ == "__main__":
