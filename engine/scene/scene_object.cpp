@@ -22,6 +22,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
     activeSelf_ = active;
+    world_->StructureChanged();
     world_->RefreshActivity(this);
 }
 
@@ -33,6 +34,7 @@ void SceneObject::SetParent(SceneObject* p, bool keepWorldPose) {
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     bool wasActive = activeInHierarchy();
+    world_->StructureChanged();
     if (parent_) {
         auto& sib = parent_->children_;
         for (auto it = sib.begin(); it != sib.end(); ++it)
@@ -150,6 +152,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    world_->StructureChanged();
     world_->OnComponentAdded(raw);
     return raw;
 }

@@ -103,6 +103,7 @@ void World::RefreshComponent(Component* c) {
         objectActive = c->object_->activeInHierarchy();
     }
     bool shouldLive = objectActive && c->enabled_ && c->created_;
+    if (shouldLive != c->live_) StructureChanged();
     if (shouldLive && !c->live_) {
         c->live_ = true;
         c->OnEnable();
@@ -116,6 +117,7 @@ void World::RefreshComponent(Component* c) {
 
 void World::Destroy(Component* c) {
     if (!c || c->IsDestroyed()) return;
+    StructureChanged();
     if (c->live_) {
         c->live_ = false;
         c->OnDisable();
@@ -133,6 +135,7 @@ void World::Destroy(Component* c) {
 
 void World::Destroy(SceneObject* o) {
     if (!o || o->IsDestroyed()) return;
+    StructureChanged();
     std::vector<SceneObject*> all;
     o->CollectHierarchy(all);
     for (SceneObject* x : all)

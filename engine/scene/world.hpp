@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,11 @@ class World {
     World& operator=(const World&) = delete;
     static World& Current();
     static bool HasCurrent();
+
+    // Counts changes of structure: objects created, destroyed, re-parented or (de)activated,
+    // components added, destroyed, enabled or disabled. Caches of lookups compare it.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void StructureChanged() { ++structureVersion_; }
 
     // Objects.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -132,6 +138,7 @@ class World {
     void SetBuildSceneId(int id) { buildSceneId_ = id; }
 
   private:
+    uint64_t structureVersion_ = 1;
     struct DelayedCall {
         Ref<Component> owner;
         std::string operation;

@@ -13,8 +13,8 @@ bool Live(const Component* c) {
     return c && c->isActiveAndEnabled();
 }
 
-bool InLayout(const SceneObject* child) {
-    return child->activeSelf() && child->GetComponent<RectTransform>();
+bool InLayout(const RectTransform* child) {
+    return child->object().activeSelf();
 }
 
 float Component2(Vec2 v, int axis) {
@@ -28,10 +28,9 @@ float ChildSize(RectTransform& child, const VerticalLayoutGroup& g, int axis) {
 }
 
 void FitAndMeasure(RectTransform& rt, int axis) {
-    for (SceneObject* c : rt.object().children())
-        if (c->activeSelf())
-            if (auto* crt = c->GetComponent<RectTransform>()) FitAndMeasure(*crt, axis);
-    auto* fitter = rt.GetComponent<ContentSizeFitter>();
+    for (RectTransform* c : rt.parts().children)
+        if (InLayout(c)) FitAndMeasure(*c, axis);
+    auto* fitter = rt.parts().fitter;
     if (!Live(fitter)) return;
     auto mode = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
     if (mode == ContentSizeFitter::FitMode::Unconstrained) return;
@@ -45,7 +44,7 @@ void FitAndMeasure(RectTransform& rt, int axis) {
 }
 
 void Place(RectTransform& rt, int axis) {
-    auto* g = rt.GetComponent<VerticalLayoutGroup>();
+    auto* g = rt.parts().group;
     if (Live(g)) {
         Vec2 size = rt.size();
         float innerW = size.x - g->paddingLeft - g->paddingRight;
@@ -54,16 +53,16 @@ void Place(RectTransform& rt, int axis) {
         float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
         float total = 0;
         int n = 0;
-        for (SceneObject* c : rt.object().children())
+        for (RectTransform* c : rt.parts().children)
             if (InLayout(c)) {
-                total += ChildSize(*c->GetComponent<RectTransform>(), *g, 1);
+                total += ChildSize(*c, *g, 1);
                 ++n;
             }
         if (n > 1) total += g->spacing * static_cast<float>(n - 1);
         float y = g->paddingTop + std::max(0.0f, innerH - total) * ay;
-        for (SceneObject* c : rt.object().children()) {
+        for (RectTransform* c : rt.parts().children) {
             if (!InLayout(c)) continue;
-            auto& child = *c->GetComponent<RectTransform>();
+            auto& child = *c;
             // Placed from the parent's upper-left corner.
             if (child.anchorMin() != Vec2{0, 1}) child.SetAnchorMin({0, 1});
             if (child.anchorMax() != Vec2{0, 1}) child.SetAnchorMax({0, 1});
@@ -85,29 +84,27 @@ void Place(RectTransform& rt, int axis) {
             }
         }
     }
-    for (SceneObject* c : rt.object().children())
-        if (c->activeSelf())
-            if (auto* crt = c->GetComponent<RectTransform>()) Place(*crt, axis);
+    for (RectTransform* c : rt.parts().children)
+        if (InLayout(c)) Place(*c, axis);
 }
 
 } // namespace
 
 float LayoutRebuilder::PreferredSize(RectTransform& rt, int axis) {
-    auto* g = rt.GetComponent<VerticalLayoutGroup>();
+    auto* g = rt.parts().group;
     if (Live(g)) {
         float s = 0;
         int n = 0;
-        for (SceneObject* c : rt.object().children()) {
+        for (RectTransform* c : rt.parts().children) {
             if (!InLayout(c)) continue;
-            float cs = ChildSize(*c->GetComponent<RectTransform>(), *g, axis);
+            float cs = ChildSize(*c, *g, axis);
             s = axis == 0 ? std::max(s, cs) : s + cs;
             ++n;
         }
         if (axis == 1 && n > 1) s += g->spacing * static_cast<float>(n - 1);
         return s + (axis == 0 ? g->paddingLeft + g->paddingRight : g->paddingTop + g->paddingBottom);
     }
-    if (auto* t = rt.GetComponent<Text>(); Live(t))
-        return axis == 0 ? t->preferredWidth() : t->preferredHeight();
+    if (auto* t = rt.parts().text; Live(t)) return axis == 0 ? t->preferredWidth() : t->preferredHeight();
     return 0;
 }
 

@@ -11,27 +11,24 @@
 namespace vt {
 namespace {
 
-bool IsTarget(const SceneObject& o) {
-    for (const auto& c : o.components()) {
-        if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
-        if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->raycastTarget) return true;
-        if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycastTarget) return true;
-    }
+bool IsTarget(const RectTransform& rt) {
+    const RectTransform::Parts& parts = rt.parts();
+    if (const Image* img = parts.image; img && img->raycastTarget && img->isActiveAndEnabled()) return true;
+    if (const Text* t = parts.text; t && t->raycastTarget && t->isActiveAndEnabled()) return true;
     return false;
 }
 
 // Depth-first in drawing order; without `out` the walk ends at the first hit.
-bool Walk(const SceneObject& o, Vec2 p, int& depth, int order, std::vector<RaycastResult>* out) {
+bool Walk(const RectTransform& rt, Vec2 p, int& depth, int order, std::vector<RaycastResult>* out) {
+    const SceneObject& o = rt.object();
     if (!o.activeSelf()) return false;
-    auto* rt = o.GetComponent<RectTransform>();
-    if (auto* mask = o.GetComponent<RectMask>(); mask && mask->enabled() && rt && !rt->ContainsWorldPoint(p))
-        return false;
+    if (auto* mask = rt.parts().mask; mask && mask->enabled() && !rt.ContainsWorldPoint(p)) return false;
     ++depth;
-    if (rt && IsTarget(o) && rt->ContainsWorldPoint(p) && PanelGroup::EffectiveBlocksRaycasts(o)) {
+    if (IsTarget(rt) && rt.ContainsWorldPoint(p) && PanelGroup::EffectiveBlocksRaycasts(o)) {
         if (!out) return true;
         out->push_back({const_cast<SceneObject*>(&o), order, depth});
     }
-    for (const SceneObject* c : o.children())
+    for (const RectTransform* c : rt.parts().children)
         if (Walk(*c, p, depth, order, out) && !out) return true;
     return false;
 }
@@ -48,14 +45,15 @@ void GraphicRaycaster::Raycast(Vec2 p, std::vector<RaycastResult>& out) const {
     int order = c ? c->sortingOrder : 0;
     size_t first = out.size();
     int depth = 0;
-    Walk(object(), p, depth, order, &out);
+    if (auto* rt = GetComponent<RectTransform>()) Walk(*rt, p, depth, order, &out);
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 
 bool GraphicRaycaster::HitsAnything(Vec2 p) const {
     if (!isActiveAndEnabled()) return false;
     int depth = 0;
-    return Walk(object(), p, depth, 0, nullptr);
+    auto* rt = GetComponent<RectTransform>();
+    return rt && Walk(*rt, p, depth, 0, nullptr);
 }
 
 void GraphicRaycaster::OnEnable() {

@@ -5,13 +5,28 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/canvas_scaler.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/text.hpp"
 
 namespace vt {
 
-RectTransform* RectTransform::parentRect() const {
+const RectTransform::Parts& RectTransform::parts() const {
+    uint64_t now = world().structureVersion();
+    if (partsAt_ == now) return parts_;
+    partsAt_ = now;
+    parts_.canvas = GetComponent<Canvas>();
     SceneObject* p = object().parent();
-    return p && !GetComponent<Canvas>() ? p->GetComponent<RectTransform>() : nullptr;
+    parts_.parent = p && !parts_.canvas ? p->GetComponent<RectTransform>() : nullptr;
+    parts_.fitter = GetComponent<ContentSizeFitter>();
+    parts_.group = GetComponent<VerticalLayoutGroup>();
+    parts_.text = GetComponent<Text>();
+    parts_.image = GetComponent<Image>();
+    parts_.mask = GetComponent<RectMask>();
+    parts_.children.clear();
+    for (SceneObject* c : object().children())
+        if (auto* rt = c->GetComponent<RectTransform>()) parts_.children.push_back(rt);
+    return parts_;
 }
 
 Rect RectTransform::rect() const {
@@ -53,15 +68,15 @@ void RectTransform::WriteLocal() {
 }
 
 void RectTransform::SyncChildren() {
-    for (SceneObject* c : object().children())
-        if (auto* rt = c->GetComponent<RectTransform>()) {
-            rt->Resolve();
-            rt->WriteLocal();
-            rt->SyncChildren();
-        }
+    for (RectTransform* rt : parts().children) {
+        rt->Resolve();
+        rt->WriteLocal();
+        rt->SyncChildren();
+    }
 }
 
 void RectTransform::Changed() {
+    LayoutChanged();
     WriteLocal();
     SyncChildren();
 }
@@ -73,24 +88,28 @@ Vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchorMin(Vec2 a) {
     Resolve();
+    if (anchorMin_ == a && synced_) return;
     anchorMin_ = a;
     Changed();
 }
 
 void RectTransform::SetAnchorMax(Vec2 a) {
     Resolve();
+    if (anchorMax_ == a && synced_) return;
     anchorMax_ = a;
     Changed();
 }
 
 void RectTransform::SetPivot(Vec2 p) {
     Resolve();
+    if (pivot_ == p && synced_) return;
     pivot_ = p;
     Changed();
 }
 
 void RectTransform::SetSizeDelta(Vec2 d) {
     Resolve();
+    if (sizeDelta_ == d && synced_) return;
     sizeDelta_ = d;
     Changed();
 }
@@ -101,7 +120,9 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
         return;
     }
     Resolve();
+    if (anchoredPosition_ == p) return;
     anchoredPosition_ = p;
+    LayoutChanged();
     WriteLocal();
 }
 
@@ -127,6 +148,7 @@ Vec3 RectTransform::position() const {
 }
 
 void RectTransform::SetPosition(Vec3 p) {
+    LayoutChanged();
     Resolve();
     object().SetPosition(p);
     Resolve();
@@ -188,7 +210,16 @@ void Canvas::OnCreate() {
 
 void Canvas::OnLateFrame() {
     UpdateScreen();
-    if (RectTransform* rt = rectTransform()) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    Text::PollChanges();
+    RectTransform* rt = rectTransform();
+    uint64_t structure = world().structureVersion();
+    if (!rt || (RectTransform::layoutVersion() == laidOutAt_ && structure == laidOutStructure_)) return;
+    uint64_t before = RectTransform::layoutVersion();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    // A layout that moved something lays out once more next frame, until it settles.
+    bool settled = RectTransform::layoutVersion() == before && world().structureVersion() == structure;
+    laidOutAt_ = settled ? before : 0;
+    laidOutStructure_ = structure;
 }
 
 } // namespace vt

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/math/vec.hpp"
 #include "engine/scene/component.hpp"
 
@@ -6,6 +9,12 @@ namespace vt {
 
 class Registry;
 void RegisterUiTypes(Registry& registry);
+class Canvas;
+class ContentSizeFitter;
+class VerticalLayoutGroup;
+class Text;
+class Image;
+class RectMask;
 
 // A UI element's rectangle, placed relative to its parent's rectangle by anchors (fractions of the
 // parent's size), a pivot (fraction of its own size) and an anchored position (the pivot's offset
@@ -44,7 +53,26 @@ class RectTransform : public Component {
     bool ContainsWorldPoint(Vec2 point) const;
 
     // The rect transform of the parent object, or null.
-    RectTransform* parentRect() const;
+    RectTransform* parentRect() const { return parts().parent; }
+
+    // The UI components on the same object and the parent's rect transform, looked up again
+    // only when the world's structure changed: layout, drawing and raycasts read them each frame.
+    struct Parts {
+        RectTransform* parent = nullptr;
+        Canvas* canvas = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        VerticalLayoutGroup* group = nullptr;
+        Text* text = nullptr;
+        Image* image = nullptr;
+        RectMask* mask = nullptr;
+        std::vector<RectTransform*> children; // of the child objects that have one, in order
+    };
+    const Parts& parts() const;
+
+    // Counts changes of any rect transform's placement or size (and of texts' contents), so a
+    // canvas lays out again only after something changed.
+    static uint64_t layoutVersion() { return layoutVersion_; }
+    static void LayoutChanged() { ++layoutVersion_; }
 
     void OnCreate() override;
 
@@ -64,6 +92,9 @@ class RectTransform : public Component {
     mutable Vec2 anchoredPosition_{};
     mutable Vec2 lastLocal_{};
     mutable bool synced_ = false;
+    mutable Parts parts_;
+    mutable uint64_t partsAt_ = 0;
+    static inline uint64_t layoutVersion_ = 1;
 };
 
 // The root of a screen-space UI. Its rectangle covers the screen, in canvas units of
@@ -86,6 +117,7 @@ class Canvas : public Component {
   private:
     int width_ = -1, height_ = -1;
     float scale_ = 0;
+    uint64_t laidOutAt_ = 0, laidOutStructure_ = 0; // versions the last layout left behind
 };
 
 } // namespace vt

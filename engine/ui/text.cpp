@@ -1,6 +1,7 @@
 #include "engine/ui/text.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/scene/scene_object.hpp"
 #include "engine/text/text.hpp"
@@ -12,7 +13,47 @@ TextMeasureFn& Hook() {
     static TextMeasureFn hook;
     return hook;
 }
+uint64_t& MetricsVersion() { // changes with the hook: cached sizes are stale then
+    static uint64_t version = 1;
+    return version;
+}
+std::vector<Text*>& LiveTexts() {
+    static std::vector<Text*> texts;
+    return texts;
+}
 } // namespace
+
+void Text::OnEnable() {
+    LiveTexts().push_back(this);
+    polledFontSize_ = -1; // counts as a change at the next poll
+}
+
+void Text::OnDisable() {
+    std::erase(LiveTexts(), this);
+}
+
+void Text::PollChanges() {
+    bool changed = false;
+    for (Text* t : LiveTexts())
+        if (t->fontSize != t->polledFontSize_ || t->text != t->polledText_) {
+            t->polledFontSize_ = t->fontSize;
+            t->polledText_ = t->text;
+            changed = true;
+        }
+    if (changed) RectTransform::LayoutChanged();
+}
+
+Vec2 Text::MeasureCached(Measured& m, float wrapWidth) const {
+    if (m.fontSize != fontSize || m.wrapWidth != wrapWidth || m.metrics != MetricsVersion() ||
+        m.text != text) {
+        m.size = Measure(text, fontSize, wrapWidth);
+        m.text = text;
+        m.fontSize = fontSize;
+        m.wrapWidth = wrapWidth;
+        m.metrics = MetricsVersion();
+    }
+    return m.size;
+}
 
 Text* Text::FindFirstIn(const SceneObject& object) {
     return object.FindComponentInChildren<Text>();
@@ -20,6 +61,8 @@ Text* Text::FindFirstIn(const SceneObject& object) {
 
 void Text::SetMeasureHook(TextMeasureFn measure) {
     Hook() = std::move(measure);
+    ++MetricsVersion();
+    RectTransform::LayoutChanged();
 }
 
 Vec2 Text::Measure(std::string_view text, int fontSize, float wrapWidth) {
@@ -87,15 +130,15 @@ float Text::WrapWidth() const {
 }
 
 void Text::ForceMeshUpdate() {
-    generated_ = Measure(text, fontSize, WrapWidth());
+    generated_ = MeasureCached(wrapped_, WrapWidth());
 }
 
 float Text::preferredHeight() const {
-    return Measure(text, fontSize, WrapWidth()).y;
+    return MeasureCached(wrapped_, WrapWidth()).y;
 }
 
 float Text::preferredWidth() const {
-    return Measure(text, fontSize, 0).x;
+    return MeasureCached(unwrapped_, 0).x;
 }
 
 bool Text::isTextOverflowing() const {

@@ -42,6 +42,13 @@ class Text : public Component {
     // The size of the last layout.
     Vec2 generatedSize() const { return generated_; }
 
+    // Marks the layout changed when any enabled text's string or size changed since the last
+    // poll; canvases poll before they decide whether to lay out again.
+    static void PollChanges();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
     // The metrics every text uses; null restores the default, the UI font's (the stand-in
     // metrics below when no font could be read).
     static void SetMeasureHook(TextMeasureFn measure);
@@ -51,8 +58,20 @@ class Text : public Component {
     static Vec2 DefaultMeasure(std::string_view text, int fontSize, float wrapWidth);
 
   private:
+    // The last measurement for one wrap width, kept until the text, size, width or metrics change.
+    struct Measured {
+        std::string text;
+        int fontSize = -1;
+        float wrapWidth = -1;
+        uint64_t metrics = 0;
+        Vec2 size;
+    };
+    Vec2 MeasureCached(Measured& m, float wrapWidth) const;
     float WrapWidth() const;
     Vec2 generated_{};
+    mutable Measured wrapped_, unwrapped_;
+    std::string polledText_;
+    int polledFontSize_ = -1;
 };
 
 } // namespace vt

@@ -18,8 +18,11 @@ void UiInputModule::OnFrame() {
 }
 
 SceneObject* UiInputModule::RaycastTop(Vec2 p) {
-    raycasters_.clear();
-    world().ForEach<GraphicRaycaster>([&](GraphicRaycaster* r) { raycasters_.push_back(r); });
+    if (raycastersAt_ != world().structureVersion()) {
+        raycastersAt_ = world().structureVersion();
+        raycasters_.clear();
+        world().ForEach<GraphicRaycaster>([&](GraphicRaycaster* r) { raycasters_.push_back(r); });
+    }
     hits_.clear();
     for (GraphicRaycaster* r : raycasters_)
         r->Raycast(p, hits_);

@@ -47,7 +47,8 @@ class UiInputModule : public Component {
 
     std::vector<Pointer> pointers_;
     std::vector<RaycastResult> hits_;
-    std::vector<GraphicRaycaster*> raycasters_;
+    std::vector<GraphicRaycaster*> raycasters_; // found again when the world's structure changed
+    uint64_t raycastersAt_ = 0;
 };
 
 // Sends a notification to every live receiver of type H on `object`; false when there is none.

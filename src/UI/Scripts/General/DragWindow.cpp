@@ -16,6 +16,20 @@ void DragWindow::OnStart() {
     if (!panelToMove) Log::Error("DragWindow '" + object().name + "': panelToMove is not set.");
     ResetPivot(panelToMove.get(), {0, 0});
     UpdateSpeedUp();
+    KeepOnScreen();
+}
+
+void DragWindow::OnLateFrame() {
+    KeepOnScreen();
+}
+
+void DragWindow::KeepOnScreen() {
+    // A window laid out for a larger screen, or left near an edge before the screen shrank, is
+    // pushed inside the canvas as a release would, so its header stays within reach.
+    RectTransform* canvas = _mainCanvas.get();
+    if (!canvas || canvas->size() == canvasSize_) return;
+    canvasSize_ = canvas->size();
+    MoveWindowBack();
 }
 
 void DragWindow::UpdateSpeedUp() {

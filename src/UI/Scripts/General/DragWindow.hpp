@@ -7,7 +7,8 @@ namespace vt {
 
 // Drags `panelToMove` with the pointer that pressed this element, converting pixels to canvas
 // units by the scale of the panel's canvas, so the pressed point stays under the pointer; on
-// release the panel may snap home and is kept 30 units inside the main canvas.
+// release the panel may snap home and is kept 30 units inside the main canvas, as it is at start
+// and whenever the canvas changes size.
 class DragWindow : public Component, public PointerDownHandler, public PointerUpHandler {
   public:
     Ref<RectTransform> panelToMove;
@@ -30,12 +31,15 @@ class DragWindow : public Component, public PointerDownHandler, public PointerUp
     void HandlePointerDown(const PointerEvent& e) override;
     void HandlePointerUp(const PointerEvent& e) override;
     void OnStart() override;
+    void OnLateFrame() override;
     void OnEnable() override;
     void OnDisable() override;
 
   private:
     void ResetPivot(RectTransform* rectTransform, Vec2 pivot);
     void UpdateSpeedUp();
+    void KeepOnScreen();
+    Vec2 canvasSize_{-1, -1};
     Routine OnDrag();
 };
 

@@ -130,6 +130,21 @@ TEST_F(Drag, ReleasedWindowsAreKeptThirtyUnitsInsideTheCanvas) {
     }
 }
 
+TEST_F(Drag, AWindowOnASmallerScreenIsPlacedInsideTheCanvas) {
+    // Laid out for 1920 x 1080 near the upper-right corner; then the screen turns to a phone's.
+    DragWindow* d = Make("W", {1600, 900}, {300, 150});
+    RectTransform* p = d->panelToMove.get();
+    sim.Step();
+    EXPECT_EQ(p->offsetMin(), (Vec2{1600, 900}));
+    world.screenWidth = 390;
+    world.screenHeight = 844;
+    sim.Step(2);
+    EXPECT_TRUE(testing::OnScreen(world, testing::ScreenRect(*p)));
+    EXPECT_NEAR(p->offsetMax().x, 390 - 30, 1e-3f);
+    EXPECT_NEAR(p->offsetMax().y, 844 - 30, 1e-3f);
+    EXPECT_TRUE(testing::IsTopmostAtCentre(world, "Canvas/W/WHeader"));
+}
+
 TEST_F(Drag, AReleaseOnOneWindowEndsTheDragOfAnother) {
     DragWindow* a = Make("A", {100, 100});
     DragWindow* b = Make("B", {1000, 100});
