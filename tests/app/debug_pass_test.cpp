@@ -1,0 +1,77 @@
+// The immediate-mode debug pass in the viewer, used as a person does: quick clicks and taps on
+// its controls land.
+#include "Scripts/MRig/CameraController.hpp"
+#include "app/platform/context.hpp"
+#include "engine/debug/debug_draw.hpp"
+#include "engine/scene/world.hpp"
+#include "viewer/viewer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vt;
+
+namespace {
+
+TEST(DebugPass, QuickClicksAndTapsOnItsControlsLand) {
+    constexpr int kW = 960, kH = 540;
+    std::string error;
+    auto ctx = platform::CreateHeadlessContext(kW, kH, error);
+    if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
+    app::Options o;
+    o.input = VT_SCENES_DIR "/showroom.json";
+    o.mode = app::RunMode::Headless;
+    o.width = kW;
+    o.height = kH;
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
+    World& world = viewer.world();
+    auto* cc = world.FindFirst<CameraController>();
+    ASSERT_NE(cc, nullptr);
+    cc->drawDebugUi = true; // the scene's debug panel, behind its setting
+    auto frame = [&](const std::function<void(Input&)>& feed) {
+        feed(viewer.input());
+        viewer.Frame(1.0f / 60, kW, kH);
+    };
+    auto idle = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            frame([](Input&) {});
+    };
+    idle(5);
+    const DebugDrawContext* dd = DebugDraw::Of(world);
+    ASSERT_NE(dd, nullptr);
+    const DebugCall* toggle = nullptr;
+    for (const DebugCall& c : dd->calls())
+        if (c.kind == DebugCallKind::Toggle && c.text == "Activate Offset") toggle = &c;
+    ASSERT_NE(toggle, nullptr);
+    // Debug rectangles are y down; the input layer is y up.
+    Vec2 at{toggle->rect.x + toggle->rect.width / 2, float(kH) - (toggle->rect.y + toggle->rect.height / 2)};
+    ASSERT_FALSE(cc->isOffsetActive());
+
+    // A mouse press and release between two frames.
+    frame([&](Input& in) { in.FeedMouseMove(at); });
+    frame([&](Input& in) {
+        in.FeedMouseButton(0, true);
+        in.FeedMouseButton(0, false);
+    });
+    idle(2);
+    EXPECT_TRUE(cc->isOffsetActive());
+    // A touch tap over two frames, with the mouse resting elsewhere.
+    frame([&](Input& in) { in.FeedMouseMove({float(kW) - 5, 5}); });
+    frame([&](Input& in) { in.FeedTouch(0, TouchPhase::Began, at); });
+    frame([&](Input& in) { in.FeedTouch(0, TouchPhase::Ended, at); });
+    idle(2);
+    EXPECT_FALSE(cc->isOffsetActive());
+    // A touch that begins and ends within one frame.
+    frame([&](Input& in) {
+        in.FeedTouch(0, TouchPhase::Began, at);
+        in.FeedTouch(0, TouchPhase::Ended, at);
+    });
+    idle(2);
+    EXPECT_TRUE(cc->isOffsetActive());
+    viewer.Stop();
+}
+
+} // namespace
