@@ -6,6 +6,7 @@
 #include <draco/compression/encode.h>
 #include <draco/mesh/mesh.h>
 #include <meshoptimizer.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -475,6 +476,31 @@ bool VolumeSphere(const std::string& path) {
         true);
 }
 
+// An outdoor sky as an equirectangular Radiance HDR image, 1024 x 512: blue above, a warm sun
+// 35 degrees up to the front left, brown ground below.
+bool SkyHdr(const std::string& path) {
+    const int w = 1024, h = 512;
+    std::vector<float> rgb(size_t(w) * h * 3);
+    const float sunU = 0.5f - 40.0f / 360.0f, sunV = (90.0f - 35.0f) / 180.0f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float u = (float(x) + 0.5f) / w, v = (float(y) + 0.5f) / h;
+            float up = std::cos(v * kPi);
+            float c[3];
+            if (up >= 0) {
+                float t = std::pow(up, 0.5f);
+                c[0] = 0.9f - 0.6f * t, c[1] = 1.0f - 0.45f * t, c[2] = 1.2f - 0.1f * t;
+            } else {
+                c[0] = 0.25f, c[1] = 0.18f, c[2] = 0.12f;
+            }
+            float du = std::fabs(u - sunU) * 2 * std::sin(v * kPi), dv = std::fabs(v - sunV);
+            if (du * du + dv * dv < 0.0004f) c[0] = 60, c[1] = 55, c[2] = 45;
+            for (int k = 0; k < 3; ++k)
+                rgb[(size_t(y) * w + size_t(x)) * 3 + size_t(k)] = c[k];
+        }
+    return stbi_write_hdr(path.c_str(), w, h, 3, rgb.data()) != 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -488,7 +514,7 @@ int main(int argc, char** argv) {
               MeshoptShape(s, dir + "/shape_meshopt.glb") && DracoShape(s, dir + "/shape_draco.glb") &&
               SkinnedBar(dir + "/bar_skinned.glb") && MorphCube(dir + "/cube_morph.glb") &&
               LongBox(dir + "/box_long.glb") && MaterialSpheres(dir) &&
-              VolumeSphere(dir + "/sphere_volume.glb");
+              VolumeSphere(dir + "/sphere_volume.glb") && SkyHdr(dir + "/sky.hdr");
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the fixtures into %s\n", argv[0], dir.c_str());
         return 1;

@@ -48,6 +48,8 @@ const char* UsageText() {
            "  --input SCRIPT          replay a timed input script\n"
            "  --seed S                seed the random generator\n"
            "  --model PATH            same as giving a model file: a presentation built around it\n"
+           "  --environment FILE.hdr  light the scene with an equirectangular Radiance HDR image\n"
+           "  --show-environment      show that image as the background too\n"
            "  --anim NAME|none        the clip a model plays, looped (default: its first clip)\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
@@ -135,6 +137,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.allowPaths.emplace_back(v);
+        } else if (a == "--environment") {
+            if (!value(v)) return false;
+            o.environment = v;
+        } else if (a == "--show-environment") {
+            o.showEnvironment = true;
         } else if (a == "--anim") {
             if (!value(v)) return false;
             if (v.empty()) {

@@ -22,6 +22,8 @@ struct Options {
     std::optional<uint64_t> seed;
     // Clip a bare model plays, looped: empty for its first clip, "none" for no clip.
     std::string anim;
+    std::string environment;             // Radiance HDR image lighting the scene in place of the studio
+    bool showEnvironment = false;        // and shown as the background
     bool gizmos = false;                 // draw the gizmo pass over the scene
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks
     std::vector<std::string> allowPaths; // folders content may name besides its own

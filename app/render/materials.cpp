@@ -51,6 +51,41 @@ void UvMatrix(const vt::TextureSlot& s, float out[9]) {
     std::memcpy(out, m, sizeof m);
 }
 
+EnvUniforms EnvLocations(GLuint p) {
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    return {u("uEnvMap"), u("uEnvTex"), u("uEnvLods"), u("uEnvSh")};
+}
+
+void Renderer::Impl::SetEnvironment(const EnvUniforms& u) const {
+    const EnvironmentMap* e = lighting.environment.get();
+    glUniform1i(u.on, e ? 1 : 0);
+    if (!e) return;
+    glUniform1f(u.lods, float(e->levels.size() - 1));
+    glUniform3fv(u.sh, 9, &e->irradiance[0][0]);
+}
+
+void Renderer::Impl::UploadEnvironment() {
+    const EnvironmentMap* e = lighting.environment.get();
+    if (e == envUploaded) return;
+    envUploaded = e;
+    envHeld = lighting.environment; // the address stays the key while it is held
+    if (!e || e->levels.empty()) return;
+    if (!envTex) glGenTextures(1, &envTex);
+    glActiveTexture(GL_TEXTURE7);
+    glBindTexture(GL_TEXTURE_2D, envTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t k = 0; k < e->levels.size(); ++k) {
+        const auto& l = e->levels[k];
+        glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGB16F, l.width, l.height, 0, GL_RGB, GL_FLOAT,
+                     l.rgb.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(e->levels.size() - 1));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 LayerUniforms LayerLocations(GLuint p) {
     auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
     return {u("uClearcoat"),        u("uClearcoatRoughness"),
@@ -100,6 +135,7 @@ void Renderer::Impl::UseMeshProgram(int variant) {
         float rot[9] = {view.at(0, 0), view.at(1, 0), view.at(2, 0), view.at(0, 1), view.at(1, 1),
                         view.at(2, 1), view.at(0, 2), view.at(1, 2), view.at(2, 2)};
         glUniformMatrix3fv(p->layers.viewRotation, 1, GL_FALSE, rot);
+        SetEnvironment(p->env);
     }
 }
 

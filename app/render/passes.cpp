@@ -41,6 +41,10 @@ void Renderer::RenderScene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
 
+    r.UploadEnvironment();
+    glActiveTexture(GL_TEXTURE7);
+    glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.envTex : 0);
+    glBindSampler(7, 0);
     r.DrawBackground(width_, height_);
     glActiveTexture(GL_TEXTURE5);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
@@ -66,6 +70,17 @@ void Renderer::Impl::DrawBackground(int width, int height) {
     glUniform3f(bgTop, l.backgroundTop.r, l.backgroundTop.g, l.backgroundTop.b);
     glUniform3f(bgBottom, l.backgroundBottom.r, l.backgroundBottom.g, l.backgroundBottom.b);
     glUniform1f(bgAspect, float(width) / float(height));
+    bool show = l.environment && l.environmentBackground;
+    glUniform1i(bgEnvShow, show ? 1 : 0);
+    if (show) {
+        SetCommon(bgCommon);
+        SetEnvironment(bgEnv);
+        float rot[9] = {view.at(0, 0), view.at(0, 1), view.at(0, 2), view.at(1, 0), view.at(1, 1),
+                        view.at(1, 2), view.at(2, 0), view.at(2, 1), view.at(2, 2)};
+        glUniformMatrix3fv(bgViewToWorld, 1, GL_FALSE, rot);
+        float tanV = std::tan(camera.fovY * 0.5f * 3.14159265f / 180.0f);
+        glUniform2f(bgTanHalf, tanV * float(width) / float(height), tanV);
+    }
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);

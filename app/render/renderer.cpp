@@ -32,10 +32,12 @@ bool Renderer::Init(std::string& error) {
             glUniform1i(u(samplerNames[i]), i);
         mp.common = CommonLocations(mp.prog);
         mp.layers = LayerLocations(mp.prog);
+        mp.env = EnvLocations(mp.prog);
+        glUniform1i(mp.env.tex, 7);
         glUniform1i(mp.layers.opaque, 6);
     }
     r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
-    r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
+    r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error, shaders::kCommon);
     r.groundProg = Program(shaders::kGroundVertex, shaders::kGroundFragment, error, shaders::kCommon);
     r.groundDrawProg = Program(shaders::kGroundDrawVertex, shaders::kGroundDrawFragment, error);
     r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
@@ -60,6 +62,13 @@ bool Renderer::Init(std::string& error) {
     r.depthUvSet = d("uUvSet");
     r.depthTex = d("uBaseTex");
     r.bgTop = glGetUniformLocation(r.bgProg, "uTop");
+    r.bgEnv = EnvLocations(r.bgProg);
+    r.bgCommon = CommonLocations(r.bgProg);
+    r.bgEnvShow = glGetUniformLocation(r.bgProg, "uEnvShow");
+    r.bgViewToWorld = glGetUniformLocation(r.bgProg, "uViewToWorld");
+    r.bgTanHalf = glGetUniformLocation(r.bgProg, "uTanHalf");
+    glUseProgram(r.bgProg);
+    glUniform1i(r.bgEnv.tex, 7);
     r.bgBottom = glGetUniformLocation(r.bgProg, "uBottom");
     r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
     r.groundCenter = glGetUniformLocation(r.groundProg, "uCenter");

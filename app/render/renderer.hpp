@@ -6,6 +6,7 @@
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/render/renderer.hpp"
+#include "environment.hpp"
 #include "model.hpp"
 
 #include <cstdint>
@@ -42,6 +43,10 @@ struct Lighting {
     bool shadows = true;
     bool groundShadow = true;
     float groundY = std::numeric_limits<float>::quiet_NaN(); // NaN: the bottom of what is drawn
+    // An environment image in place of the studio terms (null: the studio), optionally shown as
+    // the background.
+    std::shared_ptr<const EnvironmentMap> environment;
+    bool environmentBackground = false;
 };
 
 // Per-draw look changes for highlights and see-through modes.

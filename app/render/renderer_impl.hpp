@@ -57,6 +57,11 @@ struct LayerUniforms {
 };
 LayerUniforms LayerLocations(GLuint program);
 
+struct EnvUniforms {
+    GLint on, tex, lods, sh;
+};
+EnvUniforms EnvLocations(GLuint program);
+
 struct CommonUniforms {
     GLint shadowMap, shadowMatrix, shadowOn, shadowTexel, keyDir, keyColor, fillDir, fillColor, rimDir,
         rimColor, sky, horizon, ground, env, exposure;
@@ -88,6 +93,7 @@ struct Renderer::Impl {
         MeshUniforms mu{};
         CommonUniforms common{};
         LayerUniforms layers{};
+        EnvUniforms env{};
     };
     MeshProgram mesh[4];
     const MeshProgram* current = nullptr;
@@ -159,6 +165,15 @@ struct Renderer::Impl {
     std::vector<float> vertexScratch;
     // Copies the opaque image for transmissive surfaces to look through (texture unit 6).
     void CopyOpaque(int width, int height);
+    // The environment image as a texture with one mip level per prefiltered level (unit 7).
+    GLuint envTex = 0;
+    const EnvironmentMap* envUploaded = nullptr;
+    std::shared_ptr<const EnvironmentMap> envHeld;
+    void UploadEnvironment();
+    void SetEnvironment(const EnvUniforms& u) const;
+    EnvUniforms bgEnv{};
+    GLint bgEnvShow = -1, bgViewToWorld = -1, bgTanHalf = -1;
+    CommonUniforms bgCommon{};
     GLuint Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut);
 
     // Materials.

@@ -18,6 +18,7 @@ Renderer::Impl::~Impl() {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {lineVbo, spriteVbo};
     glDeleteBuffers(2, bufs);
+    if (envTex) glDeleteTextures(1, &envTex);
     GLuint texs[] = {white, shadowTex, resolveTex, groundTex, opaqueTex};
     glDeleteTextures(5, texs);
     GLuint rbs[] = {msColor, msDepth, ssDepth};

@@ -83,6 +83,33 @@ vec3 Studio(vec3 d, float rough) {
     return base + vec3(boxes);
 }
 
+// An environment image, when there is one: prefiltered levels by roughness for reflections and
+// nine spherical harmonics for the diffuse term.
+uniform int uEnvMap;
+uniform sampler2D uEnvTex;
+uniform float uEnvLods;
+uniform vec3 uEnvSh[9];
+
+vec2 EquirectUv(vec3 d) {
+    return vec2(0.5 + atan(d.x, d.z) * 0.15915494, acos(clamp(d.y, -1.0, 1.0)) * 0.31830989);
+}
+
+vec3 StudioIrradiance(vec3 n);
+
+vec3 Radiance(vec3 d, float rough) {
+    if (uEnvMap == 0) return Studio(d, rough);
+    return textureLod(uEnvTex, EquirectUv(d), rough * uEnvLods).rgb;
+}
+
+vec3 Irradiance(vec3 n) {
+    if (uEnvMap == 0) return StudioIrradiance(n);
+    vec3 e = uEnvSh[0] * 0.282095 + uEnvSh[1] * (0.488603 * n.y) + uEnvSh[2] * (0.488603 * n.z) +
+             uEnvSh[3] * (0.488603 * n.x) + uEnvSh[4] * (1.092548 * n.x * n.y) + uEnvSh[5] * (1.092548 * n.y * n.z) +
+             uEnvSh[6] * (0.315392 * (3.0 * n.z * n.z - 1.0)) + uEnvSh[7] * (1.092548 * n.x * n.z) +
+             uEnvSh[8] * (0.546274 * (n.x * n.x - n.y * n.y));
+    return max(e, vec3(0.0));
+}
+
 vec3 StudioIrradiance(vec3 n) {
     float h = n.y * 0.5 + 0.5;
     return mix(uGround * 1.6 + uHorizon * 0.3, uSky * 0.9 + uHorizon * 0.3, h);
@@ -270,10 +297,10 @@ void main() {
     if ((uTexMask & 8) != 0) ao = 1.0 + uOcclusionStrength * (texture(uOccTex, Uv(3)).r - 1.0);
     // Horizon fade keeps reflections from the floor out of upward faces.
     float horizon = clamp(1.0 + dot(R, N), 0.0, 1.0);
-    vec3 specEnv = Studio(R, rough) * (F0 * ab.x + ab.y) * horizon * horizon;
-    vec3 diffEnv = StudioIrradiance(N) * diffuse;
+    vec3 specEnv = Radiance(R, rough) * (F0 * ab.x + ab.y) * horizon * horizon;
+    vec3 diffEnv = Irradiance(N) * diffuse;
     // The sheen lobe integrated over the studio: strongest toward the silhouette.
-    vec3 sheenEnv = uSheenColor * StudioIrradiance(N) * (0.05 + 0.9 * pow(1.0 - NoV, 3.0));
+    vec3 sheenEnv = uSheenColor * Irradiance(N) * (0.05 + 0.9 * pow(1.0 - NoV, 3.0));
     color += (specEnv + diffEnv + sheenEnv) * uEnv * ao * mix(0.6, 1.0, shadow);
     if (uClearcoat > 0.0) {
         // A clear dielectric coat over everything below, on the geometric normal's frame.
@@ -283,7 +310,7 @@ void main() {
         coat += Light(uFillDir, uFillColor, N, V, vec3(0.0), cF0, ca);
         coat += Light(uRimDir, uRimColor, N, V, vec3(0.0), cF0, ca);
         vec2 cab = EnvBrdf(NoV, cr);
-        coat += Studio(R, cr) * (0.04 * cab.x + cab.y) * horizon * horizon * uEnv * ao;
+        coat += Radiance(R, cr) * (0.04 * cab.x + cab.y) * horizon * horizon * uEnv * ao;
         float Fc = 0.04 + 0.96 * pow(1.0 - NoV, 5.0);
         color = color * (1.0 - uClearcoat * Fc) + coat * uClearcoat;
     }
@@ -346,11 +373,20 @@ void main() {
 }
 )";
 
+// Compiled after kCommon: with uEnvShow it shows the environment image seen along each pixel.
 inline constexpr const char* kBackgroundFragment = R"(in vec2 vUv;
 out vec4 oColor;
 uniform vec3 uTop, uBottom;
 uniform float uAspect;
+uniform int uEnvShow;
+uniform mat3 uViewToWorld;
+uniform vec2 uTanHalf; // of the horizontal and vertical field of view
 void main() {
+    if (uEnvShow != 0) {
+        vec3 d = normalize(uViewToWorld * vec3((vUv * 2.0 - 1.0) * uTanHalf, 1.0));
+        oColor = vec4(ToneMap(textureLod(uEnvTex, EquirectUv(d), 0.0).rgb * uEnv), 1.0);
+        return;
+    }
     vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
     vec2 q = (vUv - 0.5) * vec2(uAspect, 1.0);
     c *= 1.0 - 0.22 * smoothstep(0.35, 1.1, length(q));

@@ -2,8 +2,17 @@
 
 #include "app/render/framing.hpp"
 #include "app/render/model.hpp"
+#include "app/render/renderer.hpp"
+#include "engine/content/content.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/world.hpp"
+
+#include <memory>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +33,42 @@ void SetPose(nlohmann::json& o, Vec3 p, float pitch, float yaw) {
 }
 
 } // namespace
+
+int ApplyEnvironment(World& world, const Options& o, const std::string& sceneDir,
+                     render::Lighting& lighting) {
+    std::string path = o.environment, error;
+    float intensity = 1;
+    bool background = o.showEnvironment;
+    if (path.empty()) {
+        EnvironmentLighting* setting = nullptr;
+        world.ForEach<EnvironmentLighting>([&](EnvironmentLighting* e) {
+            if (!setting && e->enabled() && !e->image.empty()) setting = e;
+        });
+        if (!setting) return kExitOk;
+        if (!ConfineContentPath(sceneDir, setting->image, "EnvironmentLighting.image", path, error)) {
+            Log::Error(error);
+            return kExitLoadFailed;
+        }
+        intensity = std::isfinite(setting->intensity) ? std::max(0.0f, setting->intensity) : 1.0f;
+        background = background || setting->background;
+    }
+    auto map = std::make_shared<render::EnvironmentMap>();
+    if (!render::LoadEnvironment(path, *map, error)) {
+        Log::Error("environment " + path + ": " + error);
+        return kExitLoadFailed;
+    }
+    char info[160];
+    std::snprintf(info, sizeof info, ": %dx%d, prefiltered in %.1f ms", map->sourceWidth, map->sourceHeight,
+                  map->prefilterMs);
+    Log::Info("Environment " + path + info);
+    lighting.environment = map;
+    lighting.environmentBackground = background;
+    lighting.envIntensity = intensity;
+    // The image lights the product; only a dimmed key light stays, for the shadow on the ground.
+    lighting.keyColor = lighting.keyColor * 0.5f;
+    lighting.fillColor = lighting.rimColor = {0, 0, 0};
+    return kExitOk;
+}
 
 nlohmann::json ModelPresentation(const std::string& templatePath, const std::string& modelPath,
                                  const render::Bounds& bounds, float aspect, const std::string& clip,

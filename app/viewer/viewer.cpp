@@ -132,6 +132,9 @@ int Viewer::Load(const Options& o) {
     s.world.screenHeight = o.height;
     s.models.Install(s.world);
     DebugDraw::Install(s.world).SetBackend(&s.debugUi);
+    // An image named on the command line is checked before the content, like the other options.
+    if (!o.environment.empty())
+        if (int code = ApplyEnvironment(s.world, o, "", s.lighting); code != kExitOk) return code;
     return s.LoadContent();
 }
 
@@ -199,6 +202,13 @@ int Viewer::State::LoadContent() {
         int code = LoadStartScene(world, so);
         if (code != kExitOk) return code;
     }
+
+    std::string sceneDir;
+    if (!world.buildScenes.empty() && world.activeSceneIndex() >= 0 &&
+        size_t(world.activeSceneIndex()) < world.buildScenes.size())
+        sceneDir = fs::path(world.buildScenes[size_t(world.activeSceneIndex())].path).parent_path().string();
+    if (options.environment.empty())
+        if (int code = ApplyEnvironment(world, options, sceneDir, lighting); code != kExitOk) return code;
 
     // Sprites sit next to the scene, or among the shared scenes and generated assets.
     spriteDirs.clear();

@@ -19,6 +19,7 @@ class SceneObject;
 namespace vt::render {
 struct ModelAssets;
 struct Bounds;
+struct Lighting;
 class Renderer;
 } // namespace vt::render
 
@@ -63,6 +64,11 @@ class Viewer {
 // A presentation around any model: the orbit showroom's views, the default one a three-quarter
 // view framed from the model's rest bounds for a frame of `aspect`, kept wide enough for the
 // `motion` bounds of what `clip` (if any, played looped) moves through.
+// Lights the scene with the environment image that the command line or the scene's
+// EnvironmentLighting names (paths in a scene stay in `sceneDir`'s tree), if any. Returns an exit
+// code.
+int ApplyEnvironment(World& world, const Options& o, const std::string& sceneDir, render::Lighting& lighting);
+
 nlohmann::json ModelPresentation(const std::string& templatePath, const std::string& modelPath,
                                  const render::Bounds& bounds, float aspect, const std::string& clip,
                                  const render::Bounds& motion);

@@ -43,6 +43,10 @@ void RegisterRenderTypes(Registry& r) {
         .Field("alphaMode", &Material::alphaMode)
         .Field("alphaCutoff", &Material::alphaCutoff)
         .Field("doubleSided", &Material::doubleSided);
+    r.Component<EnvironmentLighting>("EnvironmentLighting")
+        .Field("image", &EnvironmentLighting::image)
+        .Field("intensity", &EnvironmentLighting::intensity)
+        .Field("background", &EnvironmentLighting::background);
     r.Component<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("materials", &MeshRenderer::materials);

@@ -84,6 +84,15 @@ struct Mesh {
     uint32_t revision = 0; // raised when vertices change after upload (skins, morph targets)
 };
 
+// Lights the scene with an equirectangular Radiance HDR image (a path next to the scene) in place
+// of the built-in studio, optionally also shown as the background.
+class EnvironmentLighting : public Component {
+  public:
+    std::string image;
+    float intensity = 1;
+    bool background = false;
+};
+
 // Draws a static mesh with one material per submesh.
 class MeshRenderer : public Component {
   public:

@@ -422,6 +422,10 @@ const Refused kRefused[] = {
     {"NoRenderScreenshot", "{scene} --no-render --screenshot {dir}x.png", "", 2, "no screenshots"},
     {"NoRenderMissingScript", "{scene} --no-render --input {dir}none.txt", "", 2, "none.txt"},
     {"AnimForAScene", "--headless --anim Explode --screenshot {dir}x.png", "", 2, "--anim"},
+    {"EnvironmentMissing", "--headless --environment {dir}none.hdr --screenshot {dir}x.png", "", 3,
+     "none.hdr"},
+    {"EnvironmentNotHdr", "--headless --environment " VT_FIXTURES_DIR "/shape.glb --screenshot {dir}x.png",
+     "", 3, "not a Radiance HDR"},
     // Without a display the window library falls back to a driver that shows nothing.
     {"OffscreenDriverIsNoDisplay", "--frames 1", "env SDL_VIDEODRIVER=offscreen", 4, "--headless"},
     {"NoDisplayAtAll", "--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 4, "--headless"},

@@ -47,12 +47,12 @@ struct Headless {
     bool ok() const { return context != nullptr; }
 
     // Renders every mesh node of a model in its rest pose.
-    Image Render(const render::ModelAssets& assets, const render::Camera& cam, int w = 320, int h = 240) {
+    Image Render(const render::ModelAssets& assets, const render::Camera& cam, int w = 320, int h = 240,
+                 const render::Lighting& lighting = {}) {
         std::vector<Mat4> world;
         std::vector<render::Pose> poses;
         render::RestPose(*assets.model, poses);
         render::WorldMatrices(*assets.model, poses, world);
-        render::Lighting lighting;
         renderer.RequestFullQuality(); // a still picture, whatever the previous test drew
         renderer.BeginFrame(w, h, cam, lighting);
         render::DrawModel(renderer, assets, world);
