@@ -43,6 +43,7 @@ class GameManagerTest : public ::testing::Test {
         RegisterAllComponents();
         GameManager::qualityLevel = GameManager::QualityLevel::High; // a new run
         world.buildScenes = {{"a", WriteScene("A", 3)}, {"b", WriteScene("B", 4)}};
+        world.SetQualityLevel(0, true); // not the level the manager must apply
         ASSERT_TRUE(world.LoadScene(0));
         world.Step(0.1f);
     }
@@ -59,6 +60,13 @@ TEST_F(GameManagerTest, FirstSceneAppliesHighAndSwitchesOnTheThirdToggle) {
     EXPECT_EQ(world.qualityLevel(), 2);
     EXPECT_TRUE(Q(2)->IsOn());
     EXPECT_FALSE(Q(0)->IsOn());
+}
+
+TEST_F(GameManagerTest, AToggleGoingOffSetsNothing) {
+    Q(0)->SetIsOnWithoutNotify(true);
+    Q(0)->SetIsOn(false);
+    EXPECT_EQ(world.qualityLevel(), 2);
+    EXPECT_EQ(GameManager::qualityLevel, GameManager::QualityLevel::High);
 }
 
 TEST_F(GameManagerTest, ToggleOnSetsTheLevelAndItSurvivesASceneChange) {

@@ -72,9 +72,11 @@ TEST(UtilitiesValues, RemapAndVectors) {
 }
 
 TEST(UtilitiesLists, ShuffleAndReverse) {
-    std::vector<int> v{1, 2, 3, 4, 5};
+    std::vector<int> v{1, 2, 3, 4, 5}, even{1, 2, 3, 4};
     U::ReverseOrder(v);
     EXPECT_THAT(v, ::testing::ElementsAre(5, 4, 3, 2, 1));
+    U::ReverseOrder(even);
+    EXPECT_THAT(even, ::testing::ElementsAre(4, 3, 2, 1));
     std::vector<int> one{7}, none;
     U::ReverseOrder(one);
     U::ReverseOrder(none);

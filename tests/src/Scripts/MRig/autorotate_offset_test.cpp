@@ -27,7 +27,9 @@ TEST_F(AutoRotate, StartsAfterTheDelayFromTheLastInputAndReturnsToTheSavedView) 
     sim.Step(120);
     EXPECT_FLOAT_EQ(orbit->currentSpeed(), 1);
     float x = Cam(0)->xAxisValue;
-    EXPECT_NEAR(x, 1.0f + 1.0f / 60, 0.05f); // 1 degree during the ramp plus the steady frames
+    // Each ramp step adds its frame before it sets the speed: sum over k = 1..120 of k / 120 / 60
+    // during the ramp, then two steady frames.
+    EXPECT_NEAR(x, 121.0f / 120 + 2.0f / 60, 2e-3f);
     sim.Step(60);
     EXPECT_NEAR(Cam(0)->xAxisValue - x, 1, 1e-3);
 
@@ -90,8 +92,9 @@ TEST_F(Offset, AnimatesEveryViewAndMovesThePanRestValue) {
     catalogue->ActivateOffset(true);
     EXPECT_TRUE(catalogue->isOffsetActive());
     EXPECT_EQ(On<PanInput>(0)->originalFocalShift, (Vec2{-0.2f, 0.1f}));
-    sim.Step(6); // half of 0.2 s on the eased curve
-    EXPECT_NEAR(Cam(0)->lens.lensShift.x, -0.1f, 0.02f);
+    sim.Step(3); // a quarter of 0.2 s: 3t^2 - 2t^3 = 0.15625 of the way, not a linear 0.25
+    EXPECT_NEAR(Cam(0)->lens.lensShift.x, -0.2f * 0.15625f, 1e-4);
+    sim.Step(3);
     // Off half-way: back from where it got to.
     Vec2 half = Cam(0)->lens.lensShift;
     catalogue->ActivateOffset(false);

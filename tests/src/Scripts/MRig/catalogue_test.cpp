@@ -50,6 +50,22 @@ TEST_F(Catalogue, BuildsOneViewCameraPerViewFromItsDefinition) {
     EXPECT_FLOAT_EQ(Cam(0)->GetComponent<OrbitCamera>()->maxRotationSpeed, 1);
 }
 
+TEST_F(Catalogue, TheStateDrivenCameraKeepsItsInstructionsAndRestartsAfterTheViewsJoin) {
+    Json scene = OrbitScene();
+    Json& rig = scene["objects"][2];
+    ASSERT_EQ(rig["name"], "Rig");
+    rig["components"][0]["settings"]["instructions"] = {{{"fullHash", 12345}, {"minDuration", 3}}};
+    Load(scene);
+    StateDrivenCamera* sdc = catalogue->stateDrivenCameraComponent();
+    ASSERT_EQ(sdc->instructions.size(), 4u);
+    EXPECT_EQ(sdc->instructions[0].fullHash, 12345);
+    EXPECT_EQ(sdc->instructions[0].minDuration, 3);
+    EXPECT_EQ(sdc->instructions[1].camera.get(), Cam(0));
+    // Disabled and enabled again once its children are there: it starts over with them.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(sdc->enableSerial(), Cam(i)->enableSerial()) << i;
+}
+
 TEST_F(Catalogue, SwitchesByNameAndIndex) {
     Load();
     StateDrivenCamera* sdc = catalogue->stateDrivenCameraComponent();

@@ -70,6 +70,13 @@ TEST_F(Gestures, ReleaseFlingsWithTheLastMovingVelocityAndEndsAtOnePercent) {
     EXPECT_EQ(input->currentVelocity(), (Vec2{}));
     // The fling is the integral of f times the velocity: about 0.5 / 3 s worth of it.
     EXPECT_NEAR(cam->xAxisValue - x0, 120 * 0.5f / 3, 1.5f);
+
+    // At 30 frames per second the same 20 px per frame is twice as slow.
+    sim.dt = 1.0f / 30;
+    sim.Drag({100, 250}, {200, 250}, 5, false);
+    EXPECT_NEAR(input->currentVelocity().x, 20.0f / 1000 * 100 * 30, 1e-2);
+    sim.TouchUp(0);
+    sim.Step(30);
 }
 
 TEST_F(Gestures, ZeroDampingExponentKeepsTurning) {
@@ -94,11 +101,21 @@ TEST_F(Gestures, AngularLimitPullsBackSoftly) {
     EXPECT_NEAR(cam->xAxisValue, 70 - 10.0f / 6, 1e-3);
     sim.Step(60); // finger held still: the limit keeps acting on the still samples
     EXPECT_NEAR(cam->xAxisValue, 60, 0.01);
+    // A fling outwards from the boundary (about 100 degrees' worth) is held near it while it decays.
+    sim.TouchMove(0, {900, 250});
+    sim.Step();
+    sim.TouchUp(0);
+    sim.Step(60);
+    EXPECT_FALSE(input->isDamping());
+    EXPECT_GT(cam->xAxisValue, 60);
+    EXPECT_LT(cam->xAxisValue, 66); // a sixth of the excess each step; the decay leaves a little
     // Unlimited without a limit.
     input->maxAngle = 0;
-    sim.TouchMove(0, {1000, 250});
+    sim.TouchDown(0, {100, 250});
+    sim.TouchMove(0, {300, 250});
+    float x = cam->xAxisValue;
     sim.Step();
-    EXPECT_NEAR(cam->xAxisValue, 80, 1e-3);
+    EXPECT_NEAR(cam->xAxisValue, x + 20, 1e-3);
 }
 
 TEST_F(Gestures, WheelAndPinchZoomCompoundAndClampPerOrbit) {
@@ -210,11 +227,18 @@ TEST_F(Gestures, PansMoveTheLensShiftAndGlideBack) {
     EXPECT_TRUE(pan->isReturning());
     // 0.2 s at 60 frames per second, eased: the first step is the start value.
     EXPECT_NEAR(cam->lens.lensShift.x, 0.02f, 1e-6);
-    sim.Step(6);
-    EXPECT_NEAR(cam->lens.lensShift.x, 0.02f * (1 - SmoothStep01(6.0f / 12)), 1e-4);
-    sim.Step(6);
+    sim.Step(3); // a quarter of the way in time, where eased and linear differ
+    EXPECT_NEAR(cam->lens.lensShift.x, 0.02f * (1 - SmoothStep01(3.0f / 12)), 1e-5);
+    sim.Step(9);
     EXPECT_FALSE(pan->isReturning());
     EXPECT_EQ(cam->lens.lensShift, (Vec2{0, 0}));
+    // At rest the late pass writes the pan offset over whatever else set the live lens.
+    cam->lens.lensShift = {0.3f, 0};
+    Cam(1)->lens.lensShift = {0.3f, 0};
+    sim.Step();
+    EXPECT_EQ(cam->lens.lensShift, (Vec2{0, 0}));
+    EXPECT_EQ(Cam(1)->lens.lensShift, (Vec2{0.3f, 0})); // not live: left alone
+    Cam(1)->lens.lensShift = {};
 
     // A right-button pan starts with the device's own movement; panning again mid-return freezes it.
     sim.MouseMove({500, 250});
@@ -265,6 +289,10 @@ TEST_F(Gestures, RoutingTable) {
     } cases[] = {{"same way", {10, 0}, {12, 1}, true, false},
                  {"apart", {-10, 0}, {10, 0}, false, true},
                  {"right angles", {10, 0}, {0, 10}, false, false},
+                 {"cosine 0.81: the same way", {10, 0}, {8.1f, 5.8643f}, true, false},
+                 {"cosine 0.79: neither", {10, 0}, {7.9f, 6.1312f}, false, false},
+                 {"cosine -0.81: apart", {-10, 0}, {8.1f, 5.8643f}, false, true},
+                 {"cosine -0.79: neither", {-10, 0}, {7.9f, 6.1312f}, false, false},
                  {"one finger held, the other towards it", {10, 0}, {0, 0}, false, true},
                  {"one finger held, the other sideways", {0, 0}, {0, 10}, false, false}};
     for (const Case& c : cases) {
@@ -326,6 +354,34 @@ TEST_F(Gestures, TakeoverEndsTheInterruptedGesture) {
     EXPECT_NEAR(cam->xAxisValue, x, 1e-4);
 }
 
+TEST_F(Gestures, ARightButtonPanTakingOverAMouseDragEndsItAndTheDragThatTakesBackEndsThePan) {
+    PanInput* pan = On<PanInput>(0);
+    // Left drag 100 px right, then the right button too and 200 px more: a pan.
+    sim.MouseDrag(0, {100, 250}, {200, 250}, 5, false);
+    sim.MouseButton(1, true);
+    for (int i = 1; i <= 5; ++i) {
+        sim.MouseMove({200 + 40.0f * static_cast<float>(i), 250});
+        sim.Step();
+    }
+    EXPECT_TRUE(Router(0)->isPanning());
+    EXPECT_TRUE(On<FreeLookInput>(0)->isDamping()); // the drag's fling started
+    sim.Step(40);                                   // the fling ends; the pan holds its shift
+    Vec2 shifted = cam->lens.lensShift;
+    EXPECT_GT(shifted.x, 0.1f);
+    // Releasing the right button hands back to the left: the drag restarts where the pointer is
+    // (the drag left open would jump by the pan's 200 px) and the pan glides home.
+    float x = cam->xAxisValue;
+    sim.MouseButton(1, false);
+    sim.Step();
+    EXPECT_TRUE(Router(0)->isFreelooking());
+    EXPECT_NEAR(cam->xAxisValue, x, 1e-3);
+    EXPECT_TRUE(pan->isReturning());
+    sim.Step(60);
+    EXPECT_EQ(cam->lens.lensShift, (Vec2{0, 0}));
+    sim.MouseButton(0, false);
+    sim.Step();
+}
+
 TEST_F(Gestures, RouterOfAViewThatIsNotLiveIgnoresInput) {
     sim.Drag({100, 250}, {200, 250}, 3, false);
     catalogue->ChangeCameraView(1);
@@ -338,9 +394,23 @@ TEST_F(Gestures, RouterOfAViewThatIsNotLiveIgnoresInput) {
     EXPECT_NE(Cam(1)->xAxisValue, x1); // the live one took the sample
 }
 
-TEST_F(Gestures, NoTouchesAndNoMouseJustReset) {
+TEST_F(Gestures, AMouseThatGoesAwayEndsItsGesture) {
+    // A drag: its fling starts. A pan: its return starts.
+    sim.MouseDrag(0, {100, 250}, {200, 250}, 5, false);
     world.input.SetMousePresent(false);
-    sim.Step(3);
+    sim.Step();
+    EXPECT_FALSE(Router(0)->isFreelooking());
+    EXPECT_TRUE(On<FreeLookInput>(0)->isDamping());
+    world.input.SetMousePresent(true);
+    sim.MouseButton(0, false);
+    sim.Step(60);
+    sim.MouseDrag(1, {100, 250}, {200, 250}, 5, false);
+    EXPECT_TRUE(Router(0)->isPanning());
+    world.input.SetMousePresent(false);
+    sim.Step();
+    EXPECT_FALSE(Router(0)->isPanning());
+    EXPECT_TRUE(On<PanInput>(0)->isReturning());
+    sim.Step(3); // nothing left to end
     EXPECT_FALSE(Router(0)->isFreelooking() || Router(0)->isPanning() || Router(0)->isZooming());
 }
 
