@@ -447,4 +447,35 @@ TEST(NoRender, PlaysTheInputScript) {
     EXPECT_NE(dragged.output.find("Auto-rotate started"), std::string::npos) << dragged.output;
 }
 
+// A scene names the clip its model's animator plays, and the image that lights it.
+TEST(SceneFiles, NameTheirModelsClipAndEnvironment) {
+    Scratch tmp("scene_clip");
+    fs::copy_file(std::string(VT_FIXTURES_DIR) + "/bar_skinned.glb", tmp("bar.glb"));
+    fs::copy_file(std::string(VT_FIXTURES_DIR) + "/sky.hdr", tmp("sky.hdr"));
+    const char* scene = R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -4], "rotation": [0, 0, 0],
+       "components": [{"type": "Camera", "settings": {"fieldOfView": 40}}]},
+      {"name": "Product", "model": "bar.glb",
+       "components": [{"type": "Animator", "settings": {"states": [{"name": "Bending", "clip": "Bend"}]}}]},
+      {"name": "Light", "components": [{"type": "EnvironmentLighting", "settings": {"image": "%s", "background": true}}]}]})";
+    char text[1024];
+    std::snprintf(text, sizeof text, scene, "sky.hdr");
+    std::string path = tmp.Write("scene.json", text);
+    Outcome r =
+        Vitrine("'" + path + "' --headless --size 320x240 --frames 61 --screenshot-at 1:" + tmp("a.png") +
+                " --screenshot-at 61:" + tmp("b.png"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Environment " + tmp("sky.hdr")), std::string::npos) << r.output;
+    EXPECT_GT(Png(tmp("a.png")).MeanDiff(Png(tmp("b.png"))), 0.2) << "the scene's clip did not play";
+    // The sky shows behind the bar: the top of the frame is the image's blue, not the studio's grey.
+    Png a(tmp("a.png"));
+    const uint8_t* top = &a.rgb[(size_t(5) * size_t(a.w) + 5) * 3];
+    EXPECT_GT(int(top[2]) - int(top[0]), 20) << r.output;
+    // An image outside the scene's folder is refused.
+    std::snprintf(text, sizeof text, scene, "../sky.hdr");
+    Outcome outside = Vitrine("'" + tmp.Write("outside.json", text) + "' --headless --size 320x240");
+    EXPECT_EQ(outside.code, 3) << outside.output;
+    EXPECT_NE(outside.output.find("EnvironmentLighting.image"), std::string::npos) << outside.output;
+}
+
 } // namespace

@@ -132,4 +132,31 @@ TEST(ViewerFrames, TheShowroomInUseAllocatesNothing) {
     EXPECT_EQ(viewer.Stop(), app::kExitOk);
 }
 
+// A bare model playing its clip: skins and morph targets move every frame without allocating.
+TEST(ViewerFrames, MovingModelsAllocateNothing) {
+    if (vt::testing::AllocationCount() < 0) GTEST_SKIP() << "not counted under the sanitizers";
+    constexpr int kW = 320, kH = 180;
+    std::string error;
+    auto ctx = platform::CreateHeadlessContext(kW, kH, error);
+    if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
+    for (const char* file : {"bar_skinned.glb", "cube_morph.glb"}) {
+        app::Options o;
+        o.input = std::string(VT_FIXTURES_DIR) + "/" + file;
+        o.mode = app::RunMode::Headless;
+        o.width = kW;
+        o.height = kH;
+        app::Viewer viewer;
+        ASSERT_EQ(viewer.Load(o), app::kExitOk);
+        ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
+        for (int i = 0; i < 30; ++i)
+            viewer.Frame(o.dt, kW, kH);
+        vt::testing::CountAllocations(true);
+        for (int i = 0; i < 30; ++i)
+            viewer.Frame(o.dt, kW, kH);
+        vt::testing::CountAllocations(false);
+        EXPECT_EQ(vt::testing::AllocationCount(), 0) << file << ": " << vt::testing::FirstAllocationSite();
+        EXPECT_EQ(viewer.Stop(), app::kExitOk);
+    }
+}
+
 } // namespace
