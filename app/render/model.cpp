@@ -359,6 +359,16 @@ void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
         if (strength != src.extensions.end() && strength->second.Has("emissiveStrength"))
             d.emissive *= float(strength->second.Get("emissiveStrength").GetNumberAsDouble());
         ReadLayers(src.extensions, d.layers);
+        // Only the layers' factors are read; say once per extension when a file gives textures.
+        for (const auto& [name, value] : src.extensions) {
+            if (!value.IsObject() || name.rfind("KHR_materials_", 0) != 0) continue;
+            bool textured = false;
+            for (const auto& key : value.Keys())
+                textured |= key.size() > 7 && key.compare(key.size() - 7, 7, "Texture") == 0;
+            std::string w = "textures of " + name + " are not read; its factors are";
+            if (textured && std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end())
+                out.warnings.push_back(w);
+        }
         d.baseColorTex = Slot(m, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord,
                               pbr.baseColorTexture.extensions, what);
         d.metalRoughTex = Slot(m, pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord,

@@ -317,6 +317,26 @@ TEST(ModelExtensions, AnUnsupportedUsedExtensionWarnsOnceByName) {
     EXPECT_NE(model.warnings[0].find("KHR_made_up_thing"), std::string::npos) << model.warnings[0];
 }
 
+TEST(ModelExtensions, MaterialLayersReadTheirFactorsAndWarnOfTheirTextures) {
+    TempDir dir;
+    std::string path = Edited(dir, "coat.gltf", [](json& j) {
+        j["extensionsUsed"] = {"KHR_materials_clearcoat", "KHR_materials_ior"};
+        j["materials"] = {
+            {{"extensions",
+              {{"KHR_materials_clearcoat", {{"clearcoatFactor", 0.75}, {"clearcoatTexture", {{"index", 0}}}}},
+               {"KHR_materials_ior", {{"ior", 1.33}}}}}}};
+        j["meshes"][0]["primitives"][0]["material"] = 0;
+    });
+    vt::render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(vt::render::LoadModel(path, model, error)) << error;
+    ASSERT_EQ(model.materials.size(), 1u);
+    EXPECT_FLOAT_EQ(model.materials[0].layers.clearcoat, 0.75f);
+    EXPECT_FLOAT_EQ(model.materials[0].layers.ior, 1.33f);
+    ASSERT_EQ(model.warnings.size(), 1u);
+    EXPECT_NE(model.warnings[0].find("KHR_materials_clearcoat"), std::string::npos) << model.warnings[0];
+}
+
 // The program reports the same failures as one line naming the file, with a non-zero exit.
 TEST(BadModels, ProgramExitsNonZeroWithOneLine) {
     TempDir dir;
