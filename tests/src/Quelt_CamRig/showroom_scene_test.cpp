@@ -7,6 +7,7 @@
 #include "engine/ui/panel_group.hpp"
 #include "rig_fixture.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/screen_ui.hpp"
 
 namespace vt {
 namespace {
@@ -46,7 +47,9 @@ TEST_F(Showroom, LoadsRunsAndFliesBetweenItsPositions) {
     EXPECT_TRUE(front->interactable);
     EXPECT_FALSE(side->interactable);
 
-    world.FindByPath("Canvas/Button_Side")->GetComponent<Button>()->Click();
+    // The buttons, tapped where they are laid out.
+    SimInput sim(world);
+    ASSERT_TRUE(testing::TapControl(sim, "Canvas/Button_Side"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Starting Flight to Side (1)"));
     Run(3);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Arriving at: Side (1)"));
@@ -57,7 +60,8 @@ TEST_F(Showroom, LoadsRunsAndFliesBetweenItsPositions) {
 
     // Every position, then a quit.
     for (const char* b : {"Button_Top", "Button_Detail", "Button_Front"}) {
-        world.FindByPath(std::string("Canvas/") + b)->GetComponent<Button>()->Click();
+        ASSERT_TRUE(testing::TapControl(sim, std::string("Canvas/") + b, testing::Pointer::Mouse));
+        EXPECT_EQ(rig->NowTarget->name, std::string(b).substr(7)) << b;
         Run(3);
         EXPECT_FALSE(rig->inFlight) << b;
     }

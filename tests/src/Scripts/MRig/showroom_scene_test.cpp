@@ -32,10 +32,28 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     Vec3 front = Camera::main()->object().position();
     EXPECT_NEAR(front.z, -2.314f, 1e-2);
 
-    sim.Drag({640, 200}, {900, 260}, 20);                   // orbit
-    sim.Pinch({640, 360}, 200, 320, 15);                    // zoom in
-    sim.WheelSteps(-2, 5);                                  // zoom out
-    sim.TwoFingerPan({600, 300}, {700, 300}, {80, 40}, 10); // pan, glides back
+    // Each gesture on the product does what a person expects of it.
+    FreeLookCamera* view = catalogue->cameraViews()[0].get();
+    float heading = view->xAxisValue;
+    sim.Drag({640, 200}, {900, 260}, 20); // orbit: 260 px right turns the heading up
+    EXPECT_GT(view->xAxisValue - heading, 10);
+    sim.Step(60);
+    float radius = view->orbit(1).radius;
+    sim.Pinch({640, 360}, 200, 320, 15); // spread: closer
+    sim.Step(60);
+    EXPECT_LT(view->orbit(1).radius, radius * 0.97f);
+    radius = view->orbit(1).radius;
+    sim.input().SetMousePresent(true);
+    sim.MouseMove({640, 360});
+    sim.WheelSteps(-2, 5); // wheel towards the user: farther
+    sim.Step(60);
+    EXPECT_GT(view->orbit(1).radius, radius * 1.03f);
+    sim.TwoFingerPan({600, 300}, {700, 300}, {80, 40}, 10, false); // pan: the framing slides
+    EXPECT_GT(view->lens.lensShift.Length(), 0.01f);
+    sim.TouchUp(0);
+    sim.TouchUp(1);
+    sim.Step(90); // and glides back
+    EXPECT_LT(view->lens.lensShift.Length(), 1e-4f);
     ASSERT_TRUE(testing::TapControl(sim, "Canvas/ViewBar/View_Detail"));
     sim.Step(90); // blend of 1 s
     EXPECT_EQ(catalogue->stateDrivenCameraComponent()->LiveChild(), catalogue->cameraViews()[3].get());
