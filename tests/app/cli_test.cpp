@@ -330,6 +330,26 @@ TEST(ScreenUi, ImagesAndTextAppearWhereTheirRectsAre) {
         }
     EXPECT_GT(white, 300) << "no text in the label";
     EXPECT_GT(black, 5000) << "no label background";
+    // The glyphs: "Hello" from the label's top-left corner, one cap height tall, in five letters
+    // apart from one another, each a shape and not a filled box.
+    int x0 = img.w, x1 = -1, y0 = img.h, y1 = -1;
+    std::vector<bool> inked(size_t(img.w), false);
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 310; ++x) {
+            const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.w) + size_t(x)) * 3];
+            if (p[0] < 128 || p[1] < 128 || p[2] < 128) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            inked[size_t(x)] = true;
+        }
+    int letters = 0;
+    for (int x = 10; x < 310; ++x)
+        letters += inked[size_t(x)] && !inked[size_t(x) - 1];
+    EXPECT_EQ(letters, 5) << "letters apart";
+    EXPECT_NEAR(x0, 12, 3) << "text start";
+    EXPECT_NEAR(y0, 14, 4) << "text top";
+    EXPECT_NEAR(x1 - x0, 84, 8) << "text width";
+    EXPECT_NEAR(y1 - y0, 25, 3) << "glyph height";
+    EXPECT_LT(white, (x1 - x0) * (y1 - y0) / 2) << "glyphs filled in";
 }
 
 // A bare model plays its first clip, looped: two moments differ, one loop later looks the same.
