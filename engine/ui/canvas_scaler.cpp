@@ -11,13 +11,14 @@ namespace vt {
 
 float CanvasScaler::ScaleFor(int width, int height) const {
     Vec2 ref = referenceResolution;
-    bool usable =
-        std::isfinite(ref.x) && std::isfinite(ref.y) && ref.x > 0 && ref.y > 0 && std::isfinite(match);
+    bool usable = std::isfinite(ref.x) && std::isfinite(ref.y) && ref.x > 0 && ref.y > 0 &&
+                  std::isfinite(match) && std::isfinite(minScale);
     if (!usable) {
         if (!warned_)
-            Log::Warning("CanvasScaler '" + object().name +
-                         "': the reference resolution must be two positive numbers and match a number; "
-                         "not scaling.");
+            Log::Warning(
+                "CanvasScaler '" + object().name +
+                "': the reference resolution must be two positive numbers, match and minScale numbers; "
+                "not scaling.");
         warned_ = true;
         return 1;
     }
@@ -26,7 +27,7 @@ float CanvasScaler::ScaleFor(int width, int height) const {
     float m = std::clamp(match, 0.0f, 1.0f);
     float byWidth = std::log2(static_cast<float>(width) / ref.x);
     float byHeight = std::log2(static_cast<float>(height) / ref.y);
-    return std::exp2(byWidth + (byHeight - byWidth) * m);
+    return std::max(std::exp2(byWidth + (byHeight - byWidth) * m), minScale);
 }
 
 void CanvasScaler::OnCreate() {

@@ -8,11 +8,13 @@ namespace vt {
 // `referenceResolution` keeps its proportions on every screen: the canvas's scale factor becomes
 // the screen's width over the reference width (`match` 0), its height over the reference height
 // (`match` 1), or a geometric blend of the two in between. Anchors and pivots then place the
-// elements inside the scaled canvas as usual.
+// elements inside the scaled canvas as usual. `minScale` keeps controls large enough to read and
+// tap where one side of the screen is short (a phone held sideways); 0 sets no floor.
 class CanvasScaler : public Component {
   public:
     Vec2 referenceResolution{1280, 720};
     float match = 0.5f;
+    float minScale = 0;
 
     // Canvas pixels per canvas unit for a screen of `width` x `height` pixels; 1 when the screen
     // or the settings give no usable scale.

@@ -37,7 +37,8 @@ void RegisterUiTypes(Registry& r) {
         .Field("sortingOrder", &Canvas::sortingOrder);
     r.Component<CanvasScaler>("CanvasScaler")
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
-        .Field("match", &CanvasScaler::match);
+        .Field("match", &CanvasScaler::match)
+        .Field("minScale", &CanvasScaler::minScale);
     r.Component<Image>("Image")
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)

@@ -7,6 +7,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/canvas_scaler.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "viewer/viewer.hpp"
 
@@ -76,6 +77,8 @@ TEST(ViewerFrames, TheShowroomInUseAllocatesNothing) {
     ASSERT_EQ(viewer.Load(o), app::kExitOk);
     ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
     World& world = viewer.world();
+    // A screen smaller than any phone: without the floor the UI shrinks and leaves the product free.
+    world.FindFirst<CanvasScaler>()->minScale = 0;
     auto frame = [&](auto&& feed) {
         feed(viewer.input());
         viewer.Frame(o.dt, kW, kH);

@@ -41,10 +41,16 @@ using testing::Centre;
 using testing::Pointer;
 using testing::ScreenRect;
 
+// Each screen size with what a person needs there: every control at least `minControl` pixels in
+// its smaller dimension (a finger on a phone, about 7 mm) and at most `maxControl` (a desktop does
+// not turn into a toy), and every text at least `minText` pixels high. A phone held sideways has
+// too little height for full-size controls, so it gets as much as fits.
 struct Size {
     int width, height;
+    float minControl = 0, maxControl = 0, minText = 0;
 };
-const Size kSizes[] = {{390, 844}, {640, 360}, {720, 1280}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+const Size kSizes[] = {{390, 844, 40, 80, 12},  {640, 360, 28, 48, 9},    {720, 1280, 40, 96, 12},
+                       {1280, 720, 30, 56, 10}, {1920, 1080, 40, 72, 12}, {2560, 1440, 52, 96, 14}};
 const char* const kScenes[] = {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom", "ui_showroom"};
 
 [[maybe_unused]] std::filesystem::path Scenes() {
@@ -170,10 +176,21 @@ TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
         Rect r = ScreenRect(*c->GetComponent<RectTransform>());
         EXPECT_TRUE(testing::OnScreen(world, r))
             << PathOf(*c) << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        float side = std::min(r.width, r.height);
+        EXPECT_GE(side, size.minControl) << PathOf(*c) << " is " << r.width << "x" << r.height;
+        EXPECT_LE(side, size.maxControl) << PathOf(*c) << " is " << r.width << "x" << r.height;
         SceneObject* top = testing::TopmostAt(world, Centre(r));
         EXPECT_TRUE(top && Inside(*top, *c))
             << PathOf(*c) << " is covered by " << (top ? PathOf(*top) : std::string("nothing"));
     }
+    int texts = 0;
+    world.ForEach<Text>([&](Text* t) {
+        if (!t->enabled() || t->text.empty() || t->color.a <= 0.01f || !Visible(t->object())) return;
+        float px = static_cast<float>(t->fontSize) * t->object().lossyScale().y;
+        EXPECT_GE(px, size.minText) << PathOf(t->object()) << " \"" << t->text << "\"";
+        ++texts;
+    });
+    EXPECT_GT(texts, 0);
     std::vector<Image*> images;
     world.ForEach<Image>([&](Image* i) {
         if (i->enabled() && i->color.a > 0.01f && Visible(i->object())) images.push_back(i);
@@ -294,7 +311,22 @@ TEST_P(AtSize, ShowroomGesturesZoomVisiblyPanGlidesHomeAndTheOrbitStaysAboveTheF
     EXPECT_LT(front->orbit(1).radius, r0 * 0.93f); // one notch: about a tenth closer
     float r1 = front->orbit(1).radius;
     float d = std::sqrt(float(size.width * size.width + size.height * size.height));
-    sim.Pinch(middle, d * 0.1f, d * 0.35f, 15);
+    // Up and down over the product: on a phone held sideways the panels at the sides leave
+    // little room for fingers spread across it.
+    auto fingers = [&](float apart) {
+        sim.TouchMove(0, middle - Vec2{0, apart * 0.5f});
+        sim.TouchMove(1, middle + Vec2{0, apart * 0.5f});
+    };
+    sim.TouchDown(0, middle - Vec2{0, d * 0.05f});
+    sim.TouchDown(1, middle + Vec2{0, d * 0.05f});
+    sim.Step();
+    for (int i = 1; i <= 15; ++i) {
+        fingers(d * (0.1f + 0.25f * static_cast<float>(i) / 15));
+        sim.Step();
+    }
+    sim.TouchUp(0);
+    sim.TouchUp(1);
+    sim.Step();
     sim.Step(60);
     EXPECT_LT(front->orbit(1).radius, r1 * 0.9f); // spreading by a quarter of the diagonal
 

@@ -50,6 +50,7 @@ TEST_F(Scaled, TheCanvasScalesWithTheScreenAndAnchorsKeepElementsInPlace) {
     struct Case {
         int w, h;
         float match, scale;
+        float minScale = 0;
     };
     const Case cases[] = {
         {1280, 720, 0.5f, 1},
@@ -60,9 +61,12 @@ TEST_F(Scaled, TheCanvasScalesWithTheScreenAndAnchorsKeepElementsInPlace) {
         {720, 1280, 0, 720.0f / 1280},      // by width only
         {720, 1280, 1, 1280.0f / 720},      // by height only
         {1280, 360, 0.5f, std::sqrt(0.5f)}, // geometric blend
+        {640, 360, 0.5f, 0.75f, 0.75f},     // held at the floor
+        {1920, 1080, 0.5f, 1.5f, 0.75f},    // above it
     };
     for (const Case& c : cases) {
         scaler->match = c.match;
+        scaler->minScale = c.minScale;
         Screen(c.w, c.h);
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " match " << c.match);
         EXPECT_NEAR(canvas->scaleFactor, c.scale, 1e-4f);
@@ -89,6 +93,10 @@ TEST_F(Scaled, TheCanvasScalesWithTheScreenAndAnchorsKeepElementsInPlace) {
 }
 
 TEST_F(Scaled, UnusableSettingsWarnOnceAndLeaveTheCanvasUnscaled) {
+    scaler->minScale = NAN; // a floor that is not a number is as unusable
+    Screen(1920, 1080);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor, 1);
+    scaler->minScale = 0;
     for (Vec2 ref : {Vec2{0, 720}, Vec2{1280, -1}, Vec2{NAN, 720}}) {
         scaler->referenceResolution = ref;
         Screen(1920, 1080);

@@ -77,8 +77,8 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
     EXPECT_TRUE(At<Toggle>("Canvas/LangBar/En")->isOn);
     // The selling points have collapsed to their headers.
     auto* usp1 = At<UspBehavior>("Canvas/UspList/Usp1");
-    EXPECT_FLOAT_EQ(usp1->thisRectTransform->size().y, 48);
-    EXPECT_GT(usp1->prevDimensions.y, 48);
+    EXPECT_FLOAT_EQ(usp1->thisRectTransform->size().y, 44);
+    EXPECT_GT(usp1->prevDimensions.y, 44);
     // The English info text fits one line; the long German one needs two.
     auto* box = At<RectTransform>("Canvas/InfoWindow/Body/Row/Cell/Box");
     EXPECT_FLOAT_EQ(box->size().y, 18);
@@ -108,8 +108,10 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
     Vec2 home = window->anchoredPosition();
     Vec2 header = Centre("Canvas/InfoWindow/Header") + Vec2{-100, 0};
     sim.Drag(header, header + Vec2{-300, -100}, 10, false);
-    // The window follows the finger: 300 px are 200 canvas units at 1.5 times the 1280 x 720 layout...
-    EXPECT_NEAR(window->anchoredPosition().x, home.x - 200, 1e-2f);
+    // The window follows the finger: 300 px are 300 / scale canvas units...
+    float scale = At<Canvas>("Canvas")->scaleFactor;
+    EXPECT_GT(scale, 1);
+    EXPECT_NEAR(window->anchoredPosition().x, home.x - 300 / scale, 1e-2f);
     sim.Release(0);
     sim.Step();
     // ...and, let go less than 500 units from home, snaps back.
