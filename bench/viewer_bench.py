@@ -8,7 +8,8 @@ With two builds the runs are interleaved (the order alternates from run to run, 
 machine load) and the last column is the ratio of the second build to the first. Heap calls come
 from preloading the heap counter built next to the viewer (bench/libvitrine_heap_count.so), taken
 as the difference between a long and a short run divided by the extra frames. Frame times need a
-viewer with --frame-times.
+viewer with --frame-times. A target written OLD|NEW gives each build its own file (a scene whose
+settings changed between the builds).
 """
 import argparse
 import os
@@ -116,7 +117,7 @@ def still_difference(builds, target, size, tmp):
     images = []
     for i, (_, viewer) in enumerate(builds):
         path = os.path.join(tmp, f"still{i}.png")
-        run(viewer, [target, "--headless", "--frames", "1", "--size", size, "--screenshot", path])
+        run(viewer, [target_of(target, builds, i), "--headless", "--frames", "1", "--size", size, "--screenshot", path])
         images.append(read_png(path))
     (w, h, ca, a), (_, _, cb, b) = images
     worst = over = 0
@@ -130,6 +131,11 @@ def still_difference(builds, target, size, tmp):
 METRICS = [("first frame (ms)", 0), ("peak memory, first frame (MB)", 1), ("orbit frame median (ms)", 2),
            ("orbit frame p95 (ms)", 3), ("peak memory, orbit (MB)", 4),
            ("operator new per steady frame", 5), ("malloc per steady frame", 6)]
+
+
+def target_of(target, builds, i):
+    parts = target.split("|")
+    return parts[i] if len(parts) == len(builds) else parts[0]
 
 
 def measure(viewer, target, size, tmp):
@@ -153,10 +159,12 @@ def main():
             for r in range(a.runs):
                 order = builds if r % 2 == 0 else builds[::-1]
                 for name, viewer in order:
-                    samples[name].append(measure(viewer, target, a.size, tmp))
-            heap = {name: heap_calls(viewer, target, a.size, tmp) for name, viewer in builds}
+                    samples[name].append(measure(viewer, target_of(target, builds, builds.index([name, viewer])),
+                                                 a.size, tmp))
+            heap = {name: heap_calls(viewer, target_of(target, builds, i), a.size, tmp)
+                    for i, (name, viewer) in enumerate(builds)}
             still = still_difference(builds, target, a.size, tmp) if len(builds) == 2 else None
-            print(f"\n{os.path.basename(target)} at {a.size}, {a.runs} interleaved runs (medians)")
+            print(f"\n{os.path.basename(target.split('|')[-1])} at {a.size}, {a.runs} interleaved runs (medians)")
             head = f"{'':32}" + "".join(f"{name:>12}" for name, _ in builds)
             print(head + (f"{'ratio':>10}" if len(builds) == 2 else ""))
             for label, i in METRICS:

@@ -4,6 +4,7 @@
 #include "renderer.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace vt::render {
 
@@ -16,6 +17,17 @@ inline RenderQuality QualityFor(const QualityLevelInfo& level, int maxSamples) {
     q.adaptive = q.stillSamples > 1;
     q.shadowSize = level.shadowResolution;
     return q;
+}
+
+// Fits a world's quality table to what a device carries, so that no level (High above all) asks
+// for more samples or a larger shadow map than it can draw. The viewer applies it with its context's
+// limits when graphics start; a platform that knows its device is weaker than its limits say (a
+// phone's browser) lowers the table further after it.
+inline void FitQualityLevels(std::vector<QualityLevelInfo>& levels, int maxSamples, int maxTextureSize) {
+    for (auto& l : levels) {
+        l.msaaSamples = std::min(l.msaaSamples, std::max(maxSamples, 0));
+        l.shadowResolution = std::min(l.shadowResolution, std::max(maxTextureSize, 0));
+    }
 }
 
 } // namespace vt::render

@@ -236,6 +236,9 @@ int Viewer::Start(const char* platform) {
     s.pixels.reserve(size_t(s.options.width) * size_t(s.options.height) * 4);
     if (!s.options.frameTimes.empty()) s.frameMs.reserve(size_t(1) << 20);
     glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    render::FitQualityLevels(s.world.qualityLevels, s.maxSamples, maxTexture);
     s.started = true;
     s.tLoop = Clock::now();
     return kExitOk;
