@@ -338,10 +338,11 @@ int Viewer::Stop() {
     }
     s.world.Quit();
     double loopMs = std::chrono::duration<double, std::milli>(Clock::now() - s.tLoop).count();
-    char stats[200];
-    std::snprintf(stats, sizeof stats,
-                  "ran %d frames of %.4f s; first frame after %.0f ms; %.1f frames per second", s.frame,
-                  double(s.options.dt), s.firstFrameMs,
+    char stats[200], step[40] = "of the measured time";
+    if (s.options.mode != RunMode::Window || s.options.dtGiven)
+        std::snprintf(step, sizeof step, "of %.4f s", double(s.options.dt));
+    std::snprintf(stats, sizeof stats, "ran %d frames %s; first frame after %.0f ms; %.1f frames per second",
+                  s.frame, step, s.firstFrameMs,
                   s.frame > 1 && loopMs > 0 ? (s.frame - 1) * 1000.0 / loopMs : 0.0);
     Log::Info(stats);
     return s.failed ? kExitRenderFailed : kExitOk;
