@@ -112,12 +112,18 @@ def read_png(path):
 
 
 def still_difference(builds, target, size, tmp):
-    """Largest channel difference between the builds' still first frames, and how many pixels differ
-    by more than 1."""
+    """Largest channel difference between the builds' still frames (a model through vitrine-render
+    from a fixed view, a scene through the viewer), and how many pixels differ by more than 1."""
     images = []
     for i, (_, viewer) in enumerate(builds):
         path = os.path.join(tmp, f"still{i}.png")
-        run(viewer, [target_of(target, builds, i), "--headless", "--frames", "1", "--size", size, "--screenshot", path])
+        model = target_of(target, builds, i)
+        tool = os.path.join(os.path.dirname(viewer), "vitrine-render")
+        if model.endswith((".glb", ".gltf")) and os.path.exists(tool):
+            # The renderer alone, from one fixed view: the viewer's framing of a model may differ.
+            run(tool, [model, "--yaw", "30", "--pitch", "20", "--out", path])
+        else:
+            run(viewer, [model, "--headless", "--frames", "1", "--size", size, "--screenshot", path])
         images.append(read_png(path))
     (w, h, ca, a), (_, _, cb, b) = images
     worst = over = 0
