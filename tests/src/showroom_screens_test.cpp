@@ -357,6 +357,12 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         EXPECT_EQ(s.LiveView(), "Detail");
         s.Tap("Canvas/ViewBar/Offset", Pointer::Mouse);
         EXPECT_TRUE(CameraController::Instance()->isOffsetActive());
+        // In English first, then in Chinese, the hint included.
+        EXPECT_EQ(s.TextOf("Canvas/ViewBar/View_Side/Label"), "Side");
+        s.Tap("Canvas/LangBar/Zh");
+        s.sim.Step(2);
+        EXPECT_EQ(s.TextOf("Canvas/ViewBar/View_Side/Label"), "侧面");
+        EXPECT_EQ(s.TextOf("Canvas/Hint").substr(0, 6), "拖动");
         s.ExpectNoWarnings();
     }
     {
@@ -369,6 +375,12 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         s.sim.Step(240);
         EXPECT_GT(s.On<PanelGroup>("Canvas/Caption_Side")->alpha, 0.99f);
         EXPECT_LT(s.On<PanelGroup>("Canvas/Caption_Front")->alpha, 0.01f);
+        EXPECT_EQ(s.TextOf("Canvas/Caption_Side/Text"), "Slim enough for any corner");
+        s.Tap("Canvas/LangBar/De", Pointer::Mouse);
+        s.sim.Step(2);
+        EXPECT_EQ(s.TextOf("Canvas/Caption_Side/Text"), "Schlank genug für jede Ecke");
+        EXPECT_EQ(s.TextOf("Canvas/Button_Side/Label"), "Seite");
+        EXPECT_EQ(s.TextOf("Canvas/Shift/Label"), "Platz schaffen");
         // "Make room" slides the product aside by the main camera's lens.
         s.Tap("Canvas/Shift", Pointer::Mouse);
         s.sim.Step(20);
