@@ -25,6 +25,24 @@ function sceneDependencies(scene) {
   return [...files];
 }
 
+// The packed fonts hold only the characters of the packed texts; a scene that needs more gets
+// the full font (CJK from the second, everything else from the first).
+const fonts = [
+  { packed: '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', file: 'fonts/DejaVuSans.ttf', cjk: false },
+  { packed: '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc', file: 'fonts/wqy-microhei.ttc', cjk: true },
+];
+
+function jsonStrings(value, out) {
+  if (typeof value === 'string') out.push(value);
+  else if (Array.isArray(value)) value.forEach((v) => jsonStrings(v, out));
+  else if (value && typeof value === 'object')
+    for (const [k, v] of Object.entries(value)) {
+      out.push(k);
+      jsonStrings(v, out);
+    }
+  return out;
+}
+
 // The buffers and images a .gltf names by relative path.
 function gltfDependencies(gltf) {
   const uris = [...(gltf.buffers || []), ...(gltf.images || [])].map((b) => b.uri);
@@ -230,7 +248,31 @@ class VitrineView extends HTMLElement {
           names.push(decodeURIComponent(new URL(m, target.url).pathname.slice(folder.length)));
       }
     }
-    return files;
+    return files.concat(await this.fullFonts(files));
+  }
+
+  // The full fonts whose packed cut lacks a character of the fetched texts, as [FS path, bytes].
+  async fullFonts(files) {
+    const text = new Set();
+    for (const [name, bytes] of files) {
+      if (!/\.json$/i.test(name)) continue;
+      try {
+        for (const s of jsonStrings(JSON.parse(new TextDecoder().decode(bytes)), [])) for (const c of s) text.add(c);
+      } catch (e) {
+        // malformed: the viewer reports it
+      }
+    }
+    const out = [];
+    for (const font of fonts) {
+      const response = await fetch(new URL(`${font.file}.chars`, base));
+      if (!response.ok) continue;
+      const kept = new Set(await response.text());
+      const missing = [...text].filter((c) => !kept.has(c) && (c.codePointAt(0) >= 0x2e80) === font.cjk);
+      if (!missing.length) continue;
+      const bytes = await this.fetchBytes(new URL(font.file, base), font.file, () => {});
+      out.push([font.packed, bytes]);
+    }
+    return out;
   }
 
   async start(files) {
@@ -263,12 +305,10 @@ class VitrineView extends HTMLElement {
         }
       },
     });
-    if (files) {
-      for (const [path, bytes] of files) {
-        const dir = `/content/${path}`.split('/').slice(0, -1).join('/');
-        module.FS.mkdirTree(dir);
-        module.FS.writeFile(`/content/${path}`, bytes);
-      }
+    for (const [name, bytes] of files || []) {
+      const file = name.startsWith('/') ? name : `/content/${name}`;
+      module.FS.mkdirTree(file.split('/').slice(0, -1).join('/'));
+      module.FS.writeFile(file, bytes);
     }
     this.module = module;
     module.callMain(args);

@@ -6,6 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { serve } from './server.mjs';
 
 const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
@@ -17,11 +18,12 @@ fs.mkdirSync(work, { recursive: true });
 
 // 1/32 s is exact in binary, so the native script's times fall on the same frames.
 const dt = 0.03125;
-// Mean absolute difference per channel (0-255) between the page and the native frame. The
-// browser's software GL rasterises and filters a little differently from Mesa's; a wrong
-// camera, mode or language moves far more than this.
-const kSameView = 1.5;
-const kChanged = 2.0;
+// Mean absolute difference per channel (0-255) between the page and the native frame: about
+// 0.15-0.35 here, as the browser's software GL rasterises and filters a little differently from
+// Mesa's. A pinch that did nothing differs by about 1.1 from the pinched view 13 frames later,
+// a pan half as long by about 2.5, a wrong language or mode by far more.
+const kSameView = 0.6;
+const kChanged = 0.8;
 
 let failures = 0;
 function check(ok, what) {
@@ -61,7 +63,8 @@ async function meanDifference(page, pngFile) {
       return `sizes differ: ${img.width}x${img.height} vs ${canvas.width}x${canvas.height}`;
     const a = pixels(canvas), b = pixels(img);
     let sum = 0;
-    for (let i = 0; i < a.length; i += 4) sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    for (let i = 0; i < a.length; i += 4)
+      sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
     return sum / (a.length / 4 * 3);
   }, png);
 }
@@ -77,6 +80,14 @@ async function shown(page, name) {
 async function runTo(page, n) {
   await page.evaluate((n) => document.querySelector('vitrine-view').holdAt(n), n);
   await page.waitForFunction((n) => document.querySelector('vitrine-view').frames >= n, n, { timeout: 120000 });
+}
+
+// The default page's budget: .wasm + .js + .data, gzip-compressed, at most 2 MB.
+{
+  const sizes = ['vitrine.wasm', 'vitrine.js', 'vitrine.data'].map(
+    (f) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), { level: 9 }).length);
+  const total = sizes.reduce((a, b) => a + b, 0);
+  check(total <= 2 * 1024 * 1024, `the page is ${(total / 1048576).toFixed(2)} MB gzip-compressed (wasm, js, data: ${sizes.map((n) => (n / 1024).toFixed(0)).join(', ')} KiB)`);
 }
 
 const server = await serve([['/fixtures/', path.join(work, 'fixtures') + '/'], ['/', pageDir + '/']]);
@@ -135,25 +146,25 @@ try {
     check(first < kSameView, `desktop first frame matches the native one (mean difference ${first.toFixed?.(2) ?? first})`);
     const cdp = await context.newCDPSession(page);
     const c = [w / 2, h / 2];
-    // pinch from 100 to 300 px apart in 4 frames from frame 2; pan 120 px right in 4 frames from frame 10
+    // pinch from 100 to 300 px apart in 4 frames from frame 2; pan 120 px right in 4 frames from frame 21
     await twoFingers(page, cdp, 2, 4, (t) => {
       const d = (100 + 200 * t) / 2;
       return [[c[0] - d, c[1]], [c[0] + d, c[1]]];
     });
-    await runTo(page, 9);
+    await runTo(page, 20);
     const before = await shown(page, 'desktop-pinched');
     const pinchScript = `at ${2 * dt} pinch 50%,50% from 100 to 300 over ${4 * dt}\n`;
-    const pinched = await meanDifference(page, nativeFrame('desktop-pinch', w, h, 9, pinchScript));
+    const pinched = await meanDifference(page, nativeFrame('desktop-pinch', w, h, 20, pinchScript));
     check(pinched < kSameView, `a two-finger pinch zooms as natively (mean difference ${pinched.toFixed(2)})`);
-    const zoom = await meanDifference(page, path.join(work, 'desktop-first.native.png'));
-    check(zoom > kChanged, `the pinch changed the view (mean difference to the first frame ${zoom.toFixed(2)})`);
-    await twoFingers(page, cdp, 10, 4, (t) => {
+    const zoom = await meanDifference(page, nativeFrame('desktop-still', w, h, 20));
+    check(zoom > kChanged, `the pinch changed the view (mean difference to no pinch ${zoom.toFixed(2)})`);
+    await twoFingers(page, cdp, 21, 4, (t) => {
       const x = c[0] + 120 * t;
       return [[x - 40, c[1]], [x + 40, c[1]]];
     });
-    await runTo(page, 17);
-    const panScript = pinchScript + `at ${10 * dt} pan 50%,50% -> ${(100 * (c[0] + 120)) / w}%,50% over ${4 * dt} apart 80\n`;
-    const panned = await meanDifference(page, nativeFrame('desktop-pan', w, h, 17, panScript));
+    await runTo(page, 30);
+    const panScript = pinchScript + `at ${21 * dt} pan 50%,50% -> ${(100 * (c[0] + 120)) / w}%,50% over ${4 * dt} apart 80\n`;
+    const panned = await meanDifference(page, nativeFrame('desktop-pan', w, h, 30, panScript));
     check(panned < kSameView, `a two-finger pan shifts the view as natively (mean difference ${panned.toFixed(2)})`);
     const shift = await meanDifference(page, before);
     check(shift > kChanged, `the pan changed the view (mean difference to before it ${shift.toFixed(2)})`);
