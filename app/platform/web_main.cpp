@@ -98,7 +98,9 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
 
 EM_BOOL OnContextLost(int, const void*, void* user) {
     static_cast<WebApp*>(user)->lost = true;
-    Log::Error("the WebGL context was lost; reload the page to show the presentation again");
+    const char* line = "the WebGL context was lost; reload the page to show the presentation again";
+    Log::Error(line);
+    Notify("error", line);
     return EM_TRUE;
 }
 

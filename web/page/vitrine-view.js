@@ -296,12 +296,13 @@ class VitrineView extends HTMLElement {
         const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || '');
         if (m) view.progress(Number(m[1]), Number(m[2]));
       },
-      onViewerEvent: (event) => {
+      onViewerEvent: (event, detail) => {
         if (event === 'loaded') {
+          view.firstFrameAt = performance.now(); // since navigation
           view.progress(1, 1);
           view.dispatchEvent(new CustomEvent('loaded'));
         } else if (event === 'error') {
-          view.fail(view.lastError || 'the presentation could not start');
+          view.fail(detail || view.lastError || 'the presentation could not start');
         }
       },
     });
