@@ -12,6 +12,15 @@ foreach(link nlohmann tiny_gltf.h stb_image.h stb_image_write.h stb_truetype.h s
   file(CREATE_LINK ${target} ${VITRINE_WEB_INCLUDE}/${link} SYMBOLIC)
 endforeach()
 
+# The toolchain's libc has no stack traces and no list of loaded libraries; the allocation
+# counter of the tests (its one user) goes without them: no driver code to tell apart here.
+file(WRITE ${VITRINE_WEB_INCLUDE}/execinfo.h
+     "#pragma once\n#include <stddef.h>\ninline int backtrace(void**, int) { return 0; }\n"
+     "inline void backtrace_symbols_fd(void* const*, int, int) {}\n"
+     "struct dl_phdr_info;\n"
+     "extern \"C\" int dl_iterate_phdr(int (*)(struct dl_phdr_info*, size_t, void*), void*) { return 0; }\n")
+include_directories(SYSTEM ${VITRINE_WEB_INCLUDE})
+
 # libc++ 13 has only the experimental coroutine header, which warns as deprecated.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 # A clang-only guess at a missing comma; the native compiler has no such warning.
