@@ -161,7 +161,9 @@ bool Inside(const SceneObject& o, const SceneObject& ancestor) {
 struct Layout : ::testing::TestWithParam<std::tuple<const char*, Size>>, Room {};
 
 TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
-    auto [scene, size] = GetParam();
+    // Not a structured binding: the web build's compiler cannot capture one in a lambda.
+    const char* scene = std::get<0>(GetParam());
+    const Size size = std::get<1>(GetParam());
     if (!Load(scene, size)) GTEST_SKIP() << "built without the model loader";
     std::vector<SceneObject*> controls;
     auto add = [&](Component* c) {
