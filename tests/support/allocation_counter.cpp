@@ -1,26 +1,37 @@
 #include "support/allocation_counter.hpp"
 
-#include <dlfcn.h>
-#include <execinfo.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+// With glibc the C allocator's entry points are replaced too, and the first allocation's callers
+// are reported; elsewhere (the WebAssembly build) operator new alone is counted.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define VT_COUNT_MALLOC 1
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
+#include <unistd.h>
+#define VT_CALLER() __builtin_return_address(0)
+#else
+#define VT_CALLER() nullptr
+#endif
+
 namespace {
 
 bool counting = false;
 long allocations = 0;
 const void* firstSite = nullptr;
+thread_local bool countingThread = false;
+#if defined(VT_COUNT_MALLOC)
 void* firstStack[8];
 int firstDepth = 0;
-thread_local bool countingThread = false;
 bool traceAll = false; // VT_ALLOC_TRACE set: every counted allocation's stack goes to stderr
+#endif
 
+#if defined(VT_COUNT_MALLOC)
 // Code ranges of the software GL driver, which allocates on its own behalf inside our GL calls.
 struct Range {
     std::uintptr_t begin, end;
@@ -69,10 +80,16 @@ inline void Note(const void* site) {
     }
     counting = true;
 }
+#else
+inline void Note(const void* site) {
+    if (!counting || !countingThread) return;
+    if (allocations++ == 0) firstSite = site;
+}
+#endif
 
 } // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(VT_COUNT_MALLOC)
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -94,9 +111,16 @@ void* realloc(void* p, size_t n) {
 }
 }
 
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t n) {
-    Note(__builtin_return_address(0));
+    Note(VT_CALLER());
+#if defined(VT_COUNT_MALLOC)
     if (void* p = __libc_malloc(n ? n : 1)) return p;
+#else
+    if (void* p = std::malloc(n ? n : 1)) return p;
+#endif
     throw std::bad_alloc();
 }
 #pragma GCC diagnostic push
@@ -115,11 +139,13 @@ void CountAllocations(bool on) {
     if (on) {
         allocations = 0;
         firstSite = nullptr;
+#if defined(VT_COUNT_MALLOC)
         firstDepth = backtrace(firstStack, 8); // loads the unwinder before counting starts
         firstDepth = 0;
         traceAll = std::getenv("VT_ALLOC_TRACE") != nullptr;
         driverCount = 0;
         dl_iterate_phdr(CollectDriver, nullptr);
+#endif
     }
     countingThread = on;
     counting = on;
@@ -131,8 +157,18 @@ long AllocationCount() {
     return allocations;
 #endif
 }
+bool CountsCAllocations() {
+#if defined(VT_COUNT_MALLOC)
+    return true;
+#else
+    return false;
+#endif
+}
 std::string FirstAllocationSite() {
-    if (!firstSite) return "none";
+    if (allocations == 0) return "none";
+#if !defined(VT_COUNT_MALLOC)
+    return "callers are not recorded in this build";
+#else
     // Module and offset of each caller, for addr2line, and the symbol where it is exported.
     std::string out = "first allocation from";
     for (int i = 1; i < firstDepth; ++i) {
@@ -151,5 +187,6 @@ std::string FirstAllocationSite() {
         }
     }
     return out;
+#endif
 }
 } // namespace vt::testing

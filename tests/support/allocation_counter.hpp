@@ -7,6 +7,8 @@ namespace vt::testing {
 // counted. Sanitizer builds keep their own allocator and report -1.
 void CountAllocations(bool on);
 long AllocationCount();
+// Whether malloc, calloc and realloc are counted too (glibc builds), not only operator new.
+bool CountsCAllocations();
 // Where the first counted allocation came from (module, offset for addr2line, symbol if known).
 // With VT_ALLOC_TRACE set in the environment, every counted allocation's stack goes to stderr.
 std::string FirstAllocationSite();

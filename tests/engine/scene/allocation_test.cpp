@@ -46,7 +46,7 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
     vt::testing::CountAllocations(false);
     delete probe;
     std::free(cprobe);
-    EXPECT_EQ(vt::testing::AllocationCount(), 3);
+    EXPECT_EQ(vt::testing::AllocationCount(), vt::testing::CountsCAllocations() ? 3 : 1);
 }
 
 } // namespace

@@ -13,11 +13,13 @@
 namespace vt {
 namespace {
 
+#ifdef VT_HAVE_MODELS
 bool Under(const SceneObject* o, const SceneObject* root) {
     for (; o; o = o->parent())
         if (o == root) return true;
     return false;
 }
+#endif
 
 // In every showroom, labels that follow the product on screen are drawn before (under) every
 // window, so a label passing behind a window never covers its text.
