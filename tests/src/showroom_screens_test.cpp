@@ -455,6 +455,26 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
     }
 }
 
+// Every other showroom sets the quality and leads back to the interface showroom's scene menu,
+// which shows the level chosen.
+TEST_P(AtSize, EveryShowroomSetsTheQualityAndLeadsBackToTheMenu) {
+    for (const char* scene : {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom"}) {
+        SCOPED_TRACE(scene);
+        Room s;
+        if (!s.Load(scene, GetParam())) GTEST_SKIP() << "built without the model loader";
+        EXPECT_TRUE(s.On<Toggle>("Canvas/Quality/Quality2")->isOn);
+        s.Tap("Canvas/Quality/Quality1");
+        EXPECT_EQ(GameManager::qualityLevel, GameManager::QualityLevel::Medium);
+        EXPECT_FALSE(s.On<Toggle>("Canvas/Quality/Quality2")->isOn);
+        s.Tap("Canvas/ToMenu", Pointer::Mouse);
+        EXPECT_TRUE(s.At("Canvas/Loading")->activeSelf());
+        s.sim.Step(60);
+        ASSERT_NE(s.world.FindByPath("Canvas/Menu/Scene0"), nullptr);
+        EXPECT_TRUE(s.On<Toggle>("Canvas/Menu/Quality1")->isOn);
+        s.ExpectNoWarnings();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Showrooms, AtSize, ::testing::ValuesIn(kSizes), SizeName);
 
 } // namespace
