@@ -13,9 +13,13 @@ namespace vt {
 
 void RegisterEngineTypes(Registry& r) {
     r.Component<Camera>("Camera")
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("fieldOfView", &Camera::fieldOfView, kFieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane, {1e-6, 1e9})
+        .Field("farClipPlane", &Camera::farClipPlane, {1e-6, 1e9})
+        .Check([](const Camera& c) {
+            return c.farClipPlane > c.nearClipPlane ? std::string()
+                                                    : "the far clip plane must lie beyond the near one";
+        })
         .Field("lensShift", &Camera::lensShift)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("aspectOverride", &Camera::aspectOverride)

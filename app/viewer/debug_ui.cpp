@@ -2,6 +2,7 @@
 
 #include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/world.hpp"
@@ -73,10 +74,18 @@ const std::shared_ptr<const vt::Texture>* DebugUi::SpriteTexture(const std::stri
     for (const auto& s : sprites_)
         if (s.name == name) return s.texture ? &s.texture : nullptr;
     SpriteEntry e{name, nullptr};
+    bool refused = false;
     for (const auto& d : dirs) {
-        std::string path = d.empty() ? name : d + "/" + name;
+        std::string path, bytes, error;
+        if (!ConfineContentPath(d, name, "sprite", path, error)) {
+            Log::Warning(error + "; drawing its colour instead");
+            refused = true;
+            break;
+        }
+        if (!ReadContentFile(path, bytes, error) || bytes.size() > size_t(INT32_MAX)) continue;
         int w = 0, h = 0, c = 0;
-        if (uint8_t* px = stbi_load(path.c_str(), &w, &h, &c, 4)) {
+        if (uint8_t* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                int(bytes.size()), &w, &h, &c, 4)) {
             auto t = std::make_shared<vt::Texture>();
             t->name = name;
             t->width = w;
@@ -88,7 +97,7 @@ const std::shared_ptr<const vt::Texture>* DebugUi::SpriteTexture(const std::stri
             break;
         }
     }
-    if (!e.texture) Log::Warning("sprite " + name + " not found; drawing its colour instead");
+    if (!e.texture && !refused) Log::Warning("sprite " + name + " not found; drawing its colour instead");
     sprites_.push_back(std::move(e));
     return sprites_.back().texture ? &sprites_.back().texture : nullptr;
 }

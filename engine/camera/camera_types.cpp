@@ -13,7 +13,7 @@ void RegisterVirtualCameraTypes(Registry& r) {
         .Field("height", &FreeLookOrbit::height)
         .Field("radius", &FreeLookOrbit::radius);
     r.Record<LensSettings>("LensSettings")
-        .Field("fieldOfView", &LensSettings::fieldOfView)
+        .Field("fieldOfView", &LensSettings::fieldOfView, kFieldOfView)
         .Field("lensShift", &LensSettings::lensShift);
     r.Record<StateDrivenInstruction>("StateDrivenInstruction")
         .Field("fullHash", &StateDrivenInstruction::fullHash)

@@ -1,5 +1,7 @@
 #include "engine/localization/localization_system.hpp"
 
+#include "engine/content/content.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -52,15 +54,13 @@ void LocalizationSystem::LoadDirectory() {
     for (const auto& path : files) {
         std::string name = path.stem().string();
         if (FindCollection(name)) continue; // added in code already
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        Json doc = Json::parse(ss.str(), nullptr, false);
-        std::string error;
-        auto c = doc.is_discarded() ? nullptr : StringTableSet::FromJson(name, doc, error);
+        std::string text, error;
+        Json doc;
+        std::shared_ptr<StringTableSet> c;
+        if (ReadContentFile(path.string(), text, error) && ParseContentJson(text, doc, error))
+            c = StringTableSet::FromJson(name, doc, error);
         if (!c) {
-            Log::Error(path.string() + ": " + (doc.is_discarded() ? std::string("not valid JSON") : error) +
-                       "; the string table is skipped.");
+            Log::Error(path.string() + ": " + error + "; the string table is skipped.");
             init_->failed = true;
             continue;
         }

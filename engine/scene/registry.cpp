@@ -1,5 +1,6 @@
 #include "engine/scene/registry.hpp"
 
+#include <cstdio>
 #include <cxxabi.h>
 
 #include "engine/content/content.hpp"
@@ -110,6 +111,12 @@ std::string JsonKind(const Json& v) {
     default:
         return "the number " + v.dump();
     }
+}
+
+std::string FormatNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
 }
 
 void CodecFail(LoadContext& ctx, const std::string& pointer, const std::string& expected, const Json& v) {

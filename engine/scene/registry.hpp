@@ -24,6 +24,10 @@ using Json = nlohmann::json;
 class SceneObject;
 class LoadContext;
 
+// How a value reads in a message: its kind, and its text when short.
+std::string JsonKind(const Json& v);
+std::string FormatNumber(double v);
+
 // A scene-data error: where (file and JSON pointer) and why.
 struct SceneError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -43,12 +47,22 @@ struct OperationInfo {
     void Invoke(Component& c, const Json* arg) const;
 };
 
+// The sensible values of a number setting, both ends included.
+struct Range {
+    double min, max;
+};
+// A vertical field of view in degrees that a perspective projection can take.
+inline constexpr Range kFieldOfView{0.01, 179};
+
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create; // empty for records
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Checks that need several settings together; runs once a component's settings are read and
+    // returns the reason they do not fit, or nothing.
+    std::function<std::string(const void* owner)> check;
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
 };
@@ -98,6 +112,25 @@ class Registry {
             Replace(info_.fields, std::move(f));
             return *this;
         }
+        // A number setting refused outside its sensible values.
+        template <class M> Builder& Field(std::string name, M T::*member, Range range) {
+            static_assert(std::is_arithmetic_v<M>, "ranges are for number settings");
+            Field(name, member);
+            FieldInfo& f = *FindIn(name);
+            f.read = [member, range](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
+                M value{};
+                FieldCodec<M>::Read(value, v, ctx, p);
+                if (!(double(value) >= range.min && double(value) <= range.max))
+                    ctx.Fail(p, "expected a value from " + FormatNumber(range.min) + " to " +
+                                    FormatNumber(range.max) + ", found " + JsonKind(v));
+                static_cast<T*>(o)->*member = value;
+            };
+            return *this;
+        }
+        Builder& Check(std::function<std::string(const T&)> check) {
+            info_.check = [check](const void* o) { return check(*static_cast<const T*>(o)); };
+            return *this;
+        }
         // Static settings shared by every instance.
         template <class M> Builder& StaticField(std::string name, M* member) {
             FieldInfo f;
@@ -138,10 +171,16 @@ class Registry {
                 Replace(info_.fields, FieldInfo(f));
             for (const auto& o : b->operations)
                 Replace(info_.operations, OperationInfo(o));
+            if (b->check && !info_.check) info_.check = b->check;
             return *this;
         }
 
       private:
+        FieldInfo* FindIn(const std::string& name) {
+            for (auto& f : info_.fields)
+                if (f.name == name) return &f;
+            return nullptr;
+        }
         template <class X> static void Replace(std::vector<X>& list, X item) {
             for (auto& x : list)
                 if (x.name == item.name) {
@@ -187,7 +226,6 @@ class Registry {
 
 // ---- Codecs ----
 
-std::string JsonKind(const Json& v);
 [[noreturn]] void CodecFail(LoadContext& ctx, const std::string& pointer, const std::string& expected,
                             const Json& v);
 
@@ -375,6 +413,8 @@ template <class T, class> struct FieldCodec {
             if (!f) ctx.Fail(p + "/" + it.key(), info->name + " has no setting '" + it.key() + "'");
             f->read(&out, it.value(), ctx, p + "/" + it.key());
         }
+        if (info->check)
+            if (std::string why = info->check(&out); !why.empty()) ctx.Fail(p, why);
     }
     static Json Write(const T& value) {
         Json o = Json::object();

@@ -229,6 +229,8 @@ class Builder : public LoadContext {
                     Fail(p + "/settings/" + Escape(it.key()), type + " has no setting '" + it.key() + "'");
                 f->read(raw, it.value(), *this, p + "/settings/" + Escape(it.key()));
             }
+            if (info->check)
+                if (std::string why = info->check(raw); !why.empty()) Fail(p + "/settings", why);
         }
     }
 

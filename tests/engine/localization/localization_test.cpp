@@ -123,6 +123,10 @@ TEST_F(Localization, BadTableFilesAreReportedAndSkipped) {
         {R"({"locales": ["en"], "entries": {"k": {"de": "x"}}})", "/entries/k/de: locale 'de' is not in"},
         {R"({"locales": ["en"], "entries": {"k": {"en": 3}}})", "/entries/k/en: expected a string"},
         {R"({"locales": ["en"], "extra": 1})", "/extra: unknown key"},
+        {R"({"locales": ["en"], "locales": ["de"]})", "the key 'locales' appears twice"},
+        {R"({"locales": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+         "nested deeper than the limit of 256 levels"},
+        {"{\"locales\": 1e999}", "not valid JSON: number overflow"},
     };
     for (const Case& c : cases) {
         system.Reset();

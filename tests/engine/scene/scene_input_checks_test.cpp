@@ -9,6 +9,7 @@
 
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
+#include "engine/engine_types.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/wiring.hpp"
 #include "engine/scene/world.hpp"
@@ -39,6 +40,7 @@ class SceneChecks : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterTestTypes();
+        RegisterEngineTypes(Registry::Instance());
         Registry::Instance().Enum<Shade>({{"Light", 0}, {"Dark", 1}});
         Registry::Instance()
             .Component<Echo>("Echo")
@@ -112,6 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"EnumNumberOutOfRange",
                 R"({"objects": [{"components": [{"type": "Echo", "settings": {"shade": 7}}]}]})",
                 "settings/shade: expected one of \"Light\" \"Dark\", found the number 7"},
+        Refused{"FieldOfViewZero",
+                R"({"objects": [{"components": [{"type": "Camera", "settings": {"fieldOfView": 0}}]}]})",
+                "settings/fieldOfView: expected a value from 0.01 to 179, found the number 0"},
+        Refused{"FieldOfViewHuge",
+                R"({"objects": [{"components": [{"type": "Camera", "settings": {"fieldOfView": 1e30}}]}]})",
+                "settings/fieldOfView: expected a value from 0.01 to 179"},
+        Refused{
+            "NearPlaneZero",
+            R"({"objects": [{"components": [{"type": "Camera", "settings": {"nearClipPlane": 0, "farClipPlane": -1}}]}]})",
+            "settings/farClipPlane: expected a value from 1e-06 to 1e+09, found the number -1"},
+        Refused{
+            "FarPlaneBeforeNear",
+            R"({"objects": [{"components": [{"type": "Camera", "settings": {"nearClipPlane": 5, "farClipPlane": 2}}]}]})",
+            "/objects/0/components/0/settings: the far clip plane must lie beyond the near one"},
         Refused{"SlashInName", R"({"objects": [{"name": "a/b"}]})",
                 "/objects/0/name: the name 'a/b' contains '/'"},
         Refused{
