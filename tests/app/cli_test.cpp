@@ -263,6 +263,25 @@ const Failure kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, BadInputs, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A scene may name files outside its folder only under a folder the user allows.
+TEST(ContentPaths, OutsideTheScenesFolderOnlyWhereAllowed) {
+    Scratch tmp("allow");
+    fs::create_directories(tmp("scene"));
+    fs::create_directories(tmp("shared"));
+    // Not in the shared folder itself: found by name among the generated assets once allowed.
+    std::string scene =
+        tmp.Write("scene/scene.json", R"({"objects": [{"name": "P", "model": "../shared/purifier.glb"}]})");
+    Outcome r = Vitrine("'" + scene + "' --no-render --frames 1");
+    EXPECT_EQ(r.code, 3) << r.output;
+    EXPECT_NE(r.output.find("the path '../shared/purifier.glb' leads outside the folder"), std::string::npos)
+        << r.output;
+    r = Vitrine("'" + scene + "' --no-render --frames 1 --allow-path '" + tmp("shared") + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    r = Vitrine("'" + scene + "' --no-render --allow-path '" + tmp("nothing") + "'");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("--allow-path needs a folder"), std::string::npos) << r.output;
+}
+
 TEST(Window, WithoutADisplaySaysToUseHeadless) {
     Outcome r = Vitrine("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
     EXPECT_EQ(r.code, 4) << r.output;
