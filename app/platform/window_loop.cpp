@@ -1,3 +1,4 @@
+#include "window_loop.hpp"
 #include "cli/logic_run.hpp"
 #include "context.hpp"
 #include "engine/core/log.hpp"
@@ -32,39 +33,46 @@ int RunWindow(const app::Options& o) {
         return app::kExitNoDisplay;
     }
     if (int code = viewer.Start("Window"); code != app::kExitOk) return code;
+    return RunWindowFrames(viewer, *ctx, o);
+}
 
+int RunWindowFrames(app::Viewer& viewer, GlContext& ctx, const app::Options& o,
+                    const WindowLoopHooks& hooks) {
+    std::function<double()> seconds = hooks.seconds ? hooks.seconds : [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     int frames = o.frames >= 0 ? o.frames : INT_MAX;
     app::SdlInput sdlInput;
     // The world advances by the measured frame time (a stall counts as at most 0.1 s), unless
     // the command line fixes it.
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now(), titleAt = last;
+    double last = seconds(), titleAt = last;
     int titleFrames = 0;
     float dt = o.dt;
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event e;
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(ctx->Window(), &ww, &wh);
+        SDL_GetWindowSize(ctx.Window(), &ww, &wh);
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))
                 viewer.RequestQuit();
             else
-                sdlInput.Handle(e, viewer.input(), ctx->Width(), ctx->Height(), ww, wh);
+                sdlInput.Handle(e, viewer.input(), ctx.Width(), ctx.Height(), ww, wh);
         }
-        auto now = Clock::now();
-        if (!o.dtGiven && frame > 0) dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        double now = seconds();
+        if (!o.dtGiven && frame > 0) dt = std::min(float(now - last), 0.1f);
         last = now;
         ++titleFrames;
-        if (float shown = std::chrono::duration<float>(now - titleAt).count(); shown >= 0.5f) {
+        if (float shown = float(now - titleAt); shown >= 0.5f) {
             char title[64];
             std::snprintf(title, sizeof title, "vitrine - %.0f fps", double(float(titleFrames) / shown));
-            SDL_SetWindowTitle(ctx->Window(), title);
+            SDL_SetWindowTitle(ctx.Window(), title);
             titleAt = now;
             titleFrames = 0;
         }
-        viewer.Frame(dt, ctx->Width(), ctx->Height());
-        viewer.Present(ctx->Width(), ctx->Height());
-        ctx->Present();
+        viewer.Frame(dt, ctx.Width(), ctx.Height());
+        viewer.Present(ctx.Width(), ctx.Height());
+        ctx.Present();
+        if (hooks.framePresented) hooks.framePresented(frame);
         if (viewer.quitRequested()) break;
     }
     return viewer.Stop();

@@ -1,0 +1,138 @@
+// The window's frame loop, driven in a window of SDL's offscreen driver with events pushed into
+// SDL's queue and a clock the test advances: Escape quits, the title shows the frame rate, and
+// frames advance by the measured time, clamped, unless the command line fixes it.
+#include "app/platform/context.hpp"
+#include "app/platform/window_loop.hpp"
+#include "engine/scene/world.hpp"
+#include "viewer/viewer.hpp"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace vt;
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+// The production window refuses drivers that show nothing; tests want exactly one of those.
+class OffscreenWindow final : public platform::GlContext {
+  public:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string error;
+
+    OffscreenWindow() {
+        setenv("EGL_PLATFORM", "surfaceless", 0);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("vitrine", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) error = SDL_GetError();
+    }
+    ~OffscreenWindow() override {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool IsWindow() const override { return true; }
+    int Width() const override { return kW; }
+    int Height() const override { return kH; }
+    void Present() override { SDL_GL_SwapWindow(window); }
+    SDL_Window* Window() const override { return window; }
+};
+
+struct LoopRun {
+    int exitCode = -1;
+    std::vector<float> dts; // what the world stepped by, per frame
+    std::vector<std::string> titles;
+    int quitAt = -1; // the first frame after which the world had a quit request
+};
+
+// Runs the loop for at most `frames` frames; the clock moves by `steps[i]` after frame i (the
+// last step repeats), and Escape is pushed after frame `escapeAfter`.
+LoopRun RunLoop(int frames, std::vector<double> steps, float fixedDt = -1, int escapeAfter = -1) {
+    LoopRun run;
+    OffscreenWindow win;
+    if (!win.context) {
+        ADD_FAILURE() << "no offscreen window: " << win.error;
+        return run;
+    }
+    app::Options o;
+    o.input = std::string(VT_FIXTURES_DIR) + "/shape.glb";
+    o.width = kW;
+    o.height = kH;
+    o.frames = frames;
+    if (fixedDt >= 0) {
+        o.dt = fixedDt;
+        o.dtGiven = true;
+    }
+    app::Viewer viewer;
+    if (viewer.Load(o) != app::kExitOk || viewer.Start("Window") != app::kExitOk) {
+        ADD_FAILURE() << "the viewer did not start";
+        return run;
+    }
+    double now = 1000;
+    platform::WindowLoopHooks hooks;
+    hooks.seconds = [&] { return now; };
+    hooks.framePresented = [&](int frame) {
+        run.dts.push_back(viewer.world().time.unscaledDeltaTime);
+        run.titles.push_back(SDL_GetWindowTitle(win.window));
+        if (run.quitAt < 0 && viewer.quitRequested()) run.quitAt = frame;
+        now += steps[std::min(size_t(frame), steps.size() - 1)];
+        if (frame == escapeAfter) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&e);
+        }
+    };
+    run.exitCode = platform::RunWindowFrames(viewer, win, o, hooks);
+    return run;
+}
+
+} // namespace
+
+TEST(WindowLoop, EscapeQuitsThroughTheQuitRequest) {
+    LoopRun run = RunLoop(20, {0.02}, -1, 1);
+    EXPECT_EQ(run.exitCode, app::kExitOk);
+    EXPECT_EQ(run.quitAt, 2);
+    EXPECT_EQ(run.dts.size(), 3u); // the frame that saw the key is the last
+}
+
+TEST(WindowLoop, TheTitleShowsTheFrameRate) {
+    // 16 fps; the first half second also counts the frame that measured nothing.
+    LoopRun run = RunLoop(17, {0.0625});
+    ASSERT_EQ(run.titles.size(), 17u);
+    EXPECT_EQ(run.titles[7], "vitrine");
+    EXPECT_EQ(run.titles[8], "vitrine - 18 fps");
+    EXPECT_EQ(run.titles[16], "vitrine - 16 fps");
+}
+
+TEST(WindowLoop, FramesAdvanceByTheMeasuredTimeClampedUnlessFixed) {
+    struct Case {
+        const char* name;
+        float fixedDt;
+        std::vector<float> dts;
+    };
+    const std::vector<double> steps = {0.02, 0.5, 0.03, 0.1};
+    for (const Case& c : {Case{"measured", -1, {1.0f / 60, 0.02f, 0.1f, 0.03f, 0.1f}},
+                          Case{"--dt", 0.25f, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f}}}) {
+        LoopRun run = RunLoop(5, steps, c.fixedDt);
+        ASSERT_EQ(run.dts.size(), c.dts.size()) << c.name;
+        for (size_t i = 0; i < c.dts.size(); ++i)
+            EXPECT_NEAR(run.dts[i], c.dts[i], 1e-6) << c.name << " frame " << i;
+    }
+}
