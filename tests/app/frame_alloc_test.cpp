@@ -12,6 +12,7 @@
 #include "viewer/viewer.hpp"
 
 #include "support/allocation_counter.hpp"
+#include "support/screen_ui.hpp"
 
 namespace {
 
@@ -97,22 +98,22 @@ TEST(ViewerFrames, TheShowroomInUseAllocatesNothing) {
     // Orbit and pan with the mouse, the wheel both ways, a pinch, then a short rest; all over the
     // product, between the panels.
     auto use = [&] {
-        mouseDrag(0, {110, 120}, {30, 6});
-        mouseDrag(1, {120, 120}, {10, -5});
+        mouseDrag(0, {150, 90}, {30, 6});
+        mouseDrag(1, {160, 90}, {10, -5});
         frame([](Input& in) { in.FeedScroll({0, 1}); });
         frame([](Input& in) { in.FeedScroll({0, -1}); });
         frame([](Input& in) {
-            in.FeedTouch(1, TouchPhase::Began, {113, 120});
-            in.FeedTouch(2, TouchPhase::Began, {143, 120});
+            in.FeedTouch(1, TouchPhase::Began, {140, 90});
+            in.FeedTouch(2, TouchPhase::Began, {180, 90});
         });
         for (int i = 1; i <= 4; ++i)
             frame([&](Input& in) {
-                in.FeedTouch(1, TouchPhase::Moved, {113 - 3.0f * float(i), 120});
-                in.FeedTouch(2, TouchPhase::Moved, {143 + 3.0f * float(i), 120});
+                in.FeedTouch(1, TouchPhase::Moved, {140 - 3.0f * float(i), 90});
+                in.FeedTouch(2, TouchPhase::Moved, {180 + 3.0f * float(i), 90});
             });
         frame([](Input& in) {
-            in.FeedTouch(1, TouchPhase::Ended, {101, 120});
-            in.FeedTouch(2, TouchPhase::Ended, {155, 120});
+            in.FeedTouch(1, TouchPhase::Ended, {128, 90});
+            in.FeedTouch(2, TouchPhase::Ended, {192, 90});
         });
         idle(10);
     };
@@ -124,6 +125,9 @@ TEST(ViewerFrames, TheShowroomInUseAllocatesNothing) {
     frame([&](Input& in) { in.FeedTouch(7, TouchPhase::Began, airflow); });
     frame([&](Input& in) { in.FeedTouch(7, TouchPhase::Ended, airflow); });
     idle(20);
+    for (Vec2 p : {Vec2{150, 90}, Vec2{180, 96}, Vec2{128, 90}, Vec2{192, 90}})
+        EXPECT_EQ(vt::testing::TopmostAt(world, p), nullptr)
+            << "UI under the gesture at " << p.x << ", " << p.y;
     use(); // uploads, buffers reach their sizes
     const Vec3 before = Camera::main()->object().position();
     vt::testing::CountAllocations(true);
