@@ -94,14 +94,14 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         bool begin = type == EMSCRIPTEN_EVENT_TOUCHSTART;
-        int id = w->FingerId(t.identifier, begin);
+        int id = w->fingers.Map(t.identifier, begin);
         if (id < 0) continue;
         TouchPhase phase = begin                                  ? TouchPhase::Began
                            : type == EMSCRIPTEN_EVENT_TOUCHMOVE   ? TouchPhase::Moved
                            : type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? TouchPhase::Canceled
                                                                   : TouchPhase::Ended;
         w->input->FeedTouch(id, phase, w->Pixel(t.targetX, t.targetY));
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) w->ReleaseFinger(t.identifier);
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) w->fingers.Release(t.identifier);
     }
     // Handled here: no scrolling, zooming of the page, nor the mouse events browsers make up.
     return EM_TRUE;
@@ -135,29 +135,6 @@ void WebInput::SetScale(int drawableW, int drawableH, double cssW, double cssH) 
 
 Vec2 WebInput::Pixel(double cssX, double cssY) const {
     return {float(cssX) * sx_, height_ - float(cssY) * sy_};
-}
-
-int WebInput::FingerId(long id, bool create) {
-    for (int i = 0; i < used_; ++i)
-        if (fingers_[i].browser == id) return fingers_[i].id;
-    if (!create || used_ == 16) return -1;
-    int small = 0;
-    for (;; ++small) {
-        bool taken = false;
-        for (int i = 0; i < used_; ++i)
-            taken |= fingers_[i].id == small;
-        if (!taken) break;
-    }
-    fingers_[used_++] = {id, small};
-    return small;
-}
-
-void WebInput::ReleaseFinger(long id) {
-    for (int i = 0; i < used_; ++i)
-        if (fingers_[i].browser == id) {
-            fingers_[i] = fingers_[--used_];
-            return;
-        }
 }
 
 } // namespace vt::platform

@@ -1,6 +1,7 @@
 #pragma once
 // Feeds the browser's touch, mouse, wheel and keyboard events on one canvas into the engine's
 // input layer, in drawable pixels with y growing upward.
+#include "engine/input/finger_ids.hpp"
 #include "engine/input/input.hpp"
 
 #include <string>
@@ -16,21 +17,13 @@ class WebInput {
     void SetScale(int drawableW, int drawableH, double cssW, double cssH);
 
     Vec2 Pixel(double cssX, double cssY) const;
-    // Browser touch identifiers are arbitrary; the input layer gets small stable ones.
-    int FingerId(long id, bool create);
-    void ReleaseFinger(long id);
+    FingerIds fingers;
 
     Input* input = nullptr;
 
   private:
     std::string target_;
     float sx_ = 1, sy_ = 1, height_ = 0;
-    struct Finger {
-        long browser;
-        int id;
-    };
-    Finger fingers_[16] = {};
-    int used_ = 0;
 };
 
 } // namespace vt::platform

@@ -63,30 +63,6 @@ int MapButton(uint8_t b) {
 
 } // namespace
 
-int SdlInput::FingerId(long long sdlId, bool create) {
-    for (int i = 0; i < used_; ++i)
-        if (fingers_[i].sdl == sdlId) return fingers_[i].id;
-    if (!create || used_ == 16) return -1;
-    // Smallest id not in use, as touch screens number fingers.
-    int id = 0;
-    for (;; ++id) {
-        bool taken = false;
-        for (int i = 0; i < used_; ++i)
-            taken |= fingers_[i].id == id;
-        if (!taken) break;
-    }
-    fingers_[used_++] = {sdlId, id};
-    return id;
-}
-
-void SdlInput::ReleaseFinger(long long sdlId) {
-    for (int i = 0; i < used_; ++i)
-        if (fingers_[i].sdl == sdlId) {
-            fingers_[i] = fingers_[--used_];
-            return;
-        }
-}
-
 bool SdlInput::Handle(const SDL_Event& e, Input& in, int dw, int dh, int ww, int wh) {
     float sx = ww > 0 ? float(dw) / float(ww) : 1.0f, sy = wh > 0 ? float(dh) / float(wh) : 1.0f;
     auto pixel = [&](int x, int y) { return Vec2{float(x) * sx, float(dh) - float(y) * sy}; };
@@ -122,14 +98,14 @@ bool SdlInput::Handle(const SDL_Event& e, Input& in, int dw, int dh, int ww, int
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         bool down = e.type == SDL_FINGERDOWN;
-        int id = FingerId(static_cast<long long>(e.tfinger.fingerId), down);
+        int id = fingers_.Map(e.tfinger.fingerId, down);
         if (id < 0) return false;
         Vec2 p{e.tfinger.x * float(dw), (1.0f - e.tfinger.y) * float(dh)};
         TouchPhase phase = down                     ? TouchPhase::Began
                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                     : TouchPhase::Moved;
         in.FeedTouch(id, phase, p);
-        if (e.type == SDL_FINGERUP) ReleaseFinger(static_cast<long long>(e.tfinger.fingerId));
+        if (e.type == SDL_FINGERUP) fingers_.Release(e.tfinger.fingerId);
         return true;
     }
     default:

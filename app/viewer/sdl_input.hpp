@@ -1,6 +1,7 @@
 #pragma once
 // Feeds SDL's mouse, wheel, keyboard and finger events into the engine's input layer, in pixels
 // with y growing upward.
+#include "engine/input/finger_ids.hpp"
 #include "engine/input/input.hpp"
 
 union SDL_Event;
@@ -14,15 +15,7 @@ class SdlInput {
     bool Handle(const SDL_Event& e, Input& input, int drawableW, int drawableH, int windowW, int windowH);
 
   private:
-    // SDL finger ids are 64-bit and arbitrary; the input layer gets small stable ones.
-    int FingerId(long long sdlId, bool create);
-    void ReleaseFinger(long long sdlId);
-    struct Finger {
-        long long sdl;
-        int id;
-    };
-    Finger fingers_[16] = {};
-    int used_ = 0;
+    FingerIds fingers_;
 };
 
 } // namespace vt::app
