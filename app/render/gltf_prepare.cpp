@@ -1,5 +1,7 @@
 #include "gltf_prepare.hpp"
 
+#include "engine/content/content.hpp"
+
 #include <draco/compression/decode.h>
 #include <meshoptimizer.h>
 #include <tiny_gltf.h>
@@ -336,9 +338,10 @@ bool PrepareGltf(std::vector<unsigned char> bytes, PreparedGltf& out, std::strin
         }
         jsonText.assign(bytes.begin(), bytes.end());
     }
-    out.doc = json::parse(jsonText, nullptr, false);
-    if (out.doc.is_discarded() || !out.doc.is_object()) {
-        error = out.binary ? "binary glTF holds malformed JSON" : "malformed JSON";
+    // As in scene files: of two equal keys in one object, one would be dropped without a word.
+    if (!ParseContentJson(jsonText, out.doc, error)) return false;
+    if (!out.doc.is_object()) {
+        error = "binary glTF holds JSON that is not an object";
         return false;
     }
     if (auto req = out.doc.find("extensionsRequired"); req != out.doc.end() && req->is_array())

@@ -161,6 +161,14 @@ const std::vector<BadCase>& Cases() {
              return d.Write("deep.gltf", text);
          },
          "JSON byte "},
+        // The second 'mesh' is the valid one, so a parser that keeps the last loads it silently.
+        {"DuplicateKey",
+         [](const TempDir& d) {
+             std::string text = Triangle().dump();
+             text.insert(text.find("\"nodes\":[{") + 10, "\"mesh\":1,");
+             return d.Write("twice.gltf", text);
+         },
+         "the key 'mesh' appears twice in one object"},
         {"StepClipEndingLate",
          [](const TempDir& d) { return Edited(d, "late.gltf", [](json& j) { AddStepClip(j, 1e7f); }); },
          "animation 0 channel 0 ends at 1e+07 s and would resample to more than 1000000 keys (the limit)"},
@@ -340,7 +348,7 @@ TEST(ModelExtensions, MaterialLayersReadTheirFactorsAndWarnOfTheirTextures) {
 // The program reports the same failures as one line naming the file, with a non-zero exit.
 TEST(BadModels, ProgramExitsNonZeroWithOneLine) {
     TempDir dir;
-    for (const char* which : {"TruncatedGlb", "BadJson", "MissingTexture"}) {
+    for (const char* which : {"TruncatedGlb", "BadJson", "MissingTexture", "DuplicateKey"}) {
         auto it = std::find_if(Cases().begin(), Cases().end(),
                                [&](const BadCase& c) { return std::strcmp(c.name, which) == 0; });
         std::string path = it->make(dir);
