@@ -3,15 +3,18 @@
 // what changes on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "Scripts/General/GameManager.hpp"
 #include "Scripts/MRig/CameraController.hpp"
 #include "UI/Scripts/General/DragWindow.hpp"
+#include "UI/Scripts/General/FadeInWindow.hpp"
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "UI/Scripts/Selectable/Selectable.hpp"
 #include "UI/Scripts/Selectable/SelectorExample.hpp"
@@ -158,13 +161,12 @@ bool Inside(const SceneObject& o, const SceneObject& ancestor) {
     return false;
 }
 
-struct Layout : ::testing::TestWithParam<std::tuple<const char*, Size>>, Room {};
-
-TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
-    // Not a structured binding: the web build's compiler cannot capture one in a lambda.
-    const char* scene = std::get<0>(GetParam());
-    const Size size = std::get<1>(GetParam());
-    if (!Load(scene, size)) GTEST_SKIP() << "built without the model loader";
+// What a person needs of the screen as it stands: every visible control on screen, of a finger's
+// size and topmost at its centre, every text readable, no two panels overlapping. With panels
+// `opened`, a selling point grown into its panel may exceed the largest control, and a shown
+// window may cover controls and panels if it is drawn over them and closing it is one reachable
+// tap away; returns the close buttons of the windows that cover something.
+std::vector<std::string> CheckScreen(World& world, Size size, bool opened) {
     std::vector<SceneObject*> controls;
     auto add = [&](Component* c) {
         SceneObject& o = c->object();
@@ -174,16 +176,42 @@ TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
     world.ForEach<Toggle>([&](Toggle* t) { add(t); });
     world.ForEach<DragWindow>([&](DragWindow* d) { add(d); });
     EXPECT_GE(controls.size(), 4u);
+    // Shown windows with a reachable button of their own, and that button.
+    std::vector<std::pair<SceneObject*, std::string>> windows;
+    if (opened)
+        world.ForEach<FadeInWindow>([&](FadeInWindow* f) {
+            SceneObject& w = f->object();
+            if (!Visible(w) || !Interactive(w)) return;
+            for (SceneObject* c : controls)
+                if (c->GetComponent<Button>() && Inside(*c, w) &&
+                    testing::IsTopmostAtCentre(world, PathOf(*c))) {
+                    windows.emplace_back(&w, PathOf(*c));
+                    return;
+                }
+        });
+    auto windowAround = [&](const SceneObject& o) -> size_t {
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (Inside(o, *windows[i].first)) return i;
+        return windows.size();
+    };
+    std::vector<bool> covers(windows.size(), false);
     for (SceneObject* c : controls) {
         Rect r = ScreenRect(*c->GetComponent<RectTransform>());
         EXPECT_TRUE(testing::OnScreen(world, r))
             << PathOf(*c) << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
         float side = std::min(r.width, r.height);
         EXPECT_GE(side, size.minControl) << PathOf(*c) << " is " << r.width << "x" << r.height;
-        EXPECT_LE(side, size.maxControl) << PathOf(*c) << " is " << r.width << "x" << r.height;
+        if (!opened) {
+            EXPECT_LE(side, size.maxControl) << PathOf(*c) << " is " << r.width << "x" << r.height;
+        }
         SceneObject* top = testing::TopmostAt(world, Centre(r));
-        EXPECT_TRUE(top && Inside(*top, *c))
-            << PathOf(*c) << " is covered by " << (top ? PathOf(*top) : std::string("nothing"));
+        if (top && Inside(*top, *c)) continue;
+        size_t w = top ? windowAround(*top) : windows.size();
+        if (w < windows.size() && windowAround(*c) != w) {
+            covers[w] = true;
+            continue;
+        }
+        ADD_FAILURE() << PathOf(*c) << " is covered by " << (top ? PathOf(*top) : std::string("nothing"));
     }
     int texts = 0;
     world.ForEach<Text>([&](Text* t) {
@@ -195,7 +223,11 @@ TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
     EXPECT_GT(texts, 0);
     std::vector<Image*> images;
     world.ForEach<Image>([&](Image* i) {
-        if (i->enabled() && i->color.a > 0.01f && Visible(i->object())) images.push_back(i);
+        if (!i->enabled() || i->color.a <= 0.01f || !Visible(i->object())) return;
+        images.push_back(i);
+        Rect r = ScreenRect(*i->object().GetComponent<RectTransform>());
+        EXPECT_TRUE(testing::OnScreen(world, r))
+            << PathOf(i->object()) << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
     });
     for (size_t a = 0; a < images.size(); ++a)
         for (size_t b = a + 1; b < images.size(); ++b) {
@@ -203,10 +235,35 @@ TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
             if (Inside(oa, ob) || Inside(ob, oa)) continue;
             Rect ra = ScreenRect(*oa.GetComponent<RectTransform>()),
                  rb = ScreenRect(*ob.GetComponent<RectTransform>());
-            bool apart = ra.x + ra.width <= rb.x + 0.5f || rb.x + rb.width <= ra.x + 0.5f ||
-                         ra.y + ra.height <= rb.y + 0.5f || rb.y + rb.height <= ra.y + 0.5f;
-            EXPECT_TRUE(apart) << PathOf(oa) << " overlaps " << PathOf(ob);
+            float x0 = std::max(ra.x, rb.x), x1 = std::min(ra.x + ra.width, rb.x + rb.width);
+            float y0 = std::max(ra.y, rb.y), y1 = std::min(ra.y + ra.height, rb.y + rb.height);
+            if (x1 <= x0 + 0.5f || y1 <= y0 + 0.5f) continue;
+            size_t wa = windowAround(oa), wb = windowAround(ob);
+            if (wa != wb) {
+                // A window over a panel: drawn on top of it where they meet.
+                size_t w = std::min(wa, wb);
+                SceneObject* top = testing::TopmostAt(world, {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f});
+                EXPECT_TRUE(top && windowAround(*top) == w)
+                    << PathOf(*windows[w].first) << " is drawn under " << PathOf(wa == w ? ob : oa);
+                covers[w] = true;
+                continue;
+            }
+            ADD_FAILURE() << PathOf(oa) << " overlaps " << PathOf(ob);
         }
+    std::vector<std::string> closers;
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (covers[i]) closers.push_back(windows[i].second);
+    return closers;
+}
+
+struct Layout : ::testing::TestWithParam<std::tuple<const char*, Size>>, Room {};
+
+TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
+    // Not a structured binding: the web build's compiler cannot capture one in a lambda.
+    const char* scene = std::get<0>(GetParam());
+    const Size size = std::get<1>(GetParam());
+    if (!Load(scene, size)) GTEST_SKIP() << "built without the model loader";
+    CheckScreen(world, size, false);
     ExpectNoWarnings();
 }
 
@@ -216,6 +273,74 @@ INSTANTIATE_TEST_SUITE_P(Showrooms, Layout,
                              Size s = std::get<1>(info.param);
                              return std::string(std::get<0>(info.param)) + "_" + std::to_string(s.width) +
                                     "x" + std::to_string(s.height);
+                         });
+
+// What a person opens in each showroom, in order, in German (the longest texts): the selling
+// points one after another, the specifications and details panels, then a part tapped where it
+// shows so that its information fills `partText`.
+struct Opening {
+    const char* scene;
+    std::vector<std::string> taps;
+    const char* part = nullptr;
+    const char* partText = nullptr;
+};
+const Opening kOpenings[] = {
+    {"showroom",
+     {"Canvas/LangBar/De", "Canvas/UspList/Usp1/Header", "Canvas/UspList/Usp2/Header"},
+     "Product/Purifier/HousingFront",
+     "Canvas/PartPanel/Info"},
+    {"modes_showroom", {"Canvas/Lang_De"}, "Product/Housing", "Canvas/PartInfo"},
+    {"ui_showroom",
+     {"Canvas/LangBar/De", "Canvas/UspList/Usp1/Header", "Canvas/UspList/Usp2/Header",
+      "Canvas/UspList/Usp3/Header", "Canvas/Specs", "Canvas/InfoButton"}},
+};
+
+struct Opened : ::testing::TestWithParam<std::tuple<Opening, Size>>, Room {};
+
+// After each opening tap the screen still holds: what is open covers neither another panel nor a
+// control, except a window on top whose own close button is reachable; one tap on it closes it
+// and gives back everything it covered.
+TEST_P(Opened, OpenPanelsLeaveEveryControlReachable) {
+    const Opening& opening = std::get<0>(GetParam());
+    const Size size = std::get<1>(GetParam());
+    if (!Load(opening.scene, size)) GTEST_SKIP() << "built without the model loader";
+    std::vector<std::string> closers;
+    for (const std::string& path : opening.taps) {
+        SCOPED_TRACE(path);
+        Tap(path);
+        sim.Step(60);
+        SceneObject* o = At(path);
+        while (o && !o->GetComponent<Toggle>() && !o->GetComponent<Button>())
+            o = o->parent();
+        if (auto* t = o ? o->GetComponent<Toggle>() : nullptr) {
+            EXPECT_TRUE(t->isOn) << "did not open";
+        }
+        closers = CheckScreen(world, size, true);
+    }
+    if (opening.part) {
+        SCOPED_TRACE(opening.part);
+        std::string before = TextOf(opening.partText);
+        SceneObject* part = At(opening.part);
+        TapWorld(part->TransformPoint(part->GetComponent<BoxCollider>()->center));
+        sim.Step(30);
+        EXPECT_NE(TextOf(opening.partText), before) << "the tap did not reach the part";
+        closers = CheckScreen(world, size, true);
+    }
+    for (const std::string& closer : closers) {
+        SCOPED_TRACE("closing with " + closer);
+        Tap(closer);
+        sim.Step(30);
+        EXPECT_TRUE(CheckScreen(world, size, true).empty()) << "still covered after closing";
+    }
+    ExpectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Showrooms, Opened,
+                         ::testing::Combine(::testing::ValuesIn(kOpenings), ::testing::ValuesIn(kSizes)),
+                         [](const auto& info) {
+                             Size s = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).scene) + "_" +
+                                    std::to_string(s.width) + "x" + std::to_string(s.height);
                          });
 
 struct AtSize : ::testing::TestWithParam<Size>, Room {};
