@@ -218,6 +218,15 @@ std::vector<std::string> CheckScreen(World& world, Size size, bool opened) {
         if (!t->enabled() || t->text.empty() || t->color.a <= 0.01f || !Visible(t->object())) return;
         float px = static_cast<float>(t->fontSize) * t->object().lossyScale().y;
         EXPECT_GE(px, size.minText) << PathOf(t->object()) << " \"" << t->text << "\"";
+        // Not cut off by a panel that clips its content.
+        Rect r = ScreenRect(*t->object().GetComponent<RectTransform>());
+        for (const SceneObject* p = t->object().parent(); p; p = p->parent())
+            if (p->GetComponent<RectMask>()) {
+                Rect m = ScreenRect(*p->GetComponent<RectTransform>());
+                EXPECT_TRUE(r.x >= m.x - 0.5f && r.y >= m.y - 0.5f && r.x + r.width <= m.x + m.width + 0.5f &&
+                            r.y + r.height <= m.y + m.height + 0.5f)
+                    << PathOf(t->object()) << " \"" << t->text << "\" is cut off by " << PathOf(*p);
+            }
         ++texts;
     });
     EXPECT_GT(texts, 0);

@@ -35,7 +35,25 @@ void UspBehavior::CloseButton() {
     if (ContentSizeFitter* f = fadeInFitter.get()) f->SetEnabled(false);
 }
 
+void UspBehavior::MeasureExpanded() {
+    RectTransform* rt = thisRectTransform.get();
+    ContentSizeFitter* own = contentSizeFitter.get();
+    ContentSizeFitter* content = fadeInFitter.get();
+    if (!rt || !own || !content) return;
+    // Texts may have changed since start (another language): fit both once and keep that height.
+    Vec2 now = rt->size();
+    bool ownOn = own->enabled();
+    own->SetEnabled(true);
+    content->SetEnabled(true);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    prevDimensions = rt->size();
+    content->SetEnabled(false);
+    own->SetEnabled(ownOn);
+    rt->SetSize(now);
+}
+
 void UspBehavior::AnimateButton(bool shouldExpand) {
+    if (shouldExpand) MeasureExpanded();
     if (!shouldExpand) {
         if (ContentSizeFitter* f = contentSizeFitter.get()) f->SetEnabled(false);
         if (Image* o = outline.get()) o->SetEnabled(false);

@@ -9,8 +9,8 @@
 namespace vt {
 
 // Turns a toggle into an expandable selling-point panel in a vertical list: collapsed to
-// `targetHeight`, expanded to the full height measured 0.1 s after start, with the content fading
-// in and an outline shown once fully open.
+// `targetHeight`, expanded to the full height of its content as it reads when it opens, with the
+// content fading in and an outline shown once fully open.
 class UspBehavior : public Component {
   public:
     float targetHeight = 0;
@@ -34,6 +34,7 @@ class UspBehavior : public Component {
     void OnStart() override;
 
   private:
+    void MeasureExpanded();
     Routine ChangeHeight(bool shouldExpand, float target, float time);
     void Relayout();
 };

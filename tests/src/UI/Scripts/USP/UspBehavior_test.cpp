@@ -15,6 +15,7 @@ struct Usp : UiTest {
         Toggle* toggle;
         PanelGroup* content;
         Image* outline;
+        Text* line;
     };
     RectTransform* list = nullptr;
     Panel a{}, b{};
@@ -40,12 +41,13 @@ struct Usp : UiTest {
             ContentSizeFitter::FitMode::PreferredSize;
         content->object().AddComponent<VerticalLayoutGroup>()->childControlHeight = true;
         RectTransform* line = Element(name + "Line", {0, 0}, {300, 10}, &content->object());
-        line->object().AddComponent<Text>()->text = "hello";
+        Text* text = line->object().AddComponent<Text>();
+        text->text = "hello";
         auto* usp = p->object().AddComponent<UspBehavior>();
         usp->targetHeight = 40;
         usp->fadeInWindow = window;
         usp->outline = outline;
-        return {usp, p, toggle, group, outline};
+        return {usp, p, toggle, group, outline, text};
     }
 };
 
@@ -101,6 +103,20 @@ TEST_F(Usp, ExpandingShowsTheOutlineOnlyAtTheEndAndCollapsingMidwayEasesDownFrom
     EXPECT_FLOAT_EQ(a.rt->size().y, 40);
     EXPECT_FALSE(a.outline->enabled());
     EXPECT_FLOAT_EQ(a.rt->size().x, 300);
+}
+
+TEST_F(Usp, APanelOpensToTheHeightItsTextHasWhenItOpens) {
+    a = Make("A");
+    sim.Step(8);
+    // Another language after start: a longer text that wraps.
+    std::string longer = "hello hello hello hello hello hello hello hello hello hello hello hello";
+    a.line->text = longer;
+    float full = 40 + Text::Measure(longer, 14, 300).y;
+    ASSERT_GT(full, kFull + 1);
+    a.toggle->SetIsOn(true);
+    EXPECT_FLOAT_EQ(a.rt->size().y, 40); // still collapsed until it animates
+    sim.Step(12);
+    EXPECT_NEAR(a.rt->size().y, full, 1e-3f);
 }
 
 TEST_F(Usp, AToggleOnInTheSceneDoesNotKeepThePanelOpen) {
