@@ -96,11 +96,35 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     return EM_TRUE;
 }
 
+// Handled, so that the browser may restore the context; until then nothing is stepped.
 EM_BOOL OnContextLost(int, const void*, void* user) {
-    static_cast<WebApp*>(user)->lost = true;
-    const char* line = "the WebGL context was lost; reload the page to show the presentation again";
-    Log::Error(line);
-    Notify("error", line);
+    WebApp& a = *static_cast<WebApp*>(user);
+    a.lost = true;
+    a.lastMs = -1;
+    Log::Warning("the WebGL context was lost; the presentation goes on when the browser restores it");
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* user) {
+    WebApp& a = *static_cast<WebApp*>(user);
+    if (!a.lost) return EM_TRUE;
+    // The lost context's objects are gone: their names are dropped (names are never reused), so
+    // deleting them does nothing; extensions are enabled again on the new context.
+    EM_ASM({
+        for (const t of[GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures, GL.shaders,
+                        GL.vaos, GL.samplers, GL.queries, GL.syncs, GL.transformFeedbacks])
+            if (t) t.fill(null);
+        GL.unpackAlignment = 4;
+        GL.currentContext.initExtensionsDone = false;
+        GL.initExtensions(GL.currentContext);
+    });
+    if (a.viewer.RestoreGraphics() != app::kExitOk) {
+        const char* line = "the WebGL context was lost; reload the page to show the presentation again";
+        Log::Error(line);
+        Notify("error", line);
+        return EM_TRUE;
+    }
+    a.lost = false;
     return EM_TRUE;
 }
 
@@ -230,6 +254,7 @@ int main(int argc, char** argv) {
     }
     a->input.Install(a->canvas, a->viewer.input());
     emscripten_set_webglcontextlost_callback(a->canvas.c_str(), a, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(a->canvas.c_str(), a, EM_TRUE, OnContextRestored);
     emscripten_request_animation_frame_loop(OnAnimationFrame, a);
     return app::kExitOk;
 }

@@ -47,6 +47,7 @@ class TextureBuilder {
         tex->height = img.height;
         tex->channels = 4;
         tex->srgb = srgb;
+        tex->fromFile = true;
         auto& first = first_[size_t(t.image)];
         if (first)
             tex->pixels = first->pixels;
@@ -58,6 +59,11 @@ class TextureBuilder {
         RememberSampler(tex, t.sampler);
         slot = tex;
         return slot;
+    }
+    // Each texture built and the image it came from.
+    void List(std::vector<ModelAssets::TextureImage>& out) const {
+        for (size_t k = 0; k < built_.size(); ++k)
+            if (built_[k]) out.push_back({built_[k], m_.textures[k / 2].image});
     }
 
   private:
@@ -124,6 +130,21 @@ std::vector<uint32_t> Triangles(const PrimitiveData& p) {
 
 } // namespace
 
+bool RefillTextures(const ModelAssets& assets, const ModelData& fresh, std::string& error) {
+    for (const auto& [tex, image] : assets.textures) {
+        if (!tex->pixels.empty()) continue;
+        const ImageData* img =
+            image >= 0 && size_t(image) < fresh.images.size() ? &fresh.images[size_t(image)] : nullptr;
+        if (!img || img->width != tex->width || img->height != tex->height ||
+            img->rgba.size() != size_t(tex->width) * size_t(tex->height) * 4) {
+            error = "image " + std::to_string(image) + " is not what it was";
+            return false;
+        }
+        tex->pixels = img->rgba;
+    }
+    return true;
+}
+
 SamplerData SamplerOf(const vt::Texture& texture) {
     for (const auto& e : Samplers())
         if (e.key == &texture) {
@@ -140,6 +161,7 @@ static std::shared_ptr<const ModelAssets> Build(std::shared_ptr<const ModelData>
     TextureBuilder textures(m, movable);
     for (const auto& d : m.materials)
         a->materials.push_back(ConvertMaterial(d, textures));
+    textures.List(a->textures);
     auto fallback = std::make_shared<vt::Material>(); // glTF's default material
     fallback->name = "Default";
     fallback->metallic = 1;

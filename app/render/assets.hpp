@@ -22,6 +22,11 @@ struct ModelAssets {
     std::vector<std::vector<std::shared_ptr<vt::Material>>> meshMaterials; // per glTF mesh, per submesh
     std::vector<std::shared_ptr<vt::Material>> materials;                  // per glTF material
     std::vector<std::shared_ptr<const MeshDeformData>> deform;             // per glTF mesh; null: static
+    struct TextureImage {
+        std::shared_ptr<const vt::Texture> texture;
+        int image; // of the model
+    };
+    std::vector<TextureImage> textures; // every texture of the materials
     std::vector<std::string> warnings;
 };
 
@@ -29,6 +34,10 @@ struct ModelAssets {
 // change, the textures take over its images' pixels instead of copying them.
 std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<const ModelData> model);
 std::shared_ptr<const ModelAssets> BuildAssets(std::shared_ptr<ModelData> model);
+
+// Gives textures whose pixels a renderer released the pixels of `fresh`, the same model read
+// again. False with a one-line reason when it no longer matches.
+bool RefillTextures(const ModelAssets& assets, const ModelData& fresh, std::string& error);
 
 // Sampler settings of textures made from glTF, looked up by the renderer; defaults (trilinear,
 // repeat) for textures that did not come from a model.

@@ -145,6 +145,12 @@ bool Renderer::Init(std::string& error) {
     return true;
 }
 
+void Renderer::ContextLost() {
+    RenderQuality q = impl_->quality;
+    impl_ = std::make_unique<Impl>();
+    impl_->quality = q;
+}
+
 void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting, float dt) {
     Impl& r = *impl_;
     r.frameDt = std::isfinite(dt) && dt > 0 ? dt : 0;

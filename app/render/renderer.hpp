@@ -99,6 +99,9 @@ class Renderer {
 
     // Needs a current GL 3.3 core context.
     bool Init(std::string& error);
+    // The context was lost: forgets every GL object (Init starts again in the next one). Meshes
+    // and textures upload again as they are drawn.
+    void ContextLost();
 
     // `dt` is the time since the previous frame; it tells when a still view has settled.
     void BeginFrame(int width, int height, const Camera& camera, const Lighting& lighting, float dt = 0);

@@ -214,7 +214,7 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  ch == 4 ? tex->pixels.data() : expanded.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    std::vector<uint8_t>().swap(tex->pixels);
+    if (tex->fromFile) std::vector<uint8_t>().swap(tex->pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glActiveTexture(GLenum(unit));

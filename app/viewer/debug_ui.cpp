@@ -69,6 +69,15 @@ bool DebugUi::Init(std::string& error) {
     return true;
 }
 
+void DebugUi::ContextLost() {
+    ImGui::SetCurrentContext(context_);
+    if (glReady_) ImGui_ImplOpenGL3_Shutdown();
+    glReady_ = false;
+    text_.ContextLost();
+    // Sprites not found stay warned about once.
+    std::erase_if(sprites_, [](const SpriteEntry& e) { return e.texture != nullptr; });
+}
+
 const std::shared_ptr<const vt::Texture>* DebugUi::SpriteTexture(const std::string& name,
                                                                  const std::vector<std::string>& dirs) {
     for (const auto& s : sprites_)
@@ -91,6 +100,7 @@ const std::shared_ptr<const vt::Texture>* DebugUi::SpriteTexture(const std::stri
             t->width = w;
             t->height = h;
             t->channels = 4;
+            t->fromFile = true;
             t->pixels.assign(px, px + size_t(w) * size_t(h) * 4);
             stbi_image_free(px);
             e.texture = t;

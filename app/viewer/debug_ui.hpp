@@ -36,6 +36,9 @@ class DebugUi : public DebugBackend {
 
     // Starts drawing; needs the current GL context.
     bool Init(std::string& error);
+    // The context was lost: forgets the backend's GL objects and the atlas texture (Init starts
+    // again); sprites are read again from their files.
+    void ContextLost();
     // Draws the screen UI and the last debug pass into `framebuffer` (the scene's target, or the
     // shown frame where that cannot skip sRGB encoding). Sprites are image files looked up in
     // `spriteDirs`, in order.

@@ -71,6 +71,21 @@ std::shared_ptr<const render::ModelAssets> ModelLibrary::Get(const std::string& 
     return assets;
 }
 
+bool ModelLibrary::RefillTextures(std::string& error) {
+    for (const auto& e : cache_) {
+        bool released = false;
+        for (const auto& t : e.assets->textures)
+            released |= t.texture->pixels.empty();
+        if (!released) continue;
+        render::ModelData fresh;
+        if (!render::LoadModel(e.path, fresh, error) || !render::RefillTextures(*e.assets, fresh, error)) {
+            error = "cannot read model " + e.path + " again: " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
 void ModelLibrary::Install(World& world) {
     // Scenes may name the build's generated assets wherever the scene is.
     ContentRoots::Allow(VITRINE_ASSET_DIR);

@@ -30,6 +30,9 @@ class ModelLibrary {
     // Clips given to animators loop (a bare model's presentation); scene files keep them as
     // they are, played once.
     bool loopClips = false;
+    // Reads the models again for the pixels of textures a renderer released (a lost GL context
+    // took the uploads). False with a one-line reason.
+    bool RefillTextures(std::string& error);
 
   private:
     struct Hosted {

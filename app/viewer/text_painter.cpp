@@ -50,6 +50,12 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     dl->PopClipRect();
 }
 
+void TextPainter::ContextLost() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = 0;
+    uploaded_ = 0;
+}
+
 void TextPainter::Create() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);

@@ -26,6 +26,8 @@ class TextPainter {
               TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap = true, float inset = 0);
     // Uploads the atlas when glyphs were added; needs the GL context, before the draw data renders.
     void Upload();
+    // The context was lost: the atlas uploads again, whole, into a new texture.
+    void ContextLost();
 
   private:
     void Create();

@@ -244,6 +244,30 @@ int Viewer::Start(const char* platform) {
     return kExitOk;
 }
 
+int Viewer::RestoreGraphics() {
+    State& s = *s_;
+    // Every old name is deleted before a new one is made, so none can name a new object.
+    s.debugUi.ContextLost();
+    s.renderer.ContextLost();
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    } // deleting names the new context never had
+    std::string error;
+    if (!s.models.RefillTextures(error)) {
+        Log::Error(error);
+        return kExitLoadFailed;
+    }
+    if (!s.renderer.Init(error)) {
+        Log::Error("renderer: " + error);
+        return kExitRenderFailed;
+    }
+    if (!s.debugUi.Init(error)) {
+        Log::Error("debug interface: " + error);
+        return kExitRenderFailed;
+    }
+    Log::Info("rendering again on " + platform::DescribeCurrentContext());
+    return kExitOk;
+}
+
 bool Viewer::Frame(float dt, int width, int height) {
     State& s = *s_;
     s.models.BindClips();

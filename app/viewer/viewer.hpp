@@ -38,6 +38,9 @@ class Viewer {
     // Starts drawing in the current GL context; `platform` names it in the log. Returns an exit
     // code.
     int Start(const char* platform);
+    // The GL context was lost and a new one is current: makes the GL objects again (textures
+    // read again from their files) and carries on with the same world. Returns an exit code.
+    int RestoreGraphics();
     // Where the platform's events go between frames.
     Input& input();
     // Steps the world by `dt` seconds and renders one frame at the drawable size. False when a

@@ -25,7 +25,10 @@ struct Bounds {
 struct Texture {
     std::string name;
     int width = 0, height = 0, channels = 4;
-    mutable std::vector<uint8_t> pixels; // a renderer releases them once uploaded
+    mutable std::vector<uint8_t> pixels;
+    // Decoded from a file that can be read again (after a lost GL context): a renderer releases
+    // the pixels once uploaded. Textures made in code keep theirs.
+    bool fromFile = false;
     bool srgb = true;
     mutable uint32_t gpuHandle = 0;
 };

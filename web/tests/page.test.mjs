@@ -1,6 +1,7 @@
 // The page in Debian's headless chromium, at a phone size and a desktop size, against the
 // native headless viewer: the first frame, a two-finger pinch and pan, taps on a mode toggle and
-// a language toggle, requests that stay on the origin, and a missing scene.
+// a language toggle, a lost and restored WebGL context, requests that stay on the origin, and a
+// missing scene.
 //
 // node page.test.mjs --page DIR --native VITRINE --modules NODE_MODULES --work DIR
 import { execFileSync } from 'node:child_process';
@@ -188,6 +189,32 @@ try {
     check(tapped < kSameView, `the mode and language taps show as natively (mean difference ${tapped.toFixed(2)})`);
     const changed = await meanDifference(page, path.join(work, 'phone-first.native.png'));
     check(changed > kChanged, `the taps changed what is shown (mean difference to the first frame ${changed.toFixed(2)})`);
+
+    // The context lost and restored before frame 13: the same world carries on and draws frame 13
+    // as natively (the product turns from frame to frame), and taps still work.
+    await page.evaluate(() => {
+      const canvas = document.querySelector('vitrine-view canvas');
+      window.contextEvents = [];
+      for (const e of ['webglcontextlost', 'webglcontextrestored'])
+        canvas.addEventListener(e, () => window.contextEvents.push(e));
+      // A lost context has no extensions: the one taken before the loss restores it.
+      window.loseContext = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(() => window.contextEvents.length === 1, null, { timeout: 30000 });
+    await page.evaluate(() => window.loseContext.restoreContext());
+    const back = await page.waitForFunction(() => window.contextEvents.length === 2, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    check(back, 'the browser restores the lost context (the page let it)');
+    if (back) {
+      await runTo(page, 13);
+      const restored = await meanDifference(page, nativeFrame('phone-restored', w, h, 13, script));
+      check(restored < kSameView, `after a lost and restored context frame 13 shows as natively (mean difference ${restored.toFixed(2)})`);
+      await tap(page, cdp, 14, 'Canvas/LangBar/En');
+      await runTo(page, 16);
+      const after = await page.evaluate(() => document.querySelector('vitrine-view').language);
+      check(after === 'en', `after the restore a tap on EN selects English (language '${after}')`);
+    }
     await context.close();
   }
 
