@@ -214,6 +214,19 @@ try {
       await runTo(page, 16);
       const after = await page.evaluate(() => document.querySelector('vitrine-view').language);
       check(after === 'en', `after the restore a tap on EN selects English (language '${after}')`);
+      // A restore that cannot read the model again says so in one line.
+      await page.evaluate(() => {
+        document.querySelector('vitrine-view').module.FS.unlink('/assets/purifier.glb');
+        window.loseContext.loseContext();
+      });
+      await page.waitForFunction(() => window.contextEvents.length === 3, null, { timeout: 30000 });
+      await page.evaluate(() => window.loseContext.restoreContext());
+      const line = await page.waitForFunction(() => {
+        const m = document.querySelector('vitrine-view .vitrine-message');
+        return m.style.display !== 'none' && m.textContent;
+      }, null, { timeout: 30000 }).then((l) => l.jsonValue(), () => 'none');
+      check(line === 'the WebGL context was lost; reload the page to show the presentation again',
+        `a restore that fails shows one line: "${line}"`);
     }
     await context.close();
   }
