@@ -7,6 +7,7 @@
 #include "viewer/viewer.hpp"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +28,9 @@ class OffscreenWindow final : public platform::GlContext {
     std::string error;
 
     OffscreenWindow() {
+        // The offscreen driver unloads Mesa's software driver at quit, and what that keeps for the
+        // process then has no stack the leak checker's suppressions can name: keep it loaded.
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
         setenv("EGL_PLATFORM", "surfaceless", 0);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
