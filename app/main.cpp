@@ -1,12 +1,14 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/heap.hpp"
 #include "cli/logic_run.hpp"
 #include "cli/options.hpp"
 #include "engine/content/content.hpp"
 #include "platform/loops.hpp"
 
 int main(int argc, char** argv) {
+    vt::app::ReturnLargeBlocks();
     using namespace vt::app;
     Options o;
     std::string error;

@@ -213,8 +213,10 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  ch == 4 ? tex->pixels.data() : expanded.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // GL holds its own copy now; freeing ours first keeps it out of the mipmap step's peak.
     if (tex->fromFile) std::vector<uint8_t>().swap(tex->pixels);
+    std::vector<uint8_t>().swap(expanded);
+    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glActiveTexture(GLenum(unit));
