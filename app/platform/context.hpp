@@ -20,10 +20,14 @@ class GlContext {
     virtual void Present() {}
     virtual SDL_Window* Window() const { return nullptr; }
     virtual void* NativeContext() const { return nullptr; }
+    // Makes the context current on the calling thread (one that always is need not override it).
+    virtual bool MakeCurrent(std::string&) { return true; }
 };
 
-// EGL surfaceless on the platform's software or hardware driver.
-std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::string& error);
+// EGL surfaceless on the platform's software or hardware driver; current on the calling thread
+// unless `current` is false (it may be created on one thread and used on another).
+std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::string& error,
+                                                 bool current = true);
 
 // True when a window can be opened; otherwise `error` says why and suggests headless mode.
 bool ProbeDisplay(std::string& error);

@@ -27,6 +27,7 @@ class HeadlessContext final : public GlContext {
     int Width() const override { return width; }
     int Height() const override { return height; }
     void* NativeContext() const override { return context; }
+    bool MakeCurrent(std::string& error) override;
 };
 
 std::string EglError(const char* step) {
@@ -35,9 +36,15 @@ std::string EglError(const char* step) {
     return std::string(step) + buf;
 }
 
+bool HeadlessContext::MakeCurrent(std::string& error) {
+    if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return true;
+    error = EglError("cannot make the headless context current");
+    return false;
+}
+
 } // namespace
 
-std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::string& error) {
+std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::string& error, bool current) {
     auto ctx = std::make_unique<HeadlessContext>();
     ctx->width = width;
     ctx->height = height;
@@ -76,10 +83,7 @@ std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::str
         error = EglError("cannot create an OpenGL 3.3 core context");
         return nullptr;
     }
-    if (!eglMakeCurrent(ctx->display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx->context)) {
-        error = EglError("cannot make the headless context current");
-        return nullptr;
-    }
+    if (current && !ctx->MakeCurrent(error)) return nullptr;
     return ctx;
 }
 

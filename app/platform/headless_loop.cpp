@@ -3,16 +3,21 @@
 #include "loops.hpp"
 #include "viewer/viewer.hpp"
 
+#include <thread>
+
 namespace vt::platform {
 
 int RunHeadless(const app::Options& o) {
     std::unique_ptr<GlContext> ctx; // outlives the viewer's GL objects
     app::Viewer viewer;
-    if (int code = viewer.Load(o); code != app::kExitOk) return code;
-    int frames = o.frames >= 0 ? o.frames : viewer.DefaultFrames();
     std::string error;
-    ctx = CreateHeadlessContext(o.width, o.height, error);
-    if (!ctx) {
+    // The driver starts while the content loads; the context is made current here afterwards.
+    std::thread starting([&] { ctx = CreateHeadlessContext(o.width, o.height, error, false); });
+    int code = viewer.Load(o);
+    starting.join();
+    if (code != app::kExitOk) return code;
+    int frames = o.frames >= 0 ? o.frames : viewer.DefaultFrames();
+    if (!ctx || !ctx->MakeCurrent(error)) {
         Log::Error(error);
         return app::kExitRenderFailed;
     }

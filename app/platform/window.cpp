@@ -32,6 +32,11 @@ class WindowContext final : public GlContext {
     void Present() override { SDL_GL_SwapWindow(window); }
     SDL_Window* Window() const override { return window; }
     void* NativeContext() const override { return context; }
+    bool MakeCurrent(std::string& error) override {
+        if (SDL_GL_MakeCurrent(window, context) == 0) return true;
+        error = std::string("cannot make the window's context current: ") + SDL_GetError();
+        return false;
+    }
 };
 
 // Starts the video subsystem on a driver that shows windows to someone. Without a display the

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace vt;
 using vt::test::Headless;
@@ -254,6 +255,33 @@ TEST(SampleProduct, ClipsAddressTheInstantiatedObjects) {
     ASSERT_NE(base, nullptr);
     ASSERT_NE(base->GetComponent<MeshRenderer>(), nullptr);
     EXPECT_EQ(host->FindChild("Purifier/Airflow/AirflowAnchor_3")->GetComponent<MeshRenderer>(), nullptr);
+}
+
+// The viewer starts the driver on a second thread while the content loads, then draws on the first.
+TEST(HeadlessContext, MadeOnOneThreadDrawsOnAnother) {
+    std::unique_ptr<platform::GlContext> ctx;
+    std::string error;
+    std::thread([&] { ctx = platform::CreateHeadlessContext(4, 4, error, false); }).join();
+    if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
+    ASSERT_TRUE(ctx->MakeCurrent(error)) << error;
+    GLuint rb = 0, fbo = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glClearColor(1, 0.5f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    uint8_t px[4] = {};
+    glReadPixels(1, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_NEAR(px[1], 128, 1);
+    EXPECT_EQ(px[2], 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &rb);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace
