@@ -14,6 +14,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/debug/debug_draw.hpp"
+#include "engine/localization/localization_system.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -186,6 +187,8 @@ int Viewer::State::LoadContent() {
                 if (b.valid) motion.Add(b.min), motion.Add(b.max);
             }
         std::string tmpl = std::string(VITRINE_SCENES_DIR) + "/orbit_showroom.json";
+        // The template's texts, wherever the viewer was started from.
+        LocalizationSystem::Instance().SetStringsDirectory(std::string(VITRINE_SCENES_DIR) + "/strings");
         nlohmann::json scene = ModelPresentation(tmpl, models.Resolve(input), bounds,
                                                  float(options.width) / float(options.height), clip, motion);
         if (!LoadSceneJson(world, scene, tmpl, true)) return kExitLoadFailed;

@@ -424,6 +424,16 @@ TEST(AnimatedModels, AnUnknownClipIsAUsageErrorNamingTheClips) {
     EXPECT_NE(r.output.find("Bend"), std::string::npos) << r.output;
 }
 
+TEST(BareModels, ShowTheirTextsWhereverTheViewerStarts) {
+    Scratch tmp("elsewhere");
+    // Started from a folder that holds no scenes: the presentation's labels still find their table.
+    Outcome r = Vitrine("'" + std::string(VT_FIXTURES_DIR) + "/bar_skinned.glb' --headless --frames 2",
+                        "cd '" + tmp("") + "' &&");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
 struct Refused {
     const char* name;
     const char* args; // after the program; {dir} is the scratch folder
