@@ -347,11 +347,9 @@ bool MorphCube(const std::string& path) {
     return g.Write(path);
 }
 
-// A long low box, two metres by 0.2 by 0.3: a product much wider than it is tall.
-bool LongBox(const std::string& path) {
-    const float size[3] = {2.0f, 0.2f, 0.3f};
-    std::vector<float> pos, nrm;
-    std::vector<uint16_t> idx;
+// An axis-aligned box standing on y = 0, with flat normals.
+void Cuboid(const float size[3], std::vector<float>& pos, std::vector<float>& nrm,
+            std::vector<uint16_t>& idx) {
     for (int axis = 0; axis < 3; ++axis)
         for (float sign : {-1.0f, 1.0f}) {
             auto base = uint16_t(pos.size() / 3);
@@ -368,6 +366,14 @@ bool LongBox(const std::string& path) {
             idx.insert(idx.end(), {base, uint16_t(base + 1), uint16_t(base + 3), base, uint16_t(base + 3),
                                    uint16_t(base + 2)});
         }
+}
+
+// A long low box, two metres by 0.2 by 0.3: a product much wider than it is tall.
+bool LongBox(const std::string& path) {
+    const float size[3] = {2.0f, 0.2f, 0.3f};
+    std::vector<float> pos, nrm;
+    std::vector<uint16_t> idx;
+    Cuboid(size, pos, nrm, idx);
     GlbWriter g;
     std::vector<float> mn, mx;
     Bounds(pos, mn, mx);
@@ -375,6 +381,34 @@ bool LongBox(const std::string& path) {
     int n = g.Floats(nrm, 3, "VEC3");
     int i = g.Accessor(g.View(idx.data(), idx.size() * 2), 5123, idx.size(), "SCALAR");
     Finish(g, {{"POSITION", p}, {"NORMAL", n}}, i);
+    return g.Write(path);
+}
+
+// A box whose lid lifts three times the box's height above it and comes back over 2 s: a clip
+// that moves a part far from where it rests.
+bool LiftingLid(const std::string& path) {
+    const float size[3] = {1.0f, 1.0f, 1.0f};
+    std::vector<float> pos, nrm;
+    std::vector<uint16_t> idx;
+    Cuboid(size, pos, nrm, idx);
+    GlbWriter g;
+    std::vector<float> mn, mx;
+    Bounds(pos, mn, mx);
+    int p = g.Accessor(g.View(pos.data(), pos.size() * 4), 5126, pos.size() / 3, "VEC3", false, mn, mx);
+    int n = g.Floats(nrm, 3, "VEC3");
+    int i = g.Accessor(g.View(idx.data(), idx.size() * 2), 5123, idx.size(), "SCALAR");
+    Finish(g, {{"POSITION", p}, {"NORMAL", n}}, i);
+    std::vector<float> times = {0, 1, 2}, lift = {0, 1, 0, 0, 4, 0, 0, 1, 0};
+    int ti =
+        g.Accessor(g.View(times.data(), times.size() * 4), 5126, times.size(), "SCALAR", false, {0}, {2});
+    int lo = g.Floats(lift, 3, "VEC3");
+    g.doc["nodes"].push_back(
+        {{"name", "Lid"}, {"mesh", 0}, {"translation", {0, 1, 0}}, {"scale", {1, 0.2, 1}}});
+    g.doc["scenes"] = {{{"nodes", {0, 1}}}};
+    g.doc["animations"] = {
+        {{"name", "Lift"},
+         {"samplers", {{{"input", ti}, {"output", lo}, {"interpolation", "LINEAR"}}}},
+         {"channels", {{{"sampler", 0}, {"target", {{"node", 1}, {"path", "translation"}}}}}}}};
     return g.Write(path);
 }
 
@@ -513,7 +547,7 @@ int main(int argc, char** argv) {
     bool ok = PlainShape(s, dir + "/shape.glb") && QuantisedShape(s, dir + "/shape_quantized.glb") &&
               MeshoptShape(s, dir + "/shape_meshopt.glb") && DracoShape(s, dir + "/shape_draco.glb") &&
               SkinnedBar(dir + "/bar_skinned.glb") && MorphCube(dir + "/cube_morph.glb") &&
-              LongBox(dir + "/box_long.glb") && MaterialSpheres(dir) &&
+              LongBox(dir + "/box_long.glb") && LiftingLid(dir + "/box_lid.glb") && MaterialSpheres(dir) &&
               VolumeSphere(dir + "/sphere_volume.glb") && SkyHdr(dir + "/sky.hdr");
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the fixtures into %s\n", argv[0], dir.c_str());

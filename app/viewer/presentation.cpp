@@ -78,9 +78,12 @@ nlohmann::json ModelPresentation(const std::string& templatePath, const std::str
     auto distance = [&](Quat rotation, float fov) {
         float d = render::FramingDistance(bounds, rotation, fov, aspect);
         if (!motion.valid) return d;
-        Vec3 shift = motion.Center() - bounds.Center(); // framed about the rest pose's centre
+        // Framed about the rest pose's centre: the motion mirrored about it, so the view's
+        // extent measured from that centre holds every pose.
+        Vec3 twice = bounds.Center() * 2.0f;
         render::Bounds around = motion;
-        around.Add(bounds.Center() - shift);
+        around.Add(twice - motion.min);
+        around.Add(twice - motion.max);
         return std::max(d, render::FramingDistance(around, rotation, fov, aspect, 0.95f, 0.95f));
     };
     // The template's views frame a product of this size around this point (the orbit showroom's

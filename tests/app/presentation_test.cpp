@@ -87,6 +87,29 @@ TEST_P(ModelFraming, BoundsInsideTheFrameFillingAtLeastHalfTheTighterDimension) 
     EXPECT_LT(fwd.y, -0.1f);
 }
 
+// A clip that lifts a part far from where it rests keeps it in the frame all the way.
+TEST(ModelFraming, EveryPoseOfTheClipStaysInTheFrame) {
+    app::Options o;
+    o.input = std::string(VT_FIXTURES_DIR) + "/box_lid.glb";
+    o.mode = app::RunMode::Headless;
+    o.width = 1280;
+    o.height = 720;
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    World& world = viewer.world();
+    float top = 1e9f;
+    for (int i = 1; i <= 150; ++i) { // the 2 s loop and a bit
+        world.Step(1.0f / 60.0f);
+        if (i % 5) continue;
+        Frame fr = Project(world, *Camera::main());
+        ASSERT_FALSE(fr.behind) << "frame " << i;
+        EXPECT_TRUE(fr.x0 >= 0 && fr.x1 <= 1280 && fr.y0 >= 0 && fr.y1 <= 720)
+            << "frame " << i << ": x " << fr.x0 << ".." << fr.x1 << ", y " << fr.y0 << ".." << fr.y1;
+        top = std::min(top, 720 - fr.y1);
+    }
+    EXPECT_LT(top, 200) << "the lid never rose: the clip did not play";
+}
+
 // The template's other views frame the model as the front one does: tapped on screen, the side
 // and top views keep it whole and large.
 TEST(ModelViews, SideAndTopFrameTheModelLikeTheFront) {
