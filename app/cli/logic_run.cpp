@@ -97,7 +97,7 @@ int RunLogicOnly(const Options& o) {
     for (; ran < frames && !world.quitRequested(); ++ran) {
         models.BindClips();
         world.input.BeginFrame();
-        script.Feed(ran, o.dt, float(o.width), float(o.height), world.input);
+        script.Feed(o.dt, float(o.width), float(o.height), world.input);
         world.Step(o.dt);
     }
     world.Quit();

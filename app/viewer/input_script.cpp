@@ -47,6 +47,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(number) + ": " + why;
             commands_.clear();
+            Rewind();
             return false;
         };
         auto next = [&]() -> std::string { return i < w.size() ? w[i++] : std::string(); };
@@ -125,7 +126,14 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         if (i < w.size()) return fail("unexpected '" + w[i] + "'");
         commands_.push_back(c);
     }
+    Rewind();
     return true;
+}
+
+void InputScript::Rewind() {
+    progress_.assign(commands_.size(), Progress{});
+    frame_ = 0;
+    time_ = 0;
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
@@ -168,15 +176,28 @@ int InputScript::LastFrame(float dt) const {
     return last;
 }
 
-void InputScript::Feed(int frame, float dt, float width, float height, Input& in) const {
+void InputScript::Feed(float dt, float width, float height, Input& in) {
     // Paused time still replays the script at the usual pace.
     if (!(dt > 0)) dt = 1.0f / 60.0f;
-    for (const auto& c : commands_) {
-        int s = Frames(c.at, dt), n = std::max(1, Frames(c.over, dt));
-        int k = frame - s; // frame within the gesture
-        if (k < 0) continue;
+    // This frame begins at time_; the times nearer its start than the next frame's are its own.
+    const double t = time_, ownUntil = t + 0.5 * double(dt);
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        Progress& p = progress_[i];
+        if (p.start < 0) {
+            if (c.at >= ownUntil) continue;
+            p.start = frame_;
+        }
+        int k = frame_ - p.start; // frame within the gesture
+        // A drag presses in the frame after the pointer moves there; its movement counts from then.
+        int anchor = c.kind == Kind::Drag ? 1 : 0;
+        if (k == anchor) p.anchorTime = t;
+        if (k > anchor && p.end < 0 && p.anchorTime + double(c.over) < ownUntil) p.end = frame_;
+        int after = p.end < 0 ? -1 : frame_ - p.end; // 0 in the frame that reaches the end
+        float u = after >= 0 ? 1.0f : k <= anchor ? 0.0f : float((t - p.anchorTime) / double(c.over));
+        bool moving = k > anchor && after <= 0, lifting = after == 1;
         Vec2 a = c.from.Resolve(width, height), b = c.to.Resolve(width, height);
-        auto along = [&](int step) { return Vec2::Lerp(a, b, float(step) / float(n)); };
+        Vec2 along = Vec2::Lerp(a, b, u);
         switch (c.kind) {
         case Kind::Move:
             if (k == 0) in.FeedMouseMove(a);
@@ -187,20 +208,18 @@ void InputScript::Feed(int frame, float dt, float width, float height, Input& in
                 in.FeedScroll({0, c.amount});
             }
             break;
-        case Kind::Key: {
-            int held = std::max(1, Frames(c.over, dt));
+        case Kind::Key:
             if (k == 0) in.FeedKey(c.key, true);
-            if (k == held) in.FeedKey(c.key, false);
+            if (after == 0) in.FeedKey(c.key, false);
             break;
-        }
         case Kind::Drag:
             if (k == 0)
                 in.FeedMouseMove(a);
             else if (k == 1)
                 in.FeedMouseButton(c.button, true);
-            else if (k <= n + 1)
-                in.FeedMouseMove(along(k - 1));
-            else if (k == n + 2)
+            else if (moving)
+                in.FeedMouseMove(along);
+            else if (lifting)
                 in.FeedMouseButton(c.button, false);
             break;
         case Kind::Tap:
@@ -210,33 +229,26 @@ void InputScript::Feed(int frame, float dt, float width, float height, Input& in
         case Kind::Swipe:
             if (k == 0)
                 in.FeedTouch(kFinger, TouchPhase::Began, a);
-            else if (k <= n)
-                in.FeedTouch(kFinger, TouchPhase::Moved, along(k));
-            else if (k == n + 1)
+            else if (moving)
+                in.FeedTouch(kFinger, TouchPhase::Moved, along);
+            else if (lifting)
                 in.FeedTouch(kFinger, TouchPhase::Ended, b);
             break;
-        case Kind::Pan: {
-            Vec2 half{c.amount * 0.5f, 0};
-            Vec2 p = k == 0 ? a : k <= n ? along(k) : b;
-            TouchPhase phase = k == 0 ? TouchPhase::Began : k <= n ? TouchPhase::Moved : TouchPhase::Ended;
-            if (k <= n + 1) {
-                in.FeedTouch(kFinger, phase, p - half);
-                in.FeedTouch(kFinger + 1, phase, p + half);
-            }
-            break;
-        }
+        case Kind::Pan:
         case Kind::Pinch: {
-            float t = k == 0 ? 0.0f : std::min(1.0f, float(k) / float(n));
-            float d = c.amount + (c.amount2 - c.amount) * t;
-            TouchPhase phase = k == 0 ? TouchPhase::Began : k <= n ? TouchPhase::Moved : TouchPhase::Ended;
-            if (k <= n + 1) {
-                in.FeedTouch(kFinger, phase, a - Vec2{d * 0.5f, 0});
-                in.FeedTouch(kFinger + 1, phase, a + Vec2{d * 0.5f, 0});
-            }
+            if (!(k == 0 || moving || lifting)) break;
+            TouchPhase phase = k == 0 ? TouchPhase::Began : moving ? TouchPhase::Moved : TouchPhase::Ended;
+            Vec2 centre = c.kind == Kind::Pan ? along : a;
+            float apart = c.kind == Kind::Pan ? c.amount : c.amount + (c.amount2 - c.amount) * u;
+            Vec2 half{apart * 0.5f, 0};
+            in.FeedTouch(kFinger, phase, centre - half);
+            in.FeedTouch(kFinger + 1, phase, centre + half);
             break;
         }
         }
     }
+    time_ += double(dt);
+    ++frame_;
 }
 
 } // namespace vt::app

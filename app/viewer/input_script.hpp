@@ -3,8 +3,9 @@
 // the input layer frame by frame, so headless runs and tests see exactly what a window would.
 //
 // One command per line; '#' starts a comment. Times and durations are seconds of unscaled time
-// from the start of the run (frame k starts at k * dt). Points are pixels from the bottom-left
-// corner (y up, as the input layer reports them), or percentages of the screen: "50%,50%".
+// from the start of the run, as the frames advance it, whether their time is fixed or measured.
+// Points are pixels from the bottom-left corner (y up, as the input layer reports them), or
+// percentages of the screen: "50%,50%".
 //
 //   at T move X,Y                              mouse pointer moves
 //   at T drag X,Y -> X,Y over D [left|right|middle]   mouse drag (left by default)
@@ -15,8 +16,10 @@
 //   at T pan X,Y -> X,Y over D [apart P]       two fingers drag together (P pixels apart, 80)
 //   at T pinch X,Y from A to B over D          two fingers move from A to B pixels apart
 //
-// Gestures follow the simulated devices of the engine's tests: a finger or button goes down in
-// a frame of its own, moves evenly over the gesture's frames and lifts in a frame after them.
+// A command starts in the frame that begins nearest its time. Gestures follow the simulated
+// devices of the engine's tests: a finger or button goes down in a frame of its own, moves evenly
+// over the gesture's time, reaching its end in the frame that begins nearest it, and lifts in a
+// frame after that.
 #include "engine/input/input.hpp"
 
 #include <string>
@@ -30,10 +33,11 @@ class InputScript {
     bool Parse(const std::string& text, std::string& error);
     bool Load(const std::string& path, std::string& error);
 
-    // Feeds everything that happens in frame `frame` (0-based) into `input`, for a screen of the
-    // given size. Call after Input::BeginFrame and before stepping the world.
-    void Feed(int frame, float dt, float width, float height, Input& input) const;
-    // Last frame with an event, or -1 for an empty script.
+    // Feeds everything that happens in the next frame into `input`, for a screen of the given
+    // size: a frame of `dt` seconds that starts where the previous one ended (the first at 0).
+    // Call after Input::BeginFrame and before stepping the world.
+    void Feed(float dt, float width, float height, Input& input);
+    // Last frame with an event when every frame lasts `dt`, or -1 for an empty script.
     int LastFrame(float dt) const;
     bool empty() const { return commands_.empty(); }
 
@@ -56,7 +60,18 @@ class InputScript {
         bool hasPoint = false;
         Key key = Key::None;
     };
+    // How far a command has got; frames are counted from the start of the run.
+    struct Progress {
+        int start = -1;        // the frame it started in
+        int end = -1;          // the frame its movement or hold reached its end in
+        double anchorTime = 0; // when the frame its duration counts from began
+    };
+    void Rewind();
+
     std::vector<Command> commands_;
+    std::vector<Progress> progress_;
+    int frame_ = 0;
+    double time_ = 0; // when the next frame begins
 };
 
 } // namespace vt::app

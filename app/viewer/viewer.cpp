@@ -276,7 +276,7 @@ bool Viewer::Frame(float dt, int width, int height) {
     s.models.BindClips();
     s.world.screenWidth = width;
     s.world.screenHeight = height;
-    s.script.Feed(s.frame, s.options.dt, float(width), float(height), s.world.input);
+    s.script.Feed(dt, float(width), float(height), s.world.input);
     s.world.Step(dt);
     // A frame that will be kept as a picture is drawn at full quality even while it moves.
     if (s.ScreenshotAfter(s.frame + 1)) s.renderer.RequestFullQuality();

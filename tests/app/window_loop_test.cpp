@@ -10,7 +10,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,16 +58,25 @@ class OffscreenWindow final : public platform::GlContext {
     SDL_Window* Window() const override { return window; }
 };
 
+// What the input layer holds after a frame.
+struct Seen {
+    double start = 0; // the frame's simulated time when it began
+    bool spaceHeld = false, leftHeld = false;
+    float mouseX = 0;
+};
+
 struct LoopRun {
     int exitCode = -1;
     std::vector<float> dts; // what the world stepped by, per frame
     std::vector<std::string> titles;
+    std::vector<Seen> seen;
     int quitAt = -1; // the first frame after which the world had a quit request
 };
 
 // Runs the loop for at most `frames` frames; the clock moves by `steps[i]` after frame i (the
 // last step repeats), and Escape is pushed after frame `escapeAfter`.
-LoopRun RunLoop(int frames, std::vector<double> steps, float fixedDt = -1, int escapeAfter = -1) {
+LoopRun RunLoop(int frames, std::vector<double> steps, float fixedDt = -1, int escapeAfter = -1,
+                const std::string& inputScript = "") {
     LoopRun run;
     OffscreenWindow win;
     if (!win.context) {
@@ -77,6 +88,7 @@ LoopRun RunLoop(int frames, std::vector<double> steps, float fixedDt = -1, int e
     o.width = kW;
     o.height = kH;
     o.frames = frames;
+    o.inputScript = inputScript;
     if (fixedDt >= 0) {
         o.dt = fixedDt;
         o.dtGiven = true;
@@ -92,6 +104,10 @@ LoopRun RunLoop(int frames, std::vector<double> steps, float fixedDt = -1, int e
     hooks.framePresented = [&](int frame) {
         run.dts.push_back(viewer.world().time.unscaledDeltaTime);
         run.titles.push_back(SDL_GetWindowTitle(win.window));
+        const Input& in = viewer.input();
+        const World& world = viewer.world();
+        run.seen.push_back({world.time.unscaledTime - world.time.unscaledDeltaTime, in.KeyHeld(Key::Space),
+                            in.mouse()->leftHeld, in.mouse()->position.x});
         if (run.quitAt < 0 && viewer.quitRequested()) run.quitAt = frame;
         now += steps[std::min(size_t(frame), steps.size() - 1)];
         if (frame == escapeAfter) {
@@ -138,5 +154,46 @@ TEST(WindowLoop, FramesAdvanceByTheMeasuredTimeClampedUnlessFixed) {
         ASSERT_EQ(run.dts.size(), c.dts.size()) << c.name;
         for (size_t i = 0; i < c.dts.size(); ++i)
             EXPECT_NEAR(run.dts[i], c.dts[i], 1e-6) << c.name << " frame " << i;
+    }
+}
+
+// A script's times are simulated seconds: under a measured frame time that varies, a key goes down
+// in the frame that begins nearest its time and is held as long as it says, and a drag moves
+// evenly over time, not over frames.
+TEST(WindowLoop, AnInputScriptFollowsTheSimulatedTime) {
+    std::string script = testing::TempDir() + "window_loop_script.txt";
+    std::ofstream(script) << "at 0.5 key Space for 0.32\nat 1.0 drag 10,10 -> 50,10 over 0.4\n";
+    std::vector<double> steps;
+    for (int i = 0; i < 40; ++i)
+        steps.push_back(std::vector<double>{0.02, 0.09, 0.05, 0.07, 0.03}[size_t(i) % 5]);
+    LoopRun run = RunLoop(40, steps, -1, -1, script);
+    ASSERT_EQ(run.seen.size(), 40u);
+    auto nearest = [&](double t) {
+        size_t best = 0;
+        for (size_t i = 0; i < run.seen.size(); ++i)
+            if (std::abs(run.seen[i].start - t) < std::abs(run.seen[best].start - t)) best = i;
+        return best;
+    };
+    auto first = [&](size_t from, bool Seen::*held, bool value) {
+        while (from < run.seen.size() && run.seen[from].*held != value)
+            ++from;
+        return from;
+    };
+
+    size_t down = first(0, &Seen::spaceHeld, true), up = first(down, &Seen::spaceHeld, false);
+    EXPECT_EQ(down, nearest(0.5));
+    ASSERT_LT(down, run.seen.size());
+    EXPECT_EQ(up, nearest(run.seen[down].start + 0.32));
+
+    // The pointer moves to the start in the drag's first frame, the button goes down in the next
+    // and the pointer then covers the distance in proportion to the time since.
+    size_t press = first(0, &Seen::leftHeld, true), release = first(press, &Seen::leftHeld, false);
+    EXPECT_EQ(press, nearest(1.0) + 1);
+    ASSERT_LT(release, run.seen.size());
+    size_t end = nearest(run.seen[press].start + 0.4);
+    EXPECT_EQ(release, end + 1);
+    for (size_t i = press; i < release; ++i) {
+        double u = i == end ? 1 : (run.seen[i].start - run.seen[press].start) / 0.4;
+        EXPECT_NEAR(run.seen[i].mouseX, 10 + 40 * u, 1e-3) << "frame " << i;
     }
 }

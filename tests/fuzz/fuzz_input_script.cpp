@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int last = std::min(script.LastFrame(1.0f / 60.0f), 2000);
     for (int frame = 0; frame <= last; ++frame) {
         input.BeginFrame();
-        script.Feed(frame, 1.0f / 60.0f, 640, 480, input);
+        script.Feed(1.0f / 60.0f, 640, 480, input);
     }
     return 0;
 }
