@@ -14,6 +14,9 @@ struct Copy {
     int maxDiff;     // largest channel difference allowed at any pixel
     double meanDiff; // mean channel difference allowed over the frame
 };
+void PrintTo(const Copy& c, std::ostream* os) {
+    *os << c.file;
+}
 
 // Meshopt is lossless, though its index codec may rotate a triangle's corners (which moves a
 // rare edge pixel by one level); Draco keeps 14-bit positions and 10-bit normals, the quantised

@@ -91,6 +91,9 @@ struct BadCase {
     std::function<std::string(const TempDir&)> make; // returns the path to load
     const char* reason;                              // expected part of the message
 };
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string Edited(const TempDir& d, const char* file, const std::function<void(json&)>& edit) {
     json j = Triangle();

@@ -52,6 +52,9 @@ struct Size {
     int width, height;
     float minControl = 0, maxControl = 0, minText = 0;
 };
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.width << "x" << s.height;
+}
 const Size kSizes[] = {{390, 844, 40, 80, 12},  {640, 360, 28, 48, 9},    {720, 1280, 40, 96, 12},
                        {1280, 720, 30, 56, 10}, {1920, 1080, 40, 72, 12}, {2560, 1440, 52, 96, 14}};
 const char* const kScenes[] = {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom", "ui_showroom"};
@@ -265,6 +268,13 @@ std::vector<std::string> CheckScreen(World& world, Size size, bool opened) {
     return closers;
 }
 
+// The scene's name rather than where its name is kept.
+void PrintTo(const std::tuple<const char*, Size>& p, std::ostream* os) {
+    *os << "(" << std::get<0>(p) << ", ";
+    PrintTo(std::get<1>(p), os);
+    *os << ")";
+}
+
 struct Layout : ::testing::TestWithParam<std::tuple<const char*, Size>>, Room {};
 
 TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
@@ -293,6 +303,9 @@ struct Opening {
     const char* part = nullptr;
     const char* partText = nullptr;
 };
+void PrintTo(const Opening& o, std::ostream* os) {
+    *os << o.scene;
+}
 const Opening kOpenings[] = {
     {"showroom",
      {"Canvas/LangBar/De", "Canvas/UspList/Usp1/Header", "Canvas/UspList/Usp2/Header"},

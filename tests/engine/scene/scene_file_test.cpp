@@ -125,6 +125,9 @@ struct BadScene {
     const char* json;
     const char* message;
 };
+void PrintTo(const BadScene& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SceneFileErrors : public SceneFiles, public ::testing::WithParamInterface<BadScene> {};
 

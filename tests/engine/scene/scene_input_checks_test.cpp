@@ -87,6 +87,9 @@ struct Refused {
     const char* json;
     const char* message;
 };
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedValues : public SceneChecks, public ::testing::WithParamInterface<Refused> {};
 
