@@ -1,5 +1,6 @@
 #include "Quelt_CamRig/Quelt_CamRig.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "engine/math/scalar.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/text/text.hpp"
 #include "engine/ui/text.hpp"
 
 namespace vt {
@@ -493,18 +495,32 @@ void Quelt_CamRig::OnDebugDraw() {
 
 void Quelt_CamRig::DrawDebugPanel() {
     const World& w = world();
+    // Keys are all it explains: a device without a mouse (a phone, a tablet) has none to press.
+    if (!w.input.mouse()) return;
     DebugStyle style = DebugDraw::skin().label;
-    style.fontSize = w.screenWidth * 12 / 1920;
+    // The sizes grow with the screen but stay readable below the 1920 pixels they were set for.
+    style.fontSize = std::max(12, w.screenWidth * 12 / 1920);
     style.textColor = Color::White();
     style.alignment = DebugAlign::UpperLeft;
     const int cw = w.screenWidth / 3, ch = w.screenHeight / 3;
     Rect cell{static_cast<float>(DebugCorner[0] * cw), static_cast<float>(DebugCorner[1] * ch),
               static_cast<float>(cw), static_cast<float>(ch)};
+    if (helpFontMeasured_ != style.fontSize) {
+        helpFontMeasured_ = style.fontSize;
+        helpSize_ =
+            text::Measure(text::UiFont(), KeyHelpText(), static_cast<float>(style.fontSize), 0) + Vec2{8, 4};
+    }
+    // A third of a phone-sized window cannot hold the text readably, and more would cover the
+    // screen's controls: no panel there. Where only the height falls short, the cell grows down.
+    if (helpSize_.x > cell.width) return;
+    const float sh = static_cast<float>(w.screenHeight);
+    cell.height = std::min(std::max(cell.height, std::ceil(helpSize_.y)), sh);
+    cell.y = std::max(0.0f, std::min(cell.y, sh - cell.height));
     DebugDraw::Box(cell, "");
     DebugDraw::Label(cell, KeyHelpText(), style);
     if (!LockedByMouse && !LockedByTouch) return;
     DebugStyle lockStyle = style;
-    lockStyle.fontSize = w.screenWidth * 20 / 1920;
+    lockStyle.fontSize = std::max(20, w.screenWidth * 20 / 1920);
     lockStyle.textColor = {1, 0, 0, 1};
     lockStyle.alignment = DebugAlign::UpperLeft;
     if (LockedByMouse) DebugDraw::Label({0, 0, 250, 250}, "UI locked by mouse", lockStyle);

@@ -192,6 +192,8 @@ class Quelt_CamRig : public Component {
     bool LockedByMouse = false;
     bool LockedByTouch = false;
     bool touchTrackingOn_ = false;
+    int helpFontMeasured_ = 0; // the help text's size is measured once per font size
+    Vec2 helpSize_;
 };
 
 // Scene data: null for an empty entry, otherwise the record's settings.

@@ -275,14 +275,52 @@ void PrintTo(const std::tuple<const char*, Size>& p, std::ostream* os) {
     *os << ")";
 }
 
+// Visible texts that still read as English under Chinese: a Latin word of three letters or more
+// and not one Chinese character.
+std::vector<std::string> EnglishLeftOver(World& world) {
+    std::vector<std::string> out;
+    world.ForEach<Text>([&](Text* t) {
+        if (!t->enabled() || t->text.empty() || t->color.a <= 0.01f || !Visible(t->object())) return;
+        int run = 0, longest = 0;
+        for (unsigned char c : t->text) {
+            if (c >= 0xE3 && c <= 0xE9) return; // leads a character of the CJK blocks
+            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            run = letter ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= 3) out.push_back(PathOf(t->object()) + " \"" + t->text + "\"");
+    });
+    return out;
+}
+
 struct Layout : ::testing::TestWithParam<std::tuple<const char*, Size>>, Room {};
 
-TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlap) {
+// In each language of its bar, in the bar's order: the tapped language is the only one lit, the
+// screen holds, and under Chinese nothing is left in English.
+TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlapInEveryLanguage) {
     // Not a structured binding: the web build's compiler cannot capture one in a lambda.
     const char* scene = std::get<0>(GetParam());
     const Size size = std::get<1>(GetParam());
     if (!Load(scene, size)) GTEST_SKIP() << "built without the model loader";
-    CheckScreen(world, size, false);
+    const std::pair<const char*, int> kLanguages[] = {{"En", 1}, {"De", 0}, {"Zh", 2}};
+    float left = -1;
+    for (const auto& [name, locale] : kLanguages) {
+        SCOPED_TRACE(name);
+        std::string path = std::string("Canvas/LangBar/") + name;
+        Rect r = ScreenRect(*On<RectTransform>(path));
+        EXPECT_GT(r.x, left) << "the languages go EN, DE, 中文 from left to right";
+        left = r.x;
+        Tap(path);
+        sim.Step(2);
+        EXPECT_EQ(LocalizationHandler::selectedLocale, locale);
+        for (const auto& other : kLanguages)
+            EXPECT_EQ(On<Toggle>(std::string("Canvas/LangBar/") + other.first)->isOn, other.second == locale)
+                << other.first;
+        CheckScreen(world, size, false);
+        if (locale == 2)
+            for (const std::string& text : EnglishLeftOver(world))
+                ADD_FAILURE() << text << " is not in Chinese";
+    }
     ExpectNoWarnings();
 }
 
@@ -311,7 +349,7 @@ const Opening kOpenings[] = {
      {"Canvas/LangBar/De", "Canvas/UspList/Usp1/Header", "Canvas/UspList/Usp2/Header"},
      "Product/Purifier/HousingFront",
      "Canvas/PartPanel/Info"},
-    {"modes_showroom", {"Canvas/Lang_De"}, "Product/Housing", "Canvas/PartInfo"},
+    {"modes_showroom", {"Canvas/LangBar/De"}, "Product/Housing", "Canvas/PartInfo"},
     {"ui_showroom",
      {"Canvas/LangBar/De", "Canvas/UspList/Usp1/Header", "Canvas/UspList/Usp2/Header",
       "Canvas/UspList/Usp3/Header", "Canvas/Specs", "Canvas/InfoButton"}},
@@ -541,9 +579,21 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         ASSERT_TRUE(s.Load("modes_showroom", GetParam()));
         s.Tap("Canvas/Toggle_Exploded");
         EXPECT_EQ(s.world.FindFirst<Quelt_CamRig>()->NowTarget->name, "Exploded");
-        s.Tap("Canvas/Lang_De", Pointer::Mouse);
+        s.Tap("Canvas/LangBar/De", Pointer::Mouse);
         s.sim.Step(2);
         EXPECT_EQ(s.TextOf("Canvas/Toggle_Exploded/Label"), "Explosion");
+        // A tapped part is named and described in the language chosen, also when it changes.
+        s.Tap("Canvas/Toggle_Default");
+        s.sim.Step(180);
+        SceneObject* housing = s.At("Product/Housing");
+        s.TapWorld(housing->TransformPoint(housing->GetComponent<BoxCollider>()->center));
+        EXPECT_EQ(s.TextOf("Canvas/PartInfo"), "Gehäuse\nGehäuse aus recyceltem Kunststoff");
+        s.Tap("Canvas/LangBar/Zh");
+        s.sim.Step(2);
+        EXPECT_EQ(s.TextOf("Canvas/PartInfo"), "外壳\n外壳采用再生塑料制成");
+        EXPECT_EQ(s.TextOf("Canvas/Toggle_Exploded/Label"), "分解");
+        for (const std::string& text : EnglishLeftOver(s.world))
+            ADD_FAILURE() << text << " is not in Chinese";
         // Three times as fast, and back.
         s.Tap("Canvas/Speed3");
         EXPECT_FLOAT_EQ(s.world.time.timeScale, 3);

@@ -4,6 +4,7 @@
 #include "engine/gizmo/gizmos.hpp"
 #include "engine/math/scalar.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/text/text.hpp"
 #include "rig_fixture.hpp"
 
 namespace vt {
@@ -48,32 +49,48 @@ TEST_F(DebugOverlay, KeyHelpTextIsExact) {
     EXPECT_EQ(Quelt_CamRig::KeyHelpText(), expected);
 }
 
-TEST_F(DebugOverlay, PanelSizesAndRectanglesFollowTheScreen) {
+// The panel takes the top-left third of the screen with its text at 12 px per 1920 pixels of
+// width, never smaller; where the third is too low for the text it grows down, and where it is
+// too narrow (a phone-sized window) there is no panel.
+TEST_F(DebugOverlay, PanelSizesAndRectanglesFollowTheScreenAndStayReadable) {
     struct Case {
         int width, height, helpFont;
-        Rect cell;
+        bool shown;
     };
-    const Case cases[] = {{1920, 1080, 12, {0, 0, 640, 360}}, {1000, 700, 6, {0, 0, 333, 233}}};
+    const Case cases[] = {
+        {1920, 1080, 12, true}, {2560, 1440, 16, true}, {1000, 700, 12, true}, {390, 844, 12, false}};
     Build([](Quelt_CamRig& r) { r.DrawDebug = true; });
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         world.screenWidth = c.width;
         world.screenHeight = c.height;
         Frame();
         const auto& calls = backend.lastCalls();
-        ASSERT_EQ(calls.size(), 3u);
         // The fade overlay first, over the whole screen in the fade colour; then the panel on top.
+        ASSERT_EQ(calls.size(), c.shown ? 3u : 1u);
         EXPECT_EQ(calls[0].kind, DebugCallKind::Texture);
         EXPECT_EQ(calls[0].rect, (Rect{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}));
         EXPECT_EQ(calls[0].tint, rig->FadeColor);
+        if (!c.shown) continue;
         EXPECT_EQ(calls[1].kind, DebugCallKind::Box);
-        EXPECT_EQ(calls[1].rect, c.cell);
         EXPECT_EQ(calls[1].text, "");
         EXPECT_EQ(calls[2].kind, DebugCallKind::Label);
-        EXPECT_EQ(calls[2].rect, c.cell);
         EXPECT_EQ(calls[2].text, Quelt_CamRig::KeyHelpText());
         EXPECT_EQ(calls[2].style.fontSize, c.helpFont);
         EXPECT_EQ(calls[2].style.textColor, Color::White());
         EXPECT_EQ(calls[2].style.alignment, DebugAlign::UpperLeft);
+        Rect cell = calls[2].rect;
+        EXPECT_EQ(calls[1].rect, cell);
+        EXPECT_EQ(cell,
+                  (Rect{0, 0, static_cast<float>(c.width / 3), std::max(cell.height, float(c.height / 3))}));
+        EXPECT_LE(cell.height, c.height);
+        Vec2 text =
+            text::Measure(text::UiFont(), Quelt_CamRig::KeyHelpText(), static_cast<float>(c.helpFont), 0);
+        EXPECT_GE(cell.width, text.x) << "the text is cut off";
+        EXPECT_GE(cell.height, text.y) << "the text is cut off";
+        if (c.width == 1920) {
+            EXPECT_EQ(cell.height, 360);
+        }
     }
     rig->SwitchDebugging();
     rig->SwitchDebugging();
@@ -81,6 +98,20 @@ TEST_F(DebugOverlay, PanelSizesAndRectanglesFollowTheScreen) {
     rig->SwitchDebugging();
     Frame();
     EXPECT_EQ(backend.lastCalls().size(), 1u); // only the overlay
+}
+
+// Without a mouse there are no keys either: a tablet shows the fade overlay but no key help.
+TEST_F(DebugOverlay, ATouchOnlyDeviceShowsNoKeyHelp) {
+    Build([](Quelt_CamRig& r) { r.DrawDebug = true; });
+    world.input.SetMousePresent(false);
+    world.screenWidth = 1024;
+    world.screenHeight = 1366;
+    Frame([](Input& in) { in.FeedTouch(1, TouchPhase::Began, {50, 300}); });
+    ASSERT_EQ(backend.lastCalls().size(), 1u);
+    EXPECT_EQ(backend.lastCalls()[0].kind, DebugCallKind::Texture);
+    world.input.SetMousePresent(true);
+    Frame();
+    EXPECT_NE(Find(DebugCallKind::Label, Quelt_CamRig::KeyHelpText()), nullptr);
 }
 
 TEST_F(DebugOverlay, LockNoticesShowWhileAPressOnTheUiIsHeld) {
@@ -94,7 +125,7 @@ TEST_F(DebugOverlay, LockNoticesShowWhileAPressOnTheUiIsHeld) {
     const DebugCall* notice = Find(DebugCallKind::Label, "UI locked by mouse");
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->rect, (Rect{0, 0, 250, 250}));
-    EXPECT_EQ(notice->style.fontSize, 10);
+    EXPECT_EQ(notice->style.fontSize, 20); // 10 by the width, readable at 20
     EXPECT_EQ(notice->style.textColor, (Color{1, 0, 0, 1}));
     EXPECT_EQ(notice->style.alignment, DebugAlign::UpperLeft);
     EXPECT_EQ(Find(DebugCallKind::Label, "UI locked by touch"), nullptr);
@@ -102,11 +133,11 @@ TEST_F(DebugOverlay, LockNoticesShowWhileAPressOnTheUiIsHeld) {
     Frame();
     EXPECT_EQ(Find(DebugCallKind::Label, "UI locked by mouse"), nullptr);
 
-    world.screenWidth = 1920;
+    world.screenWidth = 2560;
     Frame([](Input& in) { in.FeedTouch(1, TouchPhase::Began, {50, 300}); });
     notice = Find(DebugCallKind::Label, "UI locked by touch");
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->style.fontSize, 20);
+    EXPECT_EQ(notice->style.fontSize, 26);
 }
 
 TEST_F(DebugOverlay, AFullyOpaqueFadeStillHasThePanelOnTopAndPutsTheTintBack) {

@@ -134,8 +134,8 @@ TEST_F(ModesShowroom, RunsAndClicksThroughTheModes) {
     auto* selector = world.FindFirst<SelectorExample>();
     ASSERT_NE(selector->selectedProduct.get(), nullptr);
     EXPECT_EQ(selector->selectedProduct->object().name, "Housing");
-    EXPECT_EQ(world.FindByPath("Canvas/PartName")->GetComponent<Text>()->text, "Housing");
-    EXPECT_EQ(world.FindByPath("Canvas/PartInfo")->GetComponent<Text>()->text, "Housing of recycled polymer");
+    EXPECT_EQ(world.FindByPath("Canvas/PartInfo")->GetComponent<Text>()->text,
+              "Housing\nHousing of recycled polymer");
     EXPECT_EQ(FirstHousingMaterial(), "Highlight");
 
     Run(1);
