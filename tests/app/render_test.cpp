@@ -27,19 +27,29 @@ std::string SamplesDir() {
 
 struct Sample {
     std::string name, path;
+    std::string missing; // why there is nothing to load, for the one case that stands in then
 };
+void PrintTo(const Sample& s, std::ostream* os) {
+    *os << s.name;
+}
 
+// A checkout without the samples folder shows one skipped case that says why, not none.
 std::vector<Sample> ReadSampleIndex() {
     std::vector<Sample> out;
-    std::ifstream f(SamplesDir() + "/INDEX.tsv");
+    std::string index = std::filesystem::path(SamplesDir() + "/INDEX.tsv").lexically_normal().string();
+    std::ifstream f(index);
     std::string line;
     std::getline(f, line); // header
     while (std::getline(f, line)) {
         std::istringstream row(line);
         Sample s;
         if (std::getline(row, s.name, '\t') && std::getline(row, s.path, '\t'))
-            out.push_back({s.name, SamplesDir() + "/" + s.path});
+            out.push_back({s.name, SamplesDir() + "/" + s.path, ""});
     }
+    if (out.empty())
+        out.push_back({"NoSamples", "",
+                       (f.is_open() ? index + " lists no models" : "cannot read " + index) +
+                           "; VT_SAMPLES_DIR names the sample models' folder"});
     return out;
 }
 
@@ -55,6 +65,7 @@ double CoveredFraction(const Image& img, const Image& background, int tol = 12) 
 class SampleModels : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(SampleModels, LoadsAndRendersSomethingVisible) {
+    if (!GetParam().missing.empty()) GTEST_SKIP() << GetParam().missing;
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
     std::string error;
@@ -69,7 +80,6 @@ TEST_P(SampleModels, LoadsAndRendersSomethingVisible) {
 
 INSTANTIATE_TEST_SUITE_P(Shared, SampleModels, ::testing::ValuesIn(ReadSampleIndex()),
                          [](const auto& info) { return info.param.name; });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SampleModels);
 
 TEST(SampleProduct, FillsTheCentreAndLeavesTheCornersToTheBackground) {
     Headless& h = Headless::Get();
