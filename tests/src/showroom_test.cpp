@@ -7,6 +7,7 @@
 #include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "Scripts/General/AirflowHandler.hpp"
 #include "Scripts/MRig/CameraController.hpp"
+#include "UI/Scripts/General/ToggleBehavior.hpp"
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "UI/Scripts/Selectable/Selectable.hpp"
 #include "UI/Scripts/Selectable/SelectorExample.hpp"
@@ -17,6 +18,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #ifdef VT_HAVE_MODELS
@@ -188,6 +190,25 @@ TEST_F(FullShowroom, RunsAndClicksThroughTheModesWithoutAWarning) {
     Run(1);
     EXPECT_GT(At("Canvas/UspList/Usp1")->GetComponent<RectTransform>()->size().y, closed + 10);
 
+    for (const LogEntry& e : log.Entries())
+        EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+}
+
+// The page hosting the viewer sets the language through the localization service: the language
+// bar shows it as a tap would have.
+TEST_F(FullShowroom, TheLanguageBarShowsALanguageChosenWithoutIt) {
+    Run(0.5f);
+    auto lit = [&](const char* lang) {
+        return At(std::string("Canvas/LangBar/") + lang)->GetComponent<Image>()->color ==
+               At("Canvas/LangBar/En")->GetComponent<ToggleBehavior>()->highlightColor;
+    };
+    EXPECT_TRUE(lit("En"));
+    LocalizationSystem::Instance().SetSelectedLocale({"zh"});
+    Run(0.1f);
+    EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 塔式空气净化器");
+    EXPECT_TRUE(lit("Zh"));
+    EXPECT_FALSE(lit("En"));
+    EXPECT_FALSE(lit("De"));
     for (const LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
 }

@@ -1,7 +1,7 @@
 // The page in Debian's headless chromium, at a phone size and a desktop size, against the
-// native headless viewer: the first frame, a two-finger pinch and pan, taps on a mode toggle and
-// a language toggle, a lost and restored WebGL context, requests that stay on the origin, and a
-// missing scene.
+// native headless viewer: the first frame, a two-finger pinch and pan, a language set through the
+// element, taps on a mode toggle and a language toggle, a lost and restored WebGL context,
+// requests that stay on the origin, and a missing scene.
 //
 // node page.test.mjs --page DIR --native VITRINE --modules NODE_MODULES --work DIR
 import { execFileSync } from 'node:child_process';
@@ -46,10 +46,11 @@ function nativeFrame(name, width, height, frames, script) {
   return out;
 }
 
-// Mean difference between the canvas as shown and a PNG file, computed in the page.
-async function meanDifference(page, pngFile) {
+// Mean difference between the canvas as shown and a PNG file, computed in the page; within
+// `rect` (CSS pixels, as controlRect gives) when one is given.
+async function meanDifference(page, pngFile, rect = null) {
   const png = fs.readFileSync(pngFile).toString('base64');
-  return page.evaluate(async (data) => {
+  return page.evaluate(async ([data, rect]) => {
     const canvas = document.querySelector('vitrine-view canvas');
     const img = new Image();
     img.src = `data:image/png;base64,${data}`;
@@ -63,11 +64,18 @@ async function meanDifference(page, pngFile) {
     if (img.width !== canvas.width || img.height !== canvas.height)
       return `sizes differ: ${img.width}x${img.height} vs ${canvas.width}x${canvas.height}`;
     const a = pixels(canvas), b = pixels(img);
+    const k = canvas.width / canvas.clientWidth;
+    const [x0, y0, x1, y1] = rect
+      ? [rect.x, rect.y, rect.x + rect.width, rect.y + rect.height].map((v) => Math.round(v * k))
+      : [0, 0, canvas.width, canvas.height];
     let sum = 0;
-    for (let i = 0; i < a.length; i += 4)
-      sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
-    return sum / (a.length / 4 * 3);
-  }, png);
+    for (let y = y0; y < y1; ++y)
+      for (let x = x0; x < x1; ++x) {
+        const i = 4 * (y * canvas.width + x);
+        sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+      }
+    return sum / ((x1 - x0) * (y1 - y0) * 3);
+  }, [png, rect]);
 }
 
 // The canvas as a PNG file, to compare two moments of the page.
@@ -169,6 +177,29 @@ try {
     check(panned < kSameView, `a two-finger pan shifts the view as natively (mean difference ${panned.toFixed(2)})`);
     const shift = await meanDifference(page, before);
     check(shift > kChanged, `the pan changed the view (mean difference to before it ${shift.toFixed(2)})`);
+
+    // A language chosen through the element's API, then its lang attribute: the texts and the
+    // language bar show it as after a tap on its toggle natively (which takes a frame longer).
+    let script = panScript;
+    let previous = path.join(work, 'desktop-pan.native.png');
+    for (const [frame, how, code, toggle] of [[30, 'setLanguage', 'zh', 'Zh'], [34, 'the lang attribute', 'de', 'De']]) {
+      await page.evaluate(([how, code]) => {
+        const view = document.querySelector('vitrine-view');
+        if (how === 'setLanguage') view.setLanguage(code);
+        else view.setAttribute('lang', code);
+      }, [how, code]);
+      await runTo(page, frame + 4);
+      const r = await page.evaluate((c) => document.querySelector('vitrine-view').controlRect(c), `Canvas/LangBar/${toggle}`);
+      script += `at ${frame * dt} tap ${r.x + r.width / 2},${h - r.y - r.height / 2}\n`;
+      const tapped = nativeFrame(`desktop-${code}`, w, h, frame + 4, script);
+      const all = await meanDifference(page, tapped);
+      check(all < kSameView, `${how} '${code}' shows as a tap on ${toggle} (mean difference ${all.toFixed(2)})`);
+      // A toggle lit or not differs by about 100 per channel; the browser's edges by about 1.
+      const bar = await meanDifference(page, tapped, await page.evaluate(() => document.querySelector('vitrine-view').controlRect('Canvas/LangBar')));
+      const was = await meanDifference(page, previous, await page.evaluate(() => document.querySelector('vitrine-view').controlRect('Canvas/LangBar')));
+      check(bar < 3 && was > 20, `and the language bar lights ${toggle} (mean difference ${bar.toFixed(2)}; ${was.toFixed(2)} to the bar before)`);
+      previous = tapped;
+    }
     await context.close();
   }
 

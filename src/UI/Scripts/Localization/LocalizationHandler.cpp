@@ -1,7 +1,10 @@
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 
+#include "UI/Scripts/General/ToggleBehavior.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
+
+#include <algorithm>
 
 namespace vt {
 
@@ -41,6 +44,12 @@ void LocalizationHandler::ChangeLocale(int localeID) {
 }
 
 Routine LocalizationHandler::SetLocale(int localeID) {
+    // Held until the routine ends or is stopped with its frame.
+    struct Changing {
+        int& n;
+        explicit Changing(int& x) : n(x) { ++n; }
+        ~Changing() { --n; }
+    } changing(changing_);
     LocalizationSystem& system = LocalizationSystem::Instance();
     co_await WaitFor(system.InitializationOperation());
     const auto& locales = system.availableLocales();
@@ -50,6 +59,40 @@ Routine LocalizationHandler::SetLocale(int localeID) {
         co_return;
     }
     system.SetSelectedLocale(locales[static_cast<size_t>(localeID)]);
+}
+
+void LocalizationHandler::OnFrame() {
+    FollowSelectedLocale();
+}
+
+void LocalizationHandler::FollowSelectedLocale() {
+    // A change of ours on its way would be undone by following the locale it replaces.
+    if (changing_ > 0) return;
+    const LocalizationSystem& system = LocalizationSystem::Instance();
+    const Locale* selected = system.initialized() ? system.selectedLocale() : nullptr;
+    if (!selected) return;
+    const auto& locales = system.availableLocales();
+    size_t i = static_cast<size_t>(selectedLocale);
+    if (selectedLocale < 0 || i >= locales.size() || !(locales[i] == *selected)) {
+        auto it = std::find(locales.begin(), locales.end(), *selected);
+        if (it == locales.end()) return;
+        i = static_cast<size_t>(it - locales.begin());
+        selectedLocale = static_cast<int>(i);
+    }
+    if (Toggle* toggle = i < languageToggles.size() ? languageToggles[i].get() : nullptr) {
+        // Its wiring selects the locale that is selected already; its group switches the others off.
+        if (!toggle->IsOn()) toggle->SetIsOn(true);
+        return;
+    }
+    // A language this scene has no toggle for: none is shown on.
+    for (const Ref<Toggle>& r : languageToggles) {
+        Toggle* t = r.get();
+        if (!t || !t->IsOn()) continue;
+        if (ToggleBehavior* look = t->GetComponent<ToggleBehavior>())
+            look->DisableHighlight(true);
+        else
+            t->SetIsOnWithoutNotify(false);
+    }
 }
 
 std::string LocalizationHandler::GetLocaleByID(const std::string& id) {

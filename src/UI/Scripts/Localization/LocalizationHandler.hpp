@@ -11,7 +11,8 @@ namespace vt {
 
 // Switches the interface language by index and re-points localized text bindings at entries of
 // the application's string table. The chosen index is process-wide, so a later scene switches on
-// the toggle of the language chosen before.
+// the toggle of the language chosen before. The toggles follow the selected locale however it
+// was chosen (a toggle, a call, the page hosting the viewer).
 class LocalizationHandler : public Component {
   public:
     StringTableReference _table;
@@ -29,9 +30,12 @@ class LocalizationHandler : public Component {
 
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
 
   private:
     Routine SetLocale(int localeID);
+    void FollowSelectedLocale();
+    int changing_ = 0; // locale changes of ours still waiting for the tables
     static Ref<LocalizationHandler> _instance;
 };
 

@@ -1,7 +1,11 @@
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 
 #include "../../strings_fixture.hpp"
+#include "UI/Scripts/General/ToggleBehavior.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+
+#include <functional>
 
 namespace vt {
 namespace {
@@ -82,6 +86,97 @@ TEST_F(Handler, ChangeBeforeInitialisationSetsTheIndexNowAndTheLocaleOnceReady) 
     EXPECT_EQ(label->currentString(), "\xe4\xbd\xa0\xe5\xa5\xbd");
 }
 
+// Language toggles as scenes have them: one group, a highlight colour on each toggle's image,
+// and a wire that selects the toggle's language whenever its value changes.
+struct LanguageBar : Handler {
+    static constexpr Color kOff{0.1f, 0.1f, 0.1f, 1}, kOn{0.2f, 0.5f, 0.9f, 1};
+    LocalizationHandler* MakeBar(int n) {
+        SceneObject* o = world.CreateObject("Localization");
+        auto* h = o->AddComponent<LocalizationHandler>();
+        h->_table = StringTableReference("UI");
+        SceneObject* bar = world.CreateObject("LangBar", canvas);
+        auto* group = bar->AddComponent<ToggleGroup>();
+        for (int i = 0; i < n; ++i) {
+            SceneObject* t = world.CreateObject("Lang" + std::to_string(i), bar);
+            auto* image = t->AddComponent<Image>();
+            auto* toggle = t->AddComponent<Toggle>();
+            toggle->group = group;
+            group->Register(toggle); // enabled before it had its group
+            toggle->AddListener([h, i](bool) { h->ChangeLocale(i); });
+            auto* look = t->AddComponent<ToggleBehavior>();
+            look->normalColor = kOff;
+            look->highlightColor = kOn;
+            look->image = image;
+            h->languageToggles.push_back(toggle);
+        }
+        return h;
+    }
+    // Which toggles show on, by their looks and their values: "-X-" has the second one on.
+    std::string Shown(LocalizationHandler* h) {
+        std::string s;
+        for (auto& t : h->languageToggles) {
+            bool lit = t->GetComponent<Image>()->color == kOn;
+            s += lit && t->isOn ? 'X' : !lit && !t->isOn ? '-' : '?';
+        }
+        return s;
+    }
+};
+
+TEST_F(LanguageBar, TheTogglesShowTheSelectedLocaleHoweverItWasChosen) {
+    struct Case {
+        const char* how;
+        int toggles;
+        std::function<void(LocalizationHandler*)> choose;
+        const char* locale;
+        const char* hello;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the localization service", 3,
+         [](auto*) { LocalizationSystem::Instance().SetSelectedLocale({"zh"}); }, "zh",
+         "\xe4\xbd\xa0\xe5\xa5\xbd", "--X"},
+        {"a call of the handler", 3, [](auto* h) { h->ChangeLocale(0); }, "en", "Hello", "X--"},
+        {"a language without a toggle", 2,
+         [](auto*) { LocalizationSystem::Instance().SetSelectedLocale({"zh"}); }, "zh",
+         "\xe4\xbd\xa0\xe5\xa5\xbd", "--"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        LocalizationSystem::Instance().Reset();
+        LocalizationSystem::Instance().SetStringsDirectory(dir.string());
+        LocalizationHandler::selectedLocale = 1;
+        LocalizationHandler* h = MakeBar(c.toggles);
+        LocalizedTextBinding* label = Label(world, "hello");
+        sim.Step();
+        EXPECT_EQ(Shown(h), c.toggles == 3 ? "-X-" : "-X");
+        c.choose(h);
+        sim.Step();
+        EXPECT_EQ(Selected(), c.locale);
+        EXPECT_EQ(Shown(h), c.shown);
+        EXPECT_EQ(label->currentString(), c.hello);
+        // A later scene starts on the locale chosen this way.
+        EXPECT_EQ(LocalizationHandler::selectedLocale, c.locale == std::string("en") ? 0 : 2);
+        world.Destroy(&h->object());
+        world.Destroy(world.FindByPath("Canvas/LangBar"));
+        world.Destroy(&label->object());
+        sim.Step();
+    }
+}
+
+TEST_F(LanguageBar, AChoiceWaitingForTheTablesIsNotUndoneByTheLocaleBeforeIt) {
+    LocalizationSystem::Instance().deferInitialization = true;
+    LocalizationHandler* h = MakeBar(3);
+    sim.Step();
+    h->languageToggles[2]->SetIsOn(true);
+    sim.Step(2);
+    LocalizationSystem::Instance().CompleteInitialization(); // selects "en" by itself
+    for (int frame = 0; frame < 2; ++frame) {
+        sim.Step();
+        EXPECT_EQ(Selected(), "zh");
+        EXPECT_EQ(Shown(h), "--X") << "frame " << frame;
+    }
+}
+
 TEST_F(Handler, TheLastHandlerCreatedServesSetStringReference) {
     MakeHandler(world, "UI");
     LocalizationHandler* second = MakeHandler(world, "Other", 2);
@@ -108,9 +203,10 @@ TEST_F(Handler, OutOfRangeInputIsReportedAndLeavesTheLanguageAlone) {
     sim.Step();
     EXPECT_TRUE(Mentions(LogLevel::Warning, "no locale at index 7 (3 available)"));
     EXPECT_EQ(Selected(), "de");
+    EXPECT_EQ(LocalizationHandler::selectedLocale, 1); // back at the locale still selected
     h->ChangeLocale(-1);
     EXPECT_TRUE(Mentions(LogLevel::Warning, "locale index -1 is not valid"));
-    EXPECT_EQ(LocalizationHandler::selectedLocale, 7);
+    EXPECT_EQ(LocalizationHandler::selectedLocale, 1);
 
     EXPECT_EQ(h->GetLocaleByID("nope"), "");
     EXPECT_TRUE(Mentions(LogLevel::Warning, "no entry 'nope'"));
