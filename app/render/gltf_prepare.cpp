@@ -95,14 +95,6 @@ std::vector<unsigned char> JoinGlb(const std::string& jsonText, const unsigned c
     return out;
 }
 
-// Parser messages can quote the file's bytes; keep the line printable.
-std::string Printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s)
-        out += c >= 32 && c < 127 ? char(c) : '?';
-    return out;
-}
-
 const json* Ext(const json& o, const char* name) {
     if (!o.is_object()) return nullptr;
     auto e = o.find("extensions");
@@ -143,21 +135,6 @@ int TypeOf(int comps) {
         return TINYGLTF_TYPE_VEC3;
     default:
         return TINYGLTF_TYPE_VEC4;
-    }
-}
-
-int ComponentsOf(int type) {
-    switch (type) {
-    case TINYGLTF_TYPE_SCALAR:
-        return 1;
-    case TINYGLTF_TYPE_VEC2:
-        return 2;
-    case TINYGLTF_TYPE_VEC3:
-        return 3;
-    case TINYGLTF_TYPE_VEC4:
-        return 4;
-    default:
-        return 0;
     }
 }
 
@@ -259,8 +236,11 @@ bool DecodeDraco(tinygltf::Model& m, tinygltf::Primitive& prim, const json& ext,
             error = what + " " + Printable(it.key()) + " refers to missing accessor";
             return false;
         }
-        int comps = ComponentsOf(m.accessors[size_t(target->second)].type);
-        if (comps == 0) comps = std::clamp(int(a->num_components()), 1, 4);
+        // A scalar or vector accessor keeps its width; for any other the decoded one stands.
+        int type = m.accessors[size_t(target->second)].type;
+        bool vector = type == TINYGLTF_TYPE_SCALAR || type == TINYGLTF_TYPE_VEC2 ||
+                      type == TINYGLTF_TYPE_VEC3 || type == TINYGLTF_TYPE_VEC4;
+        int comps = vector ? ComponentsOf(type) : std::clamp(int(a->num_components()), 1, 4);
         std::vector<unsigned char> bytes(size_t(points) * size_t(comps) * 4);
         auto* f = reinterpret_cast<float*>(bytes.data());
         for (uint32_t p = 0; p < points; ++p)
@@ -384,6 +364,17 @@ bool PrepareGltf(std::vector<unsigned char> bytes, PreparedGltf& out, std::strin
         out.bytes.assign(text.begin(), text.end());
     }
     return true;
+}
+
+int ComponentsOf(int accessorType) {
+    return std::max(0, tinygltf::GetNumComponentsInType(uint32_t(accessorType)));
+}
+
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s)
+        out += c >= 32 && c < 127 ? char(c) : '?';
+    return out;
 }
 
 bool DecodeCompressed(tinygltf::Model& m, const PreparedGltf& p, std::string& error) {

@@ -30,4 +30,10 @@ bool PrepareGltf(std::vector<unsigned char> bytes, PreparedGltf& out, std::strin
 // Decodes compressed buffer views and primitives of a parsed model into new plain buffers.
 bool DecodeCompressed(tinygltf::Model& model, const PreparedGltf& prepared, std::string& error);
 
+// Values per element of a glTF accessor type (scalar, vector or matrix), 0 for an unknown type.
+int ComponentsOf(int accessorType);
+
+// Parser messages can quote the file's bytes; keeps the line printable ('?' for the rest).
+std::string Printable(const std::string& s);
+
 } // namespace vt::render

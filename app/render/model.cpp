@@ -28,40 +28,11 @@ struct LoadError {
     throw LoadError{std::move(what)};
 }
 
-// Parser messages can quote the file's bytes; keep the line printable.
-std::string Printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s)
-        out += c >= 32 && c < 127 ? char(c) : '?';
-    return out;
-}
-
 std::string FirstLine(const std::string& s) {
     size_t b = s.find_first_not_of(" \n\r\t");
     if (b == std::string::npos) return {};
     size_t e = s.find_first_of("\n\r", b);
     return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
-}
-
-int Components(int type) {
-    switch (type) {
-    case TINYGLTF_TYPE_SCALAR:
-        return 1;
-    case TINYGLTF_TYPE_VEC2:
-        return 2;
-    case TINYGLTF_TYPE_VEC3:
-        return 3;
-    case TINYGLTF_TYPE_VEC4:
-        return 4;
-    case TINYGLTF_TYPE_MAT2:
-        return 4;
-    case TINYGLTF_TYPE_MAT3:
-        return 9;
-    case TINYGLTF_TYPE_MAT4:
-        return 16;
-    default:
-        return 0;
-    }
 }
 
 int ComponentBytes(int ct) {
@@ -180,7 +151,7 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int index, int wantComps
     if (index < 0 || size_t(index) >= m.accessors.size())
         Fail(what + " refers to missing accessor " + std::to_string(index));
     const auto& a = m.accessors[size_t(index)];
-    int comps = Components(a.type);
+    int comps = ComponentsOf(a.type);
     if (comps != wantComps)
         Fail(what + " accessor " + std::to_string(index) + " has " + std::to_string(comps) +
              " components, expected " + std::to_string(wantComps));
@@ -551,7 +522,7 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
                 if (size_t(ci) >= m.accessors.size())
                     Fail(what + " COLOR_0 refers to missing accessor " + std::to_string(ci));
                 const auto& a = m.accessors[size_t(ci)];
-                int comps = Components(a.type);
+                int comps = ComponentsOf(a.type);
                 if (comps != 3 && comps != 4) Fail(what + " COLOR_0 must be VEC3 or VEC4");
                 fill(ReadFloats(m, ci, comps, what + " COLOR_0"), comps, 14, "COLOR_0");
                 p.hasColors = true;
