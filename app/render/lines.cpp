@@ -6,6 +6,27 @@
 
 namespace vt::render {
 
+namespace {
+
+// The twelve edges between eight corners numbered by their bits (x 1, y 2, z 4).
+void CubeEdges(LineBatch& batch, const Vec3 (&p)[8], Color c, bool onTop) {
+    static constexpr int e[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& k : e)
+        batch.Line(p[k[0]], p[k[1]], c, onTop);
+}
+
+// Uploads into the bound array buffer, which grows by doubling, so steady frames allocate nothing.
+void Stream(size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+} // namespace
+
 void LineBatch::Line(Vec3 a, Vec3 b, Color c, bool onTop) {
     auto& v = onTop ? overlay : depthTested;
     v.push_back({a, c});
@@ -17,10 +38,7 @@ void LineBatch::Box(Vec3 center, Vec3 size, Color c, bool onTop) {
     Vec3 p[8];
     for (int i = 0; i < 8; ++i)
         p[i] = center + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
-    static constexpr int e[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
-                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (const auto& k : e)
-        Line(p[k[0]], p[k[1]], c, onTop);
+    CubeEdges(*this, p, c, onTop);
 }
 
 void LineBatch::Sphere(Vec3 center, float radius, Color c, bool onTop) {
@@ -40,10 +58,7 @@ void LineBatch::Frustum(const Mat4& inv, Color c, bool onTop) {
     Vec3 p[8];
     for (int i = 0; i < 8; ++i)
         p[i] = inv.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
-    static constexpr int e[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
-                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (const auto& k : e)
-        Line(p[k[0]], p[k[1]], c, onTop);
+    CubeEdges(*this, p, c, onTop);
 }
 
 void Renderer::Impl::DrawLines(const std::vector<LineVertex>& v) {
@@ -52,12 +67,7 @@ void Renderer::Impl::DrawLines(const std::vector<LineVertex>& v) {
     glUniformMatrix4fv(lineViewProj, 1, GL_FALSE, viewProj.m);
     glBindVertexArray(lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-    size_t bytes = v.size() * sizeof(LineVertex);
-    if (bytes > lineCapacity) {
-        lineCapacity = std::max(bytes, lineCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
+    Stream(lineCapacity, v.data(), v.size() * sizeof(LineVertex));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_LINES, 0, GLsizei(v.size()));
@@ -78,12 +88,7 @@ void Renderer::Impl::DrawSprites(std::vector<Sprite>& sprites) {
     glUniformMatrix4fv(spriteProj, 1, GL_FALSE, proj.m);
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-    size_t bytes = sprites.size() * sizeof(Sprite);
-    if (bytes > spriteCapacity) {
-        spriteCapacity = std::max(bytes, spriteCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sprites.data());
+    Stream(spriteCapacity, sprites.data(), sprites.size() * sizeof(Sprite));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
