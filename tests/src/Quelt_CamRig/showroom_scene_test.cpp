@@ -1,14 +1,13 @@
 #include <filesystem>
 
-#include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "engine/debug/debug_draw.hpp"
 #include "engine/gizmo/gizmos.hpp"
-#include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/panel_group.hpp"
 #include "rig_fixture.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/scene_strings.hpp"
 #include "support/screen_ui.hpp"
 
 namespace vt {
@@ -19,28 +18,12 @@ std::string ShowroomPath() {
         .lexically_normal();
 }
 
-// The showroom's texts come from the string tables next to it, in a new run's language.
-struct StringTables {
-    StringTables() {
-        LocalizationSystem::Instance().Reset();
-        LocalizationSystem::Instance().SetStringsDirectory(
-            (std::filesystem::path(__FILE__).parent_path() / "../../../scenes/strings")
-                .lexically_normal()
-                .string());
-        LocalizationHandler::selectedLocale = 1;
-    }
-    ~StringTables() {
-        LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
-    }
-};
-
 using Showroom = RigTest;
 
 TEST_F(Showroom, LoadsRunsAndFliesBetweenItsPositions) {
     ScriptedDebugBackend backend;
     DebugDraw::Install(world).SetBackend(&backend);
-    StringTables strings;
+    testing::SceneStrings strings;
     std::string error;
     ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true, &error)) << error;
     rig = world.FindFirst<Quelt_CamRig>();

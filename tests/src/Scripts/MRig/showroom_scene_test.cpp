@@ -1,10 +1,9 @@
 #include <filesystem>
 
-#include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "engine/debug/debug_draw.hpp"
-#include "engine/localization/localization_system.hpp"
 #include "orbit_fixture.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/scene_strings.hpp"
 #include "support/screen_ui.hpp"
 
 namespace vt::test {
@@ -16,22 +15,6 @@ std::string ShowroomPath() {
         .string();
 }
 
-// The showroom's texts come from the string tables next to it, in a new run's language.
-struct StringTables {
-    StringTables() {
-        LocalizationSystem::Instance().Reset();
-        LocalizationSystem::Instance().SetStringsDirectory(
-            (std::filesystem::path(__FILE__).parent_path() / "../../../../scenes/strings")
-                .lexically_normal()
-                .string());
-        LocalizationHandler::selectedLocale = 1;
-    }
-    ~StringTables() {
-        LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
-    }
-};
-
 TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     RegisterAllComponents();
     World world;
@@ -40,7 +23,7 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     ScriptedDebugBackend backend;
     DebugDraw::Install(world).SetBackend(&backend);
     LogCapture log;
-    StringTables strings;
+    testing::SceneStrings strings;
     std::string error;
     ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true, &error)) << error;
     SimInput sim(world);

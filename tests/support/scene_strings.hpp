@@ -1,0 +1,28 @@
+#pragma once
+// The showrooms' texts from the string tables next to the scenes, in a new run's language; the
+// state a run leaves is reset again afterwards.
+#include <filesystem>
+
+#include "UI/Scripts/Localization/LocalizationHandler.hpp"
+#include "engine/localization/localization_system.hpp"
+
+namespace vt::testing {
+
+struct SceneStrings {
+    SceneStrings() {
+        LocalizationSystem::Instance().Reset();
+        LocalizationSystem::Instance().SetStringsDirectory(
+            (std::filesystem::path(__FILE__).parent_path() / "../../scenes/strings")
+                .lexically_normal()
+                .string());
+        LocalizationHandler::selectedLocale = 1;
+    }
+    ~SceneStrings() {
+        LocalizationSystem::Instance().Reset();
+        LocalizationHandler::selectedLocale = 1;
+    }
+    SceneStrings(const SceneStrings&) = delete;
+    SceneStrings& operator=(const SceneStrings&) = delete;
+};
+
+} // namespace vt::testing
