@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -164,6 +165,55 @@ bool Inside(const SceneObject& o, const SceneObject& ancestor) {
     return false;
 }
 
+// Relative luminance of an sRGB colour.
+float Luminance(Color c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float Contrast(Color a, Color b) {
+    float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Every text stands out from what is drawn behind it: the last plain image (a sprite fills little
+// of its rectangle) drawn before it that holds its centre, seen over the backdrop, or else the
+// backdrop, whose grey runs from about 0.5 at the bottom to 0.75 at the top. Three to one at
+// least, the least for large text and controls.
+void CheckContrast(World& world) {
+    std::vector<SceneObject*> order; // the screen UI's drawing order: parents first, then children
+    auto walk = [&](auto& self, SceneObject& o) -> void {
+        order.push_back(&o);
+        for (SceneObject* c : o.children())
+            self(self, *c);
+    };
+    world.ForEach<Canvas>([&](Canvas* c) { walk(walk, c->object()); });
+    for (size_t i = 0; i < order.size(); ++i) {
+        Text* t = order[i]->GetComponent<Text>();
+        if (!t || !t->enabled() || t->text.empty() || t->color.a <= 0.01f || !Visible(*order[i])) continue;
+        Vec2 centre = Centre(ScreenRect(*order[i]->GetComponent<RectTransform>()));
+        const Image* behind = nullptr;
+        for (size_t j = 0; j <= i; ++j) {
+            const Image* image = order[j]->GetComponent<Image>();
+            if (!image || !image->enabled() || !image->sprite.empty() || image->color.a <= 0.01f ||
+                !Visible(*order[j]))
+                continue;
+            Rect r = ScreenRect(*order[j]->GetComponent<RectTransform>());
+            if (centre.x >= r.x && centre.x <= r.x + r.width && centre.y >= r.y && centre.y <= r.y + r.height)
+                behind = image;
+        }
+        for (float grey : {0.5f, 0.75f}) {
+            Color back{grey, grey, grey, 1};
+            if (behind) {
+                float a = behind->color.a;
+                back = {behind->color.r * a + grey * (1 - a), behind->color.g * a + grey * (1 - a),
+                        behind->color.b * a + grey * (1 - a), 1};
+            }
+            EXPECT_GE(Contrast(t->color, back), 3.0f) << PathOf(*order[i]) << " \"" << t->text << "\" over "
+                                                      << (behind ? PathOf(behind->object()) : "the backdrop");
+        }
+    }
+}
+
 // What a person needs of the screen as it stands: every visible control on screen, of a finger's
 // size and topmost at its centre, every text readable, no two panels overlapping. With panels
 // `opened`, a selling point grown into its panel may exceed the largest control, and a shown
@@ -233,6 +283,7 @@ std::vector<std::string> CheckScreen(World& world, Size size, bool opened) {
         ++texts;
     });
     EXPECT_GT(texts, 0);
+    CheckContrast(world);
     std::vector<Image*> images;
     world.ForEach<Image>([&](Image* i) {
         if (!i->enabled() || i->color.a <= 0.01f || !Visible(i->object())) return;
