@@ -49,12 +49,18 @@ class TextureBuilder {
         tex->srgb = srgb;
         tex->fromFile = true;
         auto& first = first_[size_t(t.image)];
+        ImageData* own = movable_ ? &movable_->images[size_t(t.image)] : nullptr;
         if (first)
             tex->pixels = first->pixels;
-        else if (movable_)
-            tex->pixels = std::move(movable_->images[size_t(t.image)].rgba);
+        else if (own)
+            tex->pixels = std::move(own->rgba);
         else
             tex->pixels = img.rgba;
+        // Levels made with the pixels serve the data texture; a colour one has GL make its own.
+        if (!srgb && first && !first->srgb)
+            tex->mips = first->mips;
+        else if (!srgb)
+            tex->mips = own ? std::move(own->mips) : img.mips;
         if (!first) first = tex;
         RememberSampler(tex, t.sampler);
         slot = tex;
@@ -141,6 +147,7 @@ bool RefillTextures(const ModelAssets& assets, const ModelData& fresh, std::stri
             return false;
         }
         tex->pixels = img->rgba;
+        tex->mips = tex->srgb ? std::vector<uint8_t>{} : img->mips;
     }
     return true;
 }

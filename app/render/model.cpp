@@ -3,6 +3,7 @@
 #include "engine/content/content.hpp"
 #include "gltf_guard.hpp"
 #include "gltf_prepare.hpp"
+#include "mipmaps.hpp"
 
 #include <tiny_gltf.h>
 
@@ -364,16 +365,45 @@ void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
     }
 }
 
+// How the materials read each image: bit 0 as sRGB colour, bit 1 as data.
+std::vector<int> ImageUses(const tinygltf::Model& m, const ModelData& out) {
+    std::vector<int> uses(m.images.size(), 0);
+    auto use = [&](const TextureSlot& s, int bit) {
+        if (s.texture < 0 || size_t(s.texture) >= m.textures.size()) return;
+        int image = m.textures[size_t(s.texture)].source;
+        if (image >= 0 && size_t(image) < uses.size()) uses[size_t(image)] |= bit;
+    };
+    for (const auto& d : out.materials) {
+        use(d.baseColorTex, 1);
+        use(d.emissiveTex, 1);
+        use(d.metalRoughTex, 2);
+        use(d.normalTex, 2);
+        use(d.occlusionTex, 2);
+    }
+    return uses;
+}
+
 // Images decode several at a time; the first failure in file order is the one reported.
 void ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out) {
     size_t n = m.images.size();
     out.images.resize(n);
     std::vector<std::string> errors(n);
     std::vector<char> ok(n, 1);
+    std::vector<int> uses = ImageUses(m, out);
+    // Mipmaps of data images are made with the pixels. Colour images are left to GL, whose sRGB
+    // filter rounds its own way (still frames stay as it draws them), and so is the web, where a
+    // GPU makes them faster than the page's one thread would.
+    bool mips = false;
+#ifndef __EMSCRIPTEN__
+    mips = true;
+#endif
     auto decode = [&](size_t i) {
         const auto& src = m.images[i];
-        out.images[i].name = !src.name.empty() ? src.name : src.uri;
-        ok[i] = guard.Decode(m, i, out.images[i], errors[i]);
+        ImageData& img = out.images[i];
+        img.name = !src.name.empty() ? src.name : src.uri;
+        ok[i] = guard.Decode(m, i, img, errors[i]);
+        if (ok[i] && mips && (uses[i] & 2) && !img.rgba.empty())
+            img.mips = MakeMipmaps(img.rgba.data(), img.width, img.height);
     };
     size_t workers = 1;
 #ifndef __EMSCRIPTEN__

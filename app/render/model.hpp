@@ -86,6 +86,9 @@ struct ImageData {
     std::string name;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba; // 8-bit RGBA, first row is the top (v = 0)
+    // Levels below rgba down to 1x1 for an image the materials read as data (not colour); empty
+    // where GL makes them.
+    std::vector<uint8_t> mips;
 };
 
 struct TextureData {

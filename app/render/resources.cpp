@@ -1,5 +1,6 @@
 // Meshes and textures on the GPU: uploaded on first use, released after their last owner drops them.
 #include "assets.hpp"
+#include "mipmaps.hpp"
 #include "renderer_impl.hpp"
 
 #include <cstring>
@@ -211,12 +212,26 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    GLenum format = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  ch == 4 ? tex->pixels.data() : expanded.data());
+    // Levels made with the pixels save GL making them.
+    bool levels = ch == 4 && !srgb && !tex->mips.empty() && tex->mips.size() == MipmapBytes(w, hgt);
     // GL holds its own copy now; freeing ours first keeps it out of the mipmap step's peak.
     if (tex->fromFile) std::vector<uint8_t>().swap(tex->pixels);
     std::vector<uint8_t>().swap(expanded);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (levels) {
+        const uint8_t* level = tex->mips.data();
+        for (int l = 1, lw = w, lh = hgt; lw > 1 || lh > 1; ++l) {
+            lw = lw > 1 ? lw / 2 : 1;
+            lh = lh > 1 ? lh / 2 : 1;
+            glTexImage2D(GL_TEXTURE_2D, l, GLint(format), lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+            level += size_t(lw) * size_t(lh) * 4;
+        }
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    if (tex->fromFile) std::vector<uint8_t>().swap(tex->mips);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glActiveTexture(GLenum(unit));

@@ -26,6 +26,9 @@ struct Texture {
     std::string name;
     int width = 0, height = 0, channels = 4;
     mutable std::vector<uint8_t> pixels;
+    // Levels below `pixels` down to 1x1, one after another, for use without sRGB decoding; empty:
+    // the renderer has them made.
+    mutable std::vector<uint8_t> mips;
     // Decoded from a file that can be read again (after a lost GL context): a renderer releases
     // the pixels once uploaded. Textures made in code keep theirs.
     bool fromFile = false;
