@@ -117,7 +117,13 @@ void Renderer::Impl::SetGroundShape() {
     glUniformMatrix4fv(groundViewProj, 1, GL_FALSE, viewProj.m);
 }
 
-void Renderer::Impl::DrawGround(bool exact) {
+bool Renderer::Impl::GroundMayCover() const {
+    // A surface above the plane seen from above it has nothing of the plane between it and the eye.
+    float tolerance = 1e-4f * std::max(drawn.Radius(), 1e-3f);
+    return camera.position.y < groundYNow + tolerance || drawn.min.y < groundYNow - tolerance;
+}
+
+void Renderer::Impl::DrawGround(bool exact, GroundOn on) {
     if (!groundBaked) return;
     if (exact) {
         SetGroundShape();
@@ -133,7 +139,9 @@ void Renderer::Impl::DrawGround(bool exact) {
         glBindSampler(8, 0);
     }
     glEnable(GL_BLEND);
+    // The shade's alpha is 1: a layer's alpha, its coverage of the background, stays as it is.
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    if (on == GroundOn::Background) glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -141,6 +149,7 @@ void Renderer::Impl::DrawGround(bool exact) {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

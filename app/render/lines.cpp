@@ -69,7 +69,8 @@ void Renderer::Impl::DrawLines(const std::vector<LineVertex>& v) {
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
     Stream(lineCapacity, v.data(), v.size() * sizeof(LineVertex));
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Alpha accumulates as coverage, for frames composited over their background.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_LINES, 0, GLsizei(v.size()));
     glDisable(GL_BLEND);
 }

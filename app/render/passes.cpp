@@ -1,5 +1,6 @@
 // The frame's passes in order: shadow map, background, opaque surfaces, ground, lines, blended
-// surfaces, sprites and overlay lines.
+// surfaces, sprites and overlay lines; a multisampled frame draws the background and the ground's
+// shade apart, then resolves and composites the rest over them.
 #include "renderer_impl.hpp"
 
 #include <algorithm>
@@ -33,32 +34,49 @@ void Renderer::RenderScene() {
     }
     r.BakeGround(r.shadowKey);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.FrameFbo());
     glViewport(0, 0, width_, height_);
     platform::SetFramebufferSrgb(true);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-
     r.UploadEnvironment();
     glActiveTexture(GL_TEXTURE7);
     glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.envTex : 0);
     glBindSampler(7, 0);
-    r.DrawBackground(width_, height_);
     glActiveTexture(GL_TEXTURE5);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glBindSampler(5, 0);
+    // Multisampling pays per sample: the background and the ground's shade, which cover most of
+    // the screen and have no edges of their own, are shaded once per pixel beneath the layer.
+    r.layered = r.frameSamples > 1;
+    r.filtered = !r.layered && r.quality.adaptive && r.quality.edgeFilter;
+    bool exactGround = r.frameSamples > 1 || !r.quality.adaptive;
+    if (r.layered || r.filtered) r.EnsureLayer();
+    if (r.layered) {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
+        r.DrawBackground(width_, height_);
+        r.DrawGround(exactGround, Impl::GroundOn::Background);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
+        glClearColor(0, 0, 0, 0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.FrameFbo());
+        glClearColor(0, 0, 0, 1);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!r.layered) r.DrawBackground(width_, height_);
     trianglesLastFrame_ += r.DrawOpaque();
-    r.DrawGround(r.frameSamples > 1 || !r.quality.adaptive);
+    // Over a layer, the ground only darkens surfaces it lies in front of.
+    if (!r.layered || r.GroundMayCover()) r.DrawGround(exactGround, Impl::GroundOn::Frame);
     r.DrawLines(lines_.depthTested);
     trianglesLastFrame_ += r.DrawBlended();
     r.DrawSprites(sprites_);
     glDisable(GL_DEPTH_TEST);
     r.DrawLines(lines_.overlay);
     glEnable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+    if (r.layered) r.CompositeLayer();
+    if (r.filtered) r.FilterEdges();
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
 }
 
 void Renderer::Impl::DrawBackground(int width, int height) {
@@ -127,6 +145,17 @@ void Renderer::Impl::CopyOpaque(int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, opaqueFbo);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (layered) {
+        // What lies behind includes the background, which the layer leaves out: put it under.
+        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        CopyFrame(resolveTex);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE6);
+        glBindTexture(GL_TEXTURE_2D, opaqueTex);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
     glBindSampler(6, 0);
 }

@@ -47,13 +47,80 @@ void Renderer::Impl::EnsureMultisampled(int samples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
 }
 
-void Renderer::FinishFrame() {
-    Impl& r = *impl_;
-    if (r.frameSamples > 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+// Single-sampled, sharing the target's depth: what the multisampled target resolves into, and what
+// moving frames draw into before the edge filter.
+void Renderer::Impl::EnsureLayer() {
+    if (layerFbo && layerW == targetW && layerH == targetH) return;
+    if (!layerFbo) {
+        glGenFramebuffers(1, &layerFbo);
+        glGenTextures(1, &layerTex);
     }
+    layerW = targetW;
+    layerH = targetH;
+    glActiveTexture(GL_TEXTURE9); // the copy pass's unit: the others hold the frame's textures
+    glBindTexture(GL_TEXTURE_2D, layerTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, layerW, layerH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ssDepth);
+}
+
+void Renderer::Impl::CopyFrame(GLuint texture) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(copyProg);
+    glActiveTexture(GL_TEXTURE9);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(9, 0);
+    glUniform1i(copyFrame, 9);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::CompositeLayer() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layerFbo);
+    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    CopyFrame(layerTex);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Impl::FilterEdges() {
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(filterProg);
+    glActiveTexture(GL_TEXTURE9);
+    glBindTexture(GL_TEXTURE_2D, layerTex);
+    glBindSampler(9, 0);
+    glUniform1i(filterFrame, 9);
+    glUniform2f(filterTexel, 1.0f / float(targetW), 1.0f / float(targetH));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Impl::ReleasePostPasses() {
+    if (filterProg) glDeleteProgram(filterProg);
+    if (copyProg) glDeleteProgram(copyProg);
+    if (layerTex) glDeleteTextures(1, &layerTex);
+    if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
+}
+
+void Renderer::FinishFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

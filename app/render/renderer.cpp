@@ -44,6 +44,13 @@ bool Renderer::Init(std::string& error) {
     r.spriteProg = Program(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!r.depthProg || !r.bgProg || !r.groundProg || !r.groundDrawProg || !r.lineProg || !r.spriteProg)
         return false;
+    r.copyProg = Program(shaders::kBackgroundVertex, shaders::kCopyFragment, error);
+    if (!r.copyProg) return false;
+    r.copyFrame = glGetUniformLocation(r.copyProg, "uFrame");
+    r.filterProg = Program(shaders::kBackgroundVertex, shaders::kEdgeFilterFragment, error);
+    if (!r.filterProg) return false;
+    r.filterFrame = glGetUniformLocation(r.filterProg, "uFrame");
+    r.filterTexel = glGetUniformLocation(r.filterProg, "uTexel");
     if (!platform::kSrgbSwitch) {
         r.presentProg = Program(shaders::kBackgroundVertex, shaders::kPresentFragment, error);
         if (!r.presentProg) return false;
@@ -199,13 +206,14 @@ unsigned Renderer::TextureId(const std::shared_ptr<const vt::Texture>& texture, 
 }
 
 unsigned Renderer::SceneFramebuffer() const {
-    return impl_->FrameFbo();
+    return impl_->resolveFbo;
 }
 
 void Renderer::SetQuality(const RenderQuality& quality) {
     RenderQuality& q = impl_->quality;
     q.stillSamples = std::clamp(quality.stillSamples, 1, 16);
     q.adaptive = quality.adaptive;
+    q.edgeFilter = quality.edgeFilter;
     q.shadowSize = quality.shadowSize <= 0 ? 0 : std::clamp(quality.shadowSize, 64, 8192);
 }
 

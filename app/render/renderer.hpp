@@ -1,8 +1,9 @@
 #pragma once
 // OpenGL 3.3 core renderer for glTF products: metallic-roughness shading with a key light, a fill,
 // a rim and an image-free studio environment, a key-light shadow on a soft ground, alpha modes with
-// blended surfaces sorted back to front, and gizmo lines. Draws into its own 4x multisampled sRGB
-// target, which is read back (headless) or shown in a window.
+// blended surfaces sorted back to front, and gizmo lines. Draws into its own sRGB target, which is
+// read back (headless) or shown in a window; still frames are multisampled over a single-sampled
+// background.
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/render/renderer.hpp"
@@ -61,6 +62,9 @@ struct RenderQuality {
     int stillSamples = 4;  // multisampling of a still frame; 1: none
     bool adaptive = true;  // single-sampled while the camera or what is drawn moves
     int shadowSize = 2048; // key-light shadow map texels a side; 0: no shadow
+    // Moving frames of an adaptive level through a post-process edge filter. Off: on a software
+    // rasteriser the pass costs about as much as the frame it filters.
+    bool edgeFilter = false;
 };
 
 struct LineVertex {
@@ -120,9 +124,10 @@ class Renderer {
     LineBatch& Lines() { return lines_; }
     // Particles and other sprites of this frame, blended after all surfaces; cleared by BeginFrame.
     std::vector<Sprite>& Sprites() { return sprites_; }
-    // Renders the queued draws and lines into the frame target (left bound for overlay passes).
+    // Renders the queued draws and lines into the frame target, resolved and composited; the
+    // target is left bound for overlay passes, which draw single-sampled over the finished scene.
     void RenderScene();
-    // Resolves the multisampled target; call after all passes of the frame.
+    // Ends the frame; call after all passes of the frame.
     void FinishFrame();
     // The finished frame as RGBA, first row at the top.
     void ReadPixels(std::vector<uint8_t>& rgba) const;
@@ -135,7 +140,7 @@ class Renderer {
     const Mat4& ViewProjection() const { return viewProj_; }
     // GL texture of an engine texture (uploaded on first use), for overlay passes.
     unsigned TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb);
-    // Framebuffer that overlay passes draw into before FinishFrame.
+    // Framebuffer that overlay passes draw into after RenderScene, before FinishFrame.
     unsigned SceneFramebuffer() const;
 
   private:

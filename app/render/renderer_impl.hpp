@@ -122,6 +122,13 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
     GLuint presentProg = 0; // where the shown frame cannot skip sRGB encoding by a switch
+    // Still frames: the background and the ground's shade are drawn single-sampled into the
+    // resolve target; the multisampled target holds what lies over them, premultiplied, with its
+    // coverage in alpha. It resolves into the layer, which is composited over the background.
+    // Moving frames of an adaptive level draw into the layer, and the edge filter copies it over.
+    GLuint copyProg = 0, filterProg = 0, layerFbo = 0, layerTex = 0;
+    GLint copyFrame = -1, filterFrame = -1, filterTexel = -1;
+    int layerW = 0, layerH = 0;
     int targetW = 0, targetH = 0;
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -145,8 +152,11 @@ struct Renderer::Impl {
     float stillSeconds = kSettleSeconds, frameDt = 0;
     int stillFrames = kSettleFrames;
     bool fullQualityRequested = false;
-    int frameSamples = 1; // samples of the frame being drawn
-    GLuint FrameFbo() const { return frameSamples > 1 ? msFbo : resolveFbo; }
+    int frameSamples = 1;  // samples of the frame being drawn
+    bool layered = false;  // this frame draws over a separate background
+    bool filtered = false; // this frame goes through the edge filter
+    // Where the frame's surfaces are drawn; the finished frame is always in resolveFbo.
+    GLuint FrameFbo() const { return frameSamples > 1 ? msFbo : filtered ? layerFbo : resolveFbo; }
     uint64_t MotionKey(int width, int height) const;
     int ChooseSamples(int width, int height);
     int frameProgramsReady = 0;
@@ -193,8 +203,13 @@ struct Renderer::Impl {
     // Passes.
     void DrawBackground(int width, int height);
     size_t DrawOpaque();
-    // Still frames shade the ground exactly; moving ones look the baked shade up.
-    void DrawGround(bool exact);
+    // Still frames shade the ground exactly; moving ones look the baked shade up. It multiplies
+    // what is drawn behind it (depth tested), or the background alone.
+    enum class GroundOn { Frame, Background };
+    void DrawGround(bool exact, GroundOn on);
+    // Whether the ground can lie in front of a drawn surface (seen from below, or something dips
+    // under it): only then does it darken the layer too.
+    bool GroundMayCover() const;
     void SetGroundShape();
     void BakeGround(uint64_t shadowMapKey);
     size_t DrawBlended();
@@ -204,6 +219,14 @@ struct Renderer::Impl {
     // Present.
     void EnsureTarget(int w, int h);
     void EnsureMultisampled(int samples);
+    void EnsureLayer();
+    // Draws `texture` over the bound target as stored, with the current blending.
+    void CopyFrame(GLuint texture);
+    // Resolves the layer and composites it over the background in resolveFbo.
+    void CompositeLayer();
+    // Filters the single-sampled layer into resolveFbo.
+    void FilterEdges();
+    void ReleasePostPasses();
 };
 
 } // namespace vt::render

@@ -8,6 +8,7 @@
 namespace vt::render {
 
 Renderer::Impl::~Impl() {
+    ReleasePostPasses();
     for (auto& m : meshes)
         FreeMesh(m);
     for (auto& t : textures)
