@@ -1,4 +1,5 @@
 // Mesh programs, per-draw material state and the draw of one submesh.
+#include "engine/core/log.hpp"
 #include "renderer_impl.hpp"
 
 #include <algorithm>
@@ -118,12 +119,25 @@ void Renderer::Impl::SetCommon(const CommonUniforms& u) const {
 
 int Renderer::Impl::Variant(const vt::Material& m, const DrawStyle& style) {
     bool blend = m.alphaMode == vt::AlphaMode::Blend || style.opacity < 1.0f;
-    return (m.alphaMode == vt::AlphaMode::Mask && !blend ? 1 : 0) | (m.normalTexture.texture ? 2 : 0);
+    const vt::MaterialLayers& l = m.layers;
+    bool layers = l.clearcoat > 0 || l.transmission > 0 ||
+                  std::max({l.sheenColor.x, l.sheenColor.y, l.sheenColor.z}) > 0;
+    return (m.alphaMode == vt::AlphaMode::Mask && !blend ? 1 : 0) | (m.normalTexture.texture ? 2 : 0) |
+           (layers ? 4 : 0);
 }
 
-void Renderer::Impl::UseMeshProgram(int variant) {
+bool Renderer::Impl::UseMeshProgram(int variant) {
     const MeshProgram* p = &mesh[variant];
-    if (p == current) return;
+    if (p == current) return true;
+    if (!p->prog) {
+        std::string error;
+        if (meshProgramsFailed & (1 << variant)) return false;
+        if (!BuildMeshProgram(variant, error)) {
+            meshProgramsFailed |= 1 << variant;
+            Log::Error("renderer: " + error);
+            return false;
+        }
+    }
     current = p;
     glUseProgram(p->prog);
     if (!(frameProgramsReady & (1 << variant))) {
@@ -137,6 +151,7 @@ void Renderer::Impl::UseMeshProgram(int variant) {
         glUniformMatrix3fv(p->layers.viewRotation, 1, GL_FALSE, rot);
         SetEnvironment(p->env);
     }
+    return true;
 }
 
 void Renderer::Impl::BindMaterial(const vt::Material& d, const DrawStyle& style) {
@@ -201,7 +216,7 @@ void Renderer::Impl::DrawSub(const DrawItem& it) const {
 }
 
 void Renderer::Impl::DrawMeshItem(const DrawItem& it) {
-    UseMeshProgram(Variant(*it.mat, it.style));
+    if (!UseMeshProgram(Variant(*it.mat, it.style) | (lighting.environment ? 8 : 0))) return;
     const MeshUniforms& mu = current->mu;
     float nm[9], det = 1;
     NormalMatrix(it.world, nm, det);

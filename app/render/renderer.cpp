@@ -10,32 +10,38 @@ namespace vt::render {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
+// Programs of variants are built when first drawn with: a frame uses few of them.
+bool Renderer::Impl::BuildMeshProgram(int v, std::string& error) {
+    auto& mp = mesh[v];
+    std::string defines = std::string(v & 1 ? "#define ALPHA_MASK\n" : "") +
+                          (v & 2 ? "#define NORMAL_MAP\n" : "") + (v & 4 ? "" : "#define NO_LAYERS\n") +
+                          (v & 8 ? "" : "#define NO_ENV_MAP\n");
+    mp.prog = Program(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kCommon, defines.c_str());
+    if (!mp.prog) return false;
+    const char* samplerNames[5] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
+    auto u = [&](const char* n) { return glGetUniformLocation(mp.prog, n); };
+    mp.mu = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),
+             u("uBaseColor"),   u("uEmissive"),     u("uMetallic"),
+             u("uRoughness"),   u("uNormalScale"),  u("uOcclusionStrength"),
+             u("uAlphaCutoff"), u("uOpacity"),      u("uAlphaMode"),
+             u("uTexMask"),     u("uHasTangents"),  u("uUnlit"),
+             u("uDetSign"),     u("uCameraPos"),    u("uUvXf"),
+             u("uUvSet")};
+    glUseProgram(mp.prog);
+    for (int i = 0; i < 5; ++i)
+        glUniform1i(u(samplerNames[i]), i);
+    mp.common = CommonLocations(mp.prog);
+    mp.layers = LayerLocations(mp.prog);
+    mp.env = EnvLocations(mp.prog);
+    glUniform1i(mp.env.tex, 7);
+    glUniform1i(mp.layers.opaque, 6);
+    return true;
+}
+
 bool Renderer::Init(std::string& error) {
     Impl& r = *impl_;
-    const char* defines[4] = {"", "#define ALPHA_MASK\n", "#define NORMAL_MAP\n",
-                              "#define ALPHA_MASK\n#define NORMAL_MAP\n"};
-    const char* samplerNames[5] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
-    for (int v = 0; v < 4; ++v) {
-        auto& mp = r.mesh[v];
-        mp.prog = Program(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kCommon, defines[v]);
-        if (!mp.prog) return false;
-        auto u = [&](const char* n) { return glGetUniformLocation(mp.prog, n); };
-        mp.mu = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),
-                 u("uBaseColor"),   u("uEmissive"),     u("uMetallic"),
-                 u("uRoughness"),   u("uNormalScale"),  u("uOcclusionStrength"),
-                 u("uAlphaCutoff"), u("uOpacity"),      u("uAlphaMode"),
-                 u("uTexMask"),     u("uHasTangents"),  u("uUnlit"),
-                 u("uDetSign"),     u("uCameraPos"),    u("uUvXf"),
-                 u("uUvSet")};
-        glUseProgram(mp.prog);
-        for (int i = 0; i < 5; ++i)
-            glUniform1i(u(samplerNames[i]), i);
-        mp.common = CommonLocations(mp.prog);
-        mp.layers = LayerLocations(mp.prog);
-        mp.env = EnvLocations(mp.prog);
-        glUniform1i(mp.env.tex, 7);
-        glUniform1i(mp.layers.opaque, 6);
-    }
+    // The plain variant now, so that a source that does not build is reported here.
+    if (!r.BuildMeshProgram(0, error)) return false;
     r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error, shaders::kCommon);
     r.groundProg = Program(shaders::kGroundVertex, shaders::kGroundFragment, error, shaders::kCommon);

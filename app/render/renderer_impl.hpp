@@ -87,7 +87,8 @@ const vt::TextureSlot& SlotOf(const vt::Material& m, int slot);
 void UvMatrix(const vt::TextureSlot& s, float out[9]);
 
 struct Renderer::Impl {
-    // Mesh program variants: bit 0 alpha mask, bit 1 normal map.
+    // Mesh program variants: bit 0 alpha mask, bit 1 normal map, bit 2 material layers, bit 3 an
+    // environment image.
     struct MeshProgram {
         GLuint prog = 0;
         MeshUniforms mu{};
@@ -95,7 +96,8 @@ struct Renderer::Impl {
         LayerUniforms layers{};
         EnvUniforms env{};
     };
-    MeshProgram mesh[4];
+    MeshProgram mesh[16];
+    int meshProgramsFailed = 0; // variants whose program did not build
     const MeshProgram* current = nullptr;
     GLuint depthProg = 0, bgProg = 0, groundProg = 0, lineProg = 0, spriteProg = 0;
     GLint spriteView = -1, spriteProj = -1;
@@ -190,7 +192,9 @@ struct Renderer::Impl {
     void SetCommon(const CommonUniforms& u) const;
     static int Variant(const vt::Material& m, const DrawStyle& style);
     // Switches mesh program when needed and sets its per-frame uniforms the first time it is used.
-    void UseMeshProgram(int variant);
+    bool BuildMeshProgram(int variant, std::string& error);
+    // False when the variant's program cannot be built (said once).
+    bool UseMeshProgram(int variant);
     void BindMaterial(const vt::Material& d, const DrawStyle& style);
     void DrawSub(const DrawItem& it) const;
     void DrawMeshItem(const DrawItem& it);

@@ -13,8 +13,9 @@ Renderer::Impl::~Impl() {
         FreeMesh(m);
     for (auto& t : textures)
         FreeTexture(t);
-    for (GLuint p : {mesh[0].prog, mesh[1].prog, mesh[2].prog, mesh[3].prog, depthProg, bgProg, groundProg,
-                     groundDrawProg, lineProg, spriteProg, presentProg})
+    for (const auto& m : mesh)
+        if (m.prog) glDeleteProgram(m.prog);
+    for (GLuint p : {depthProg, bgProg, groundProg, groundDrawProg, lineProg, spriteProg, presentProg})
         if (p) glDeleteProgram(p);
     GLuint vaos[] = {emptyVao, lineVao, spriteVao};
     glDeleteVertexArrays(3, vaos);

@@ -96,12 +96,21 @@ vec2 EquirectUv(vec3 d) {
 
 vec3 StudioIrradiance(vec3 n);
 
+// Programs built for frames without an image (NO_ENV_MAP) leave its branches out: a software
+// rasteriser runs both sides of a branch.
 vec3 Radiance(vec3 d, float rough) {
+#ifdef NO_ENV_MAP
+    return Studio(d, rough);
+#else
     if (uEnvMap == 0) return Studio(d, rough);
     return textureLod(uEnvTex, EquirectUv(d), rough * uEnvLods).rgb;
+#endif
 }
 
 vec3 Irradiance(vec3 n) {
+#ifdef NO_ENV_MAP
+    return StudioIrradiance(n);
+#endif
     if (uEnvMap == 0) return StudioIrradiance(n);
     vec3 e = uEnvSh[0] * 0.282095 + uEnvSh[1] * (0.488603 * n.y) + uEnvSh[2] * (0.488603 * n.z) +
              uEnvSh[3] * (0.488603 * n.x) + uEnvSh[4] * (1.092548 * n.x * n.y) + uEnvSh[5] * (1.092548 * n.y * n.z) +
@@ -285,10 +294,12 @@ void main() {
     vec3 color = Light(uKeyDir, uKeyColor, N, V, diffuse, F0, a) * shadow;
     color += Light(uFillDir, uFillColor, N, V, diffuse, F0, a);
     color += Light(uRimDir, uRimColor, N, V, diffuse, F0, a);
+#ifndef NO_LAYERS // materials without layers get a program without them
     if (sheenMax > 0.0) {
         color += SheenLight(uKeyDir, uKeyColor, N, V) * shadow + SheenLight(uFillDir, uFillColor, N, V) +
                  SheenLight(uRimDir, uRimColor, N, V);
     }
+#endif
 
     float NoV = clamp(dot(N, V), 1e-4, 1.0);
     vec2 ab = EnvBrdf(NoV, rough);
@@ -300,8 +311,13 @@ void main() {
     vec3 specEnv = Radiance(R, rough) * (F0 * ab.x + ab.y) * horizon * horizon;
     vec3 diffEnv = Irradiance(N) * diffuse;
     // The sheen lobe integrated over the studio: strongest toward the silhouette.
+#ifdef NO_LAYERS
+    vec3 sheenEnv = vec3(0.0);
+#else
     vec3 sheenEnv = uSheenColor * Irradiance(N) * (0.05 + 0.9 * pow(1.0 - NoV, 3.0));
+#endif
     color += (specEnv + diffEnv + sheenEnv) * uEnv * ao * mix(0.6, 1.0, shadow);
+#ifndef NO_LAYERS
     if (uClearcoat > 0.0) {
         // A clear dielectric coat over everything below, on the geometric normal's frame.
         float cr = clamp(uClearcoatRoughness, 0.045, 1.0), ca = cr * cr;
@@ -314,9 +330,11 @@ void main() {
         float Fc = 0.04 + 0.96 * pow(1.0 - NoV, 5.0);
         color = color * (1.0 - uClearcoat * Fc) + coat * uClearcoat;
     }
+#endif
     color += emissive;
 
     vec3 shown = ToneMap(color);
+#ifndef NO_LAYERS
     if (uTransmission > 0.0) {
         // What lies behind, from the opaque image, bent a little by the surface and tinted by
         // the base colour and by absorption over the volume's thickness. The copy is already
@@ -330,6 +348,7 @@ void main() {
         shown += behind * tint * uTransmission * (1.0 - F);
         base.a = max(base.a, 1.0);
     }
+#endif
     oColor = vec4(shown, base.a);
 }
 )";
