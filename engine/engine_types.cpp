@@ -16,10 +16,7 @@ void RegisterEngineTypes(Registry& r) {
         .Field("fieldOfView", &Camera::fieldOfView, kFieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane, {1e-6, 1e9})
         .Field("farClipPlane", &Camera::farClipPlane, {1e-6, 1e9})
-        .Check([](const Camera& c) {
-            return c.farClipPlane > c.nearClipPlane ? std::string()
-                                                    : "the far clip plane must lie beyond the near one";
-        })
+        .Ordered("nearClipPlane", "farClipPlane", true)
         .Field("lensShift", &Camera::lensShift)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("aspectOverride", &Camera::aspectOverride)

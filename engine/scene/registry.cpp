@@ -113,6 +113,11 @@ std::string JsonKind(const Json& v) {
     }
 }
 
+void CheckSettings(const TypeInfo& info, void* owner, LoadContext& ctx, const std::string& pointer) {
+    for (const auto& check : info.checks)
+        check(owner, ctx, pointer);
+}
+
 std::string FormatNumber(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);

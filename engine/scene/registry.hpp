@@ -47,7 +47,8 @@ struct OperationInfo {
     void Invoke(Component& c, const Json* arg) const;
 };
 
-// The sensible values of a number setting, both ends included.
+// The sensible values of a number setting (of each component of a vector setting), both ends
+// included.
 struct Range {
     double min, max;
 };
@@ -60,9 +61,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create; // empty for records
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    // Checks that need several settings together; runs once a component's settings are read and
-    // returns the reason they do not fit, or nothing.
-    std::function<std::string(const void* owner)> check;
+    // Checks that need several settings together; they run once an owner's settings are read and
+    // put settings that do not fit back to their defaults, with a warning.
+    std::vector<std::function<void(void* owner, LoadContext& ctx, const std::string& pointer)>> checks;
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
 };
@@ -77,7 +78,31 @@ class LoadContext {
                           std::function<void(SceneObject*)> resolve) = 0;
     virtual struct Template FindTemplate(const std::string& name, const std::string& pointer) = 0;
     [[noreturn]] virtual void Fail(const std::string& pointer, const std::string& reason) = 0;
+    // A value refused without refusing the file: one warning line; the setting keeps its default.
+    virtual void Warn(const std::string& pointer, const std::string& reason) = 0;
 };
+
+// Runs the checks across an owner's settings once they are read.
+void CheckSettings(const TypeInfo& info, void* owner, LoadContext& ctx, const std::string& pointer);
+
+// How a setting's value reads in a message.
+template <class M> std::string DescribeSetting(const M& v) {
+    if constexpr (std::is_same_v<M, Vec2>)
+        return "[" + FormatNumber(v.x) + ", " + FormatNumber(v.y) + "]";
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return "[" + FormatNumber(v.x) + ", " + FormatNumber(v.y) + ", " + FormatNumber(v.z) + "]";
+    else
+        return FormatNumber(double(v));
+}
+template <class M> bool InRange(const M& v, Range r) {
+    auto in = [r](double x) { return x >= r.min && x <= r.max; };
+    if constexpr (std::is_same_v<M, Vec2>)
+        return in(v.x) && in(v.y);
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return in(v.x) && in(v.y) && in(v.z);
+    else
+        return in(double(v));
+}
 
 // A scene-file template: a named object description that can be built many times.
 struct TemplateLibrary {
@@ -112,23 +137,56 @@ class Registry {
             Replace(info_.fields, std::move(f));
             return *this;
         }
-        // A number setting refused outside its sensible values.
+        // A number setting, or a vector setting by its components, refused outside its sensible
+        // values: the setting keeps its default, with a warning.
         template <class M> Builder& Field(std::string name, M T::*member, Range range) {
-            static_assert(std::is_arithmetic_v<M>, "ranges are for number settings");
+            static_assert(std::is_arithmetic_v<M> || std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3>,
+                          "ranges are for number and vector settings");
             Field(name, member);
             FieldInfo& f = *FindIn(name);
             f.read = [member, range](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
                 M value{};
                 FieldCodec<M>::Read(value, v, ctx, p);
-                if (!(double(value) >= range.min && double(value) <= range.max))
-                    ctx.Fail(p, "expected a value from " + FormatNumber(range.min) + " to " +
-                                    FormatNumber(range.max) + ", found " + JsonKind(v));
-                static_cast<T*>(o)->*member = value;
+                M& setting = static_cast<T*>(o)->*member;
+                if (InRange(value, range)) {
+                    setting = value;
+                    return;
+                }
+                bool scalar = std::is_arithmetic_v<M>;
+                ctx.Warn(p, std::string(scalar ? "expected a value" : "expected values") + " from " +
+                                FormatNumber(range.min) + " to " + FormatNumber(range.max) + ", found " +
+                                (scalar ? JsonKind(v) : DescribeSetting(value)) + "; it keeps its default " +
+                                DescribeSetting(setting));
             };
             return *this;
         }
-        Builder& Check(std::function<std::string(const T&)> check) {
-            info_.check = [check](const void* o) { return check(*static_cast<const T*>(o)); };
+        // Two number settings in order, `low` not above `high` (below it when `strict`): settings
+        // that cross both keep their defaults, with a warning.
+        Builder& Ordered(const std::string& low, const std::string& high, bool strict = false) {
+            static_assert(std::is_default_constructible_v<T>, "the defaults come from a new owner");
+            const FieldInfo* lo = FindIn(low);
+            const FieldInfo* hi = FindIn(high);
+            if (!lo || !hi) throw std::logic_error("ordered settings are declared first");
+            info_.checks.push_back([lo = *lo, hi = *hi, strict](void* o, LoadContext& ctx,
+                                                                const std::string& p) {
+                double a = lo.write(o).template get<double>(), b = hi.write(o).template get<double>();
+                if (strict ? a < b : a <= b) return;
+                T defaults{};
+                Json da = lo.write(&defaults), db = hi.write(&defaults);
+                ctx.Warn(p, lo.name + " " + FormatNumber(a) + (strict ? " is not below " : " lies above ") +
+                                hi.name + " " + FormatNumber(b) + "; both keep their defaults " +
+                                FormatNumber(da.template get<double>()) + " and " +
+                                FormatNumber(db.template get<double>()));
+                lo.read(o, da, ctx, p + "/" + lo.name);
+                hi.read(o, db, ctx, p + "/" + hi.name);
+            });
+            return *this;
+        }
+        // A check across settings that puts them right itself and says what it changed, or nothing.
+        Builder& Repair(std::function<std::string(T&)> repair) {
+            info_.checks.push_back([repair](void* o, LoadContext& ctx, const std::string& p) {
+                if (std::string why = repair(*static_cast<T*>(o)); !why.empty()) ctx.Warn(p, why);
+            });
             return *this;
         }
         // Static settings shared by every instance.
@@ -171,7 +229,8 @@ class Registry {
                 Replace(info_.fields, FieldInfo(f));
             for (const auto& o : b->operations)
                 Replace(info_.operations, OperationInfo(o));
-            if (b->check && !info_.check) info_.check = b->check;
+            for (const auto& c : b->checks)
+                info_.checks.push_back(c);
             return *this;
         }
 
@@ -413,8 +472,7 @@ template <class T, class> struct FieldCodec {
             if (!f) ctx.Fail(p + "/" + it.key(), info->name + " has no setting '" + it.key() + "'");
             f->read(&out, it.value(), ctx, p + "/" + it.key());
         }
-        if (info->check)
-            if (std::string why = info->check(&out); !why.empty()) ctx.Fail(p, why);
+        CheckSettings(*info, &out, ctx, p);
     }
     static Json Write(const T& value) {
         Json o = Json::object();

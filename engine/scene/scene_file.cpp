@@ -50,6 +50,18 @@ class Builder : public LoadContext {
         throw SceneError(lib_->file + ": " + (pointer.empty() ? "/" : pointer) + ": " + reason);
     }
 
+    // Names the component, the setting and the object too: a designer looks for those, not for
+    // the pointer's indices.
+    void Warn(const std::string& pointer, const std::string& reason) override {
+        std::string what;
+        if (!component_.empty()) {
+            what = component_;
+            if (pointer.rfind(settings_ + "/", 0) == 0) what += "." + pointer.substr(settings_.size() + 1);
+            what += " of '" + objectPath_ + "': ";
+        }
+        Log::Warning(lib_->file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what + reason);
+    }
+
     std::string KnownTemplates() const {
         std::string s;
         for (auto it = lib_->templates.begin(); it != lib_->templates.end(); ++it)
@@ -221,6 +233,9 @@ class Builder : public LoadContext {
         }
         o.AddComponent(std::move(c));
         if (j.contains("settings")) {
+            component_ = type;
+            settings_ = p + "/settings";
+            objectPath_ = o.Path();
             const Json& s = j["settings"];
             if (!s.is_object()) CodecFail(*this, p + "/settings", "an object of settings", s);
             for (auto it = s.begin(); it != s.end(); ++it) {
@@ -229,8 +244,8 @@ class Builder : public LoadContext {
                     Fail(p + "/settings/" + Escape(it.key()), type + " has no setting '" + it.key() + "'");
                 f->read(raw, it.value(), *this, p + "/settings/" + Escape(it.key()));
             }
-            if (info->check)
-                if (std::string why = info->check(raw); !why.empty()) Fail(p + "/settings", why);
+            CheckSettings(*info, raw, *this, settings_);
+            component_.clear();
         }
     }
 
@@ -281,6 +296,8 @@ class Builder : public LoadContext {
     std::unordered_set<const SceneObject*> modelNodes_, extended_;
     SceneObject* base_ = nullptr;
     size_t objects_ = 0;
+    // The component whose settings are being read, for warnings.
+    std::string component_, settings_, objectPath_;
 };
 
 } // namespace

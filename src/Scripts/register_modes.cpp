@@ -16,6 +16,7 @@
 #include "UI/Scripts/Selectable/SelectorExample.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/scene/registry.hpp"
+#include "setting_ranges.hpp"
 
 namespace vt {
 
@@ -28,7 +29,7 @@ void RegisterModesComponents(Registry& r) {
 
     r.Component<ExplosionHandler>("ExplosionHandler")
         .Field("boolParamName", &ExplosionHandler::boolParamName)
-        .Field("minMaxSpeed", &ExplosionHandler::minMaxSpeed)
+        .Field("minMaxSpeed", &ExplosionHandler::minMaxSpeed, {0, 100})
         .Field("defaultViewName", &ExplosionHandler::defaultViewName)
         .Field("explodedViewName", &ExplosionHandler::explodedViewName)
         .Field("animator", &ExplosionHandler::animator)
@@ -45,8 +46,8 @@ void RegisterModesComponents(Registry& r) {
         .Op("SwitchXRay", &XRayHandler::SwitchXRay);
 
     r.Component<RotateObject>("RotateObject")
-        .Field("rotationSpeed", &RotateObject::rotationSpeed)
-        .Field("rotationAxis", &RotateObject::rotationAxis)
+        .Field("rotationSpeed", &RotateObject::rotationSpeed, kTurnPerFrame)
+        .Field("rotationAxis", &RotateObject::rotationAxis, kAxis)
         .Op("StartRotation", &RotateObject::StartRotation)
         .Op("StopRotation", &RotateObject::StopRotation);
     r.Component<AirflowHandler>("AirflowHandler")
@@ -54,11 +55,11 @@ void RegisterModesComponents(Registry& r) {
         .Field("toggleGameobject", &AirflowHandler::toggleGameobject)
         .Field("impellers", &AirflowHandler::impellers)
         .Op("ToggleAirflows", &AirflowHandler::ToggleAirflows);
-    r.Component<Airflow>("Airflow").Field("hSliderValue", &Airflow::hSliderValue);
+    r.Component<Airflow>("Airflow").Field("hSliderValue", &Airflow::hSliderValue, {0, 5});
     r.Component<SingleRotator>("SingleRotator")
-        .Field("currentSpeed", &SingleRotator::currentSpeed)
-        .Field("speedMultiplier", &SingleRotator::speedMultiplier)
-        .Field("rotationAxis", &SingleRotator::rotationAxis);
+        .Field("currentSpeed", &SingleRotator::currentSpeed, kSignedFactor)
+        .Field("speedMultiplier", &SingleRotator::speedMultiplier, kSignedFactor)
+        .Field("rotationAxis", &SingleRotator::rotationAxis, kAxis);
 
     r.Component<Selectable>("Selectable");
     r.Component<Selector>("Selector");
@@ -78,28 +79,28 @@ void RegisterModesComponents(Registry& r) {
         .Field("selectedProduct", &AdvancedSelectorExample::selectedProduct);
 
     r.Component<LinearDrive>("LinearDrive")
-        .Field("progress", &LinearDrive::progress)
+        .Field("progress", &LinearDrive::progress, kLooseRatio)
         .Field("startPosition", &LinearDrive::startPosition)
         .Field("endPosition", &LinearDrive::endPosition);
     r.Component<CircularDrive>("CircularDrive")
-        .Field("progress", &CircularDrive::progress)
+        .Field("progress", &CircularDrive::progress, kLooseRatio)
         .Field("startAngle", &CircularDrive::startAngle)
         .Field("endAngle", &CircularDrive::endAngle);
     r.Component<ScaleDrive>("ScaleDrive")
-        .Field("progress", &ScaleDrive::progress)
+        .Field("progress", &ScaleDrive::progress, kLooseRatio)
         .Field("startScale", &ScaleDrive::startScale)
         .Field("endScale", &ScaleDrive::endScale);
     r.Component<ExampleAnimator>("ExampleAnimator")
         .Field("exampleLinearDrive", &ExampleAnimator::exampleLinearDrive)
         .Field("exampleCircularDrive", &ExampleAnimator::exampleCircularDrive)
         .Field("exampleScaleDrive", &ExampleAnimator::exampleScaleDrive)
-        .Field("linearValue", &ExampleAnimator::linearValue)
-        .Field("circularValue", &ExampleAnimator::circularValue)
-        .Field("scaleValue", &ExampleAnimator::scaleValue)
+        .Field("linearValue", &ExampleAnimator::linearValue, kRatio)
+        .Field("circularValue", &ExampleAnimator::circularValue, kRatio)
+        .Field("scaleValue", &ExampleAnimator::scaleValue, kRatio)
         .Field("alwaysAnimate", &ExampleAnimator::alwaysAnimate);
-    r.Component<FaceCamera>("FaceCamera").Field("trackingAxes", &FaceCamera::trackingAxes);
+    r.Component<FaceCamera>("FaceCamera").Field("trackingAxes", &FaceCamera::trackingAxes, kRatio);
     r.Component<TimeMultiplier>("TimeMultiplier")
-        .Field("timeMultiplier", &TimeMultiplier::timeMultiplier)
+        .Field("timeMultiplier", &TimeMultiplier::timeMultiplier, {0, 100})
         .Op("SetTimeMultiplier", &TimeMultiplier::SetTimeMultiplier);
 }
 

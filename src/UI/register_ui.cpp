@@ -15,6 +15,7 @@
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "UI/Scripts/USP/UspBehavior.hpp"
 #include "engine/scene/registry.hpp"
+#include "setting_ranges.hpp"
 
 namespace vt {
 
@@ -26,8 +27,8 @@ void RegisterUiComponents(Registry& r) {
         .Op("GetLocaleByID", &LocalizationHandler::GetLocaleByID);
 
     r.Component<FadeInWindow>("FadeInWindow")
-        .Field("animDuration", &FadeInWindow::animDuration)
-        .Field("delay", &FadeInWindow::delay)
+        .Field("animDuration", &FadeInWindow::animDuration, kSeconds)
+        .Field("delay", &FadeInWindow::delay, kSeconds)
         .Field("thisCanvas", &FadeInWindow::thisCanvas)
         .Field("shouldBlockRaycast", &FadeInWindow::shouldBlockRaycast)
         .Field("animateOnAwake", &FadeInWindow::animateOnAwake)
@@ -35,7 +36,7 @@ void RegisterUiComponents(Registry& r) {
         .Op("ShowCanvas", &FadeInWindow::ShowCanvas);
 
     r.Component<UspBehavior>("UspBehavior")
-        .Field("targetHeight", &UspBehavior::targetHeight)
+        .Field("targetHeight", &UspBehavior::targetHeight, kCanvasLength)
         .Field("fadeInWindow", &UspBehavior::fadeInWindow)
         .Field("outline", &UspBehavior::outline)
         .Op("AnimateButton", &UspBehavior::AnimateButton)
@@ -44,8 +45,8 @@ void RegisterUiComponents(Registry& r) {
 
     r.Component<DragWindow>("DragWindow")
         .Field("panelToMove", &DragWindow::panelToMove)
-        .Field("optimalScreenWidth", &DragWindow::optimalScreenWidth)
-        .Field("optimalScreenHeight", &DragWindow::optimalScreenHeight)
+        .Field("optimalScreenWidth", &DragWindow::optimalScreenWidth, kScreenPixels)
+        .Field("optimalScreenHeight", &DragWindow::optimalScreenHeight, kScreenPixels)
         .Field("snapsToOrigin", &DragWindow::snapsToOrigin)
         .Op("MoveWindowBack", &DragWindow::MoveWindowBack);
 
@@ -53,7 +54,7 @@ void RegisterUiComponents(Registry& r) {
         .Field("thisRectTransform", &RectTransformManager::thisRectTransform)
         .Field("isExpanded", &RectTransformManager::isExpanded)
         .Field("isMoved", &RectTransformManager::isMoved)
-        .Field("targetPosition", &RectTransformManager::targetPosition)
+        .Field("targetPosition", &RectTransformManager::targetPosition, kCanvasPosition)
         .Op("ExpandWidth", &RectTransformManager::ExpandWidth)
         .Op("MovePosition", &RectTransformManager::MovePosition)
         .Op("SetDimensions", &RectTransformManager::SetDimensions);
@@ -75,8 +76,8 @@ void RegisterUiComponents(Registry& r) {
         .Field("swapColor", &SpriteManager::swapColor)
         .Field("swapSprite", &SpriteManager::swapSprite)
         .Field("animateSprite", &SpriteManager::animateSprite)
-        .Field("animationSpeed", &SpriteManager::animationSpeed)
-        .Field("blinkSpeed", &SpriteManager::blinkSpeed)
+        .Field("animationSpeed", &SpriteManager::animationSpeed, kSeconds)
+        .Field("blinkSpeed", &SpriteManager::blinkSpeed, kSeconds)
         .Field("isBlinking", &SpriteManager::isBlinking)
         .Field("isSwapped", &SpriteManager::isSwapped)
         .Op("SwapSprites", &SpriteManager::SwapSpritesWired)
@@ -86,8 +87,8 @@ void RegisterUiComponents(Registry& r) {
 
     r.Component<ButtonBehavior>("ButtonBehavior")
         .Field("targetGraphics", &ButtonBehavior::targetGraphics)
-        .Field("scaleFactor", &ButtonBehavior::scaleFactor)
-        .Field("duration", &ButtonBehavior::duration);
+        .Field("scaleFactor", &ButtonBehavior::scaleFactor, {0, 100})
+        .Field("duration", &ButtonBehavior::duration, kSeconds);
     r.Component<ToggleBehavior>("ToggleBehavior")
         .Field("normalColor", &ToggleBehavior::normalColor)
         .Field("highlightColor", &ToggleBehavior::highlightColor)
@@ -95,12 +96,12 @@ void RegisterUiComponents(Registry& r) {
         .Field("image", &ToggleBehavior::image)
         .Op("ToggleHighlight", &ToggleBehavior::ToggleHighlight)
         .Op("DisableHighlight", &ToggleBehavior::DisableHighlight);
-    r.Component<Rotate2D>("Rotate2D").Field("rotationSpeed", &Rotate2D::rotationSpeed);
+    r.Component<Rotate2D>("Rotate2D").Field("rotationSpeed", &Rotate2D::rotationSpeed, kTurnSpeed);
     r.Component<ScrollRectBehavior>("ScrollRectBehavior");
 
     r.Component<FollowObjectInScreenSpace>("FollowObjectInScreenSpace")
         .Field("objectToFollow", &FollowObjectInScreenSpace::objectToFollow)
-        .Field("offset", &FollowObjectInScreenSpace::offset);
+        .Field("offset", &FollowObjectInScreenSpace::offset, kOffset);
     r.Component<AdjustParentOnOverflow>("AdjustParentOnOverflow");
     r.Component<CanvasTouchDetector>("CanvasTouchDetector");
 }

@@ -14,6 +14,7 @@
 #include "engine/camera/camera_types.hpp"
 #include "engine/math/curve_codec.hpp"
 #include "engine/scene/registry.hpp"
+#include "setting_ranges.hpp"
 
 namespace vt {
 
@@ -23,47 +24,50 @@ void RegisterOrbitCameraComponents(Registry& r) {
 
     r.Component<CameraRigController>("CameraRigController");
     r.Component<FreeLookInput>("FreeLookInput")
-        .Field("pointerSpeed", &FreeLookInput::pointerSpeed)
-        .Field("maxAngle", &FreeLookInput::maxAngle)
-        .Field("dampingTime", &FreeLookInput::dampingTime)
-        .Field("dampingExponent", &FreeLookInput::dampingExponent)
+        .Field("pointerSpeed", &FreeLookInput::pointerSpeed, kPointerSpeed)
+        .Field("maxAngle", &FreeLookInput::maxAngle, {-360, 360})
+        .Field("dampingTime", &FreeLookInput::dampingTime, kSeconds)
+        .Field("dampingExponent", &FreeLookInput::dampingExponent, {0, 100})
         .Op("StopFreeLook", &FreeLookInput::StopFreeLook);
     r.Component<ZoomInput>("ZoomInput")
-        .Field("zoomSpeed", &ZoomInput::zoomSpeed)
-        .Field("mouseZoomMultiplier", &ZoomInput::mouseZoomMultiplier)
-        .Field("touchZoomMultiplier", &ZoomInput::touchZoomMultiplier)
-        .Field("minZoomPercentage", &ZoomInput::minZoomPercentage)
-        .Field("maxZoomPercentage", &ZoomInput::maxZoomPercentage)
-        .Field("smoothTime", &ZoomInput::smoothTime)
+        .Field("zoomSpeed", &ZoomInput::zoomSpeed, kSignedFactor)
+        .Field("mouseZoomMultiplier", &ZoomInput::mouseZoomMultiplier, kSignedFactor)
+        .Field("touchZoomMultiplier", &ZoomInput::touchZoomMultiplier, kSignedFactor)
+        .Field("minZoomPercentage", &ZoomInput::minZoomPercentage, {0, 100})
+        .Field("maxZoomPercentage", &ZoomInput::maxZoomPercentage, {0, 100})
+        .Ordered("minZoomPercentage", "maxZoomPercentage")
+        .Field("smoothTime", &ZoomInput::smoothTime, kSeconds)
         .Op("StoreMouseWheelZoomInput", &ZoomInput::StoreMouseWheelZoomInput)
         .Op("StopZoom", &ZoomInput::StopZoom);
     r.Component<PanInput>("PanInput")
-        .Field("panSpeed", &PanInput::panSpeed)
-        .Field("panResetDuration", &PanInput::panResetDuration)
+        .Field("panSpeed", &PanInput::panSpeed, kPointerSpeed)
+        .Field("panResetDuration", &PanInput::panResetDuration, kSeconds)
         .Op("EndPanning", &PanInput::EndPanning);
-    r.Record<CamRig>("CamRig").Field("height", &CamRig::height).Field("radius", &CamRig::radius);
+    r.Record<CamRig>("CamRig")
+        .Field("height", &CamRig::height, kOffset)
+        .Field("radius", &CamRig::radius, kDistance);
     r.Component<MView>("MView")
         .Field("viewName", &MView::viewName)
-        .Field("percent", &MView::percent)
-        .Field("angularLimit", &MView::angularLimit)
-        .Field("targetDistance", &MView::targetDistance)
-        .Field("focalLength", &MView::focalLength)
-        .Field("focalShift", &MView::focalShift)
-        .Field("focalShiftOffset", &MView::focalShiftOffset)
+        .Field("percent", &MView::percent, kRatio)
+        .Field("angularLimit", &MView::angularLimit, {0, 180})
+        .Field("targetDistance", &MView::targetDistance, kDistance)
+        .Field("focalLength", &MView::focalLength, kFieldOfView)
+        .Field("focalShift", &MView::focalShift, kLensShift)
+        .Field("focalShiftOffset", &MView::focalShiftOffset, kLensShift)
         .Field("topRig", &MView::topRig)
         .Field("middleRig", &MView::middleRig)
         .Field("bottomRig", &MView::bottomRig)
         .Field("manualRigs", &MView::manualRigs)
         .Op("CalculateRigs", &MView::CalculateRigs);
     r.Component<OrbitCamera>("OrbitCamera")
-        .Field("maxRotationSpeed", &OrbitCamera::maxRotationSpeed)
-        .Field("accelerationTime", &OrbitCamera::accelerationTime)
-        .Field("decelerationTime", &OrbitCamera::decelerationTime)
+        .Field("maxRotationSpeed", &OrbitCamera::maxRotationSpeed, kTurnSpeed)
+        .Field("accelerationTime", &OrbitCamera::accelerationTime, kSeconds)
+        .Field("decelerationTime", &OrbitCamera::decelerationTime, kSeconds)
         .Op("StartRotation", &OrbitCamera::StartRotation)
         .Op("StopRotation", &OrbitCamera::StopRotation);
     r.Component<FocalShiftOffsetInput>("FocalShiftOffsetInput")
-        .Field("lerpTime", &FocalShiftOffsetInput::lerpTime)
-        .Field("focalShiftOffset", &FocalShiftOffsetInput::focalShiftOffset)
+        .Field("lerpTime", &FocalShiftOffsetInput::lerpTime, kSeconds)
+        .Field("focalShiftOffset", &FocalShiftOffsetInput::focalShiftOffset, kLensShift)
         .Field("animationCurve", &FocalShiftOffsetInput::animationCurve)
         .Op("ActivateOffset", &FocalShiftOffsetInput::ActivateOffset);
     r.Component<CameraController>("CameraController")
@@ -73,17 +77,17 @@ void RegisterOrbitCameraComponents(Registry& r) {
         .Field("viewTemplate", &CameraController::viewTemplate)
         .Field("targetAnimator", &CameraController::targetAnimator)
         .Field("autorotate", &CameraController::autorotate)
-        .Field("autoRotateSpeed", &CameraController::autoRotateSpeed)
-        .Field("autoRotateDelay", &CameraController::autoRotateDelay)
+        .Field("autoRotateSpeed", &CameraController::autoRotateSpeed, kTurnSpeed)
+        .Field("autoRotateDelay", &CameraController::autoRotateDelay, kSeconds)
         .Op("ChangeCameraView", &CameraController::ChangeCameraViewArg)
         .Op("ActivateOffset", &CameraController::ActivateOffset);
     r.Component<FocalShiftController>("FocalShiftController")
-        .Field("focalShiftOffset", &FocalShiftController::focalShiftOffset)
+        .Field("focalShiftOffset", &FocalShiftController::focalShiftOffset, kLensShift)
         .Op("ActivateOffset", &FocalShiftController::ActivateOffset);
     r.Component<SimpleFreeCamera>("SimpleFreeCamera")
-        .Field("cameraMoveSpeed", &SimpleFreeCamera::cameraMoveSpeed)
-        .Field("moveSpeedMultiplier", &SimpleFreeCamera::moveSpeedMultiplier)
-        .Field("cameraTurnSensitivity", &SimpleFreeCamera::cameraTurnSensitivity)
+        .Field("cameraMoveSpeed", &SimpleFreeCamera::cameraMoveSpeed, {0, 1e4})
+        .Field("moveSpeedMultiplier", &SimpleFreeCamera::moveSpeedMultiplier, {1e-3, 1e3})
+        .Field("cameraTurnSensitivity", &SimpleFreeCamera::cameraTurnSensitivity, kSignedFactor)
         .Field("flyMode", &SimpleFreeCamera::flyMode);
 }
 

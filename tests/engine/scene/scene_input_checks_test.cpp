@@ -10,6 +10,7 @@
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_types.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/wiring.hpp"
 #include "engine/scene/world.hpp"
@@ -117,20 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"EnumNumberOutOfRange",
                 R"({"objects": [{"components": [{"type": "Echo", "settings": {"shade": 7}}]}]})",
                 "settings/shade: expected one of \"Light\" \"Dark\", found the number 7"},
-        Refused{"FieldOfViewZero",
-                R"({"objects": [{"components": [{"type": "Camera", "settings": {"fieldOfView": 0}}]}]})",
-                "settings/fieldOfView: expected a value from 0.01 to 179, found the number 0"},
-        Refused{"FieldOfViewHuge",
-                R"({"objects": [{"components": [{"type": "Camera", "settings": {"fieldOfView": 1e30}}]}]})",
-                "settings/fieldOfView: expected a value from 0.01 to 179"},
-        Refused{
-            "NearPlaneZero",
-            R"({"objects": [{"components": [{"type": "Camera", "settings": {"nearClipPlane": 0, "farClipPlane": -1}}]}]})",
-            "settings/farClipPlane: expected a value from 1e-06 to 1e+09, found the number -1"},
-        Refused{
-            "FarPlaneBeforeNear",
-            R"({"objects": [{"components": [{"type": "Camera", "settings": {"nearClipPlane": 5, "farClipPlane": 2}}]}]})",
-            "/objects/0/components/0/settings: the far clip plane must lie beyond the near one"},
         Refused{"SlashInName", R"({"objects": [{"name": "a/b"}]})",
                 "/objects/0/name: the name 'a/b' contains '/'"},
         Refused{
@@ -138,6 +125,52 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"templates": {"A": {"name": "A"}, "B": {"template": "A"}}, "objects": [{"template": "B"}]})",
             "/templates/B/template: a template cannot expand another template"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneChecks, CameraSettingsOutOfRangeWarnAndKeepTheirDefaults) {
+    Camera defaults;
+    struct Case {
+        const char* settings;
+        const char* warning; // part of the first line
+        size_t lines;
+        float fieldOfView, nearClipPlane, farClipPlane;
+    } cases[] = {
+        {R"({"fieldOfView": 0})",
+         "/objects/0/components/0/settings/fieldOfView: Camera.fieldOfView of 'Lens': expected a value "
+         "from 0.01 to 179, found the number 0; it keeps its default 60",
+         1, defaults.fieldOfView, defaults.nearClipPlane, defaults.farClipPlane},
+        {R"({"fieldOfView": 1e30, "nearClipPlane": 0.5})", "Camera.fieldOfView of 'Lens': expected a value",
+         1, defaults.fieldOfView, 0.5f, defaults.farClipPlane},
+        // Each plane out of range on its own, a line each: both keep their defaults, which are in order.
+        {R"({"nearClipPlane": 0, "farClipPlane": -1})",
+         "settings/farClipPlane: Camera.farClipPlane of 'Lens': expected a value from 1e-06 to 1e+09, "
+         "found the number -1; it keeps its default 1000",
+         2, defaults.fieldOfView, defaults.nearClipPlane, defaults.farClipPlane},
+        // In range but crossed, or equal: both keep their defaults.
+        {R"({"nearClipPlane": 5, "farClipPlane": 2})",
+         "/objects/0/components/0/settings: Camera of 'Lens': nearClipPlane 5 is not below farClipPlane 2; "
+         "both keep their defaults",
+         1, defaults.fieldOfView, defaults.nearClipPlane, defaults.farClipPlane},
+        {R"({"nearClipPlane": 3, "farClipPlane": 3, "fieldOfView": 30})", "nearClipPlane 3 is not below", 1,
+         30, defaults.nearClipPlane, defaults.farClipPlane},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        World lens;
+        std::string scene =
+            R"({"objects": [{"name": "Lens", "components": [{"type": "Camera", "settings": )" +
+            std::string(c.settings) + "}]}]}";
+        ASSERT_TRUE(LoadSceneJson(lens, Json::parse(scene), "lens.json", true)) << c.settings;
+        ASSERT_EQ(log.Entries().size(), c.lines) << c.settings;
+        for (const LogEntry& e : log.Entries())
+            EXPECT_EQ(e.level, LogLevel::Warning);
+        EXPECT_THAT(log.Entries()[0].message, HasSubstr(c.warning));
+        Camera* cam = lens.FindFirst<Camera>();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ(cam->fieldOfView, c.fieldOfView) << c.settings;
+        EXPECT_EQ(cam->nearClipPlane, c.nearClipPlane) << c.settings;
+        EXPECT_EQ(cam->farClipPlane, c.farClipPlane) << c.settings;
+    }
+}
 
 TEST_F(SceneChecks, DeepNestingIsRefusedBeforeAnythingRecursesIntoIt) {
     std::string deep = R"({"templates": {"T": )";
