@@ -132,7 +132,9 @@ TEST(SampleModelsOrientation, ArrowsSitWhereTheReferenceShowsThem) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
     std::string dir = SamplesDir() + "/OrientationTest";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared samples";
+    if (!std::filesystem::exists(dir))
+        GTEST_SKIP() << "no sample models: " << std::filesystem::path(dir).lexically_normal().string()
+                     << " is missing; VT_SAMPLES_DIR names their folder";
     int rw = 0, rh = 0, rc = 0;
     uint8_t* ref = stbi_load((dir + "/screenshot/screenshot.png").c_str(), &rw, &rh, &rc, 3);
     ASSERT_NE(ref, nullptr);
