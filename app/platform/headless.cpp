@@ -42,23 +42,6 @@ bool HeadlessContext::MakeCurrent(std::string& error) {
     return false;
 }
 
-// Mipmaps of a small texture in each format model textures come in: the driver builds the code
-// that makes them on first use.
-void WarmMipmaps() {
-    uint8_t px[8 * 8 * 4] = {};
-    GLuint tex[2] = {};
-    glGenTextures(2, tex);
-    for (int k = 0; k < 2; ++k) {
-        glBindTexture(GL_TEXTURE_2D, tex[k]);
-        glTexImage2D(GL_TEXTURE_2D, 0, k ? GL_SRGB8_ALPHA8 : GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     px);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDeleteTextures(2, tex);
-    glFinish();
-}
-
 } // namespace
 
 std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::string& error, bool current) {
@@ -100,13 +83,7 @@ std::unique_ptr<GlContext> CreateHeadlessContext(int width, int height, std::str
         error = EglError("cannot create an OpenGL 3.3 core context");
         return nullptr;
     }
-    if (!ctx->MakeCurrent(error)) return nullptr;
-    if (!current) {
-        // Made while the content loads: the driver builds its mipmap code now rather than on the
-        // first frame's first texture, and the context is left free for the thread that draws.
-        WarmMipmaps();
-        eglMakeCurrent(ctx->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
+    if (current && !ctx->MakeCurrent(error)) return nullptr;
     return ctx;
 }
 
