@@ -286,15 +286,18 @@ TEST_F(Gestures, RoutingTable) {
         const char* what;
         Vec2 d0, d1;
         bool pan, zoom;
-    } cases[] = {{"same way", {10, 0}, {12, 1}, true, false},
-                 {"apart", {-10, 0}, {10, 0}, false, true},
-                 {"right angles", {10, 0}, {0, 10}, false, false},
-                 {"cosine 0.81: the same way", {10, 0}, {8.1f, 5.8643f}, true, false},
-                 {"cosine 0.79: neither", {10, 0}, {7.9f, 6.1312f}, false, false},
-                 {"cosine -0.81: apart", {-10, 0}, {8.1f, 5.8643f}, false, true},
-                 {"cosine -0.79: neither", {-10, 0}, {7.9f, 6.1312f}, false, false},
-                 {"one finger held, the other towards it", {10, 0}, {0, 0}, false, true},
-                 {"one finger held, the other sideways", {0, 0}, {0, 10}, false, false}};
+    } cases[] = {
+        {"same way", {10, 0}, {12, 1}, true, false},
+        {"apart", {-10, 0}, {10, 0}, false, true},
+        {"right angles", {10, 0}, {0, 10}, false, false},
+        {"cosine 0.81: the same way", {10, 0}, {8.1f, 5.8643f}, true, false},
+        {"cosine 0.79: neither", {10, 0}, {7.9f, 6.1312f}, false, false},
+        {"cosine -0.81: apart", {-10, 0}, {8.1f, 5.8643f}, false, true},
+        {"cosine -0.79: neither", {-10, 0}, {7.9f, 6.1312f}, false, false},
+        {"one finger held, the other towards it", {10, 0}, {0, 0}, false, true},
+        {"one finger held, the other sideways", {0, 0}, {0, 10}, false, false},
+        {"one finger held, the other at cosine 0.81 towards it", {-8.1f, 5.8643f}, {0, 0}, false, true},
+        {"one finger held, the other at cosine 0.79: neither", {-7.9f, 6.1312f}, {0, 0}, false, false}};
     for (const Case& c : cases) {
         sim.TouchDown(0, {300, 250});
         sim.TouchDown(1, {700, 250});
