@@ -34,12 +34,16 @@ const browser = await chromium.launch({
     '--disable-component-update', '--disable-sync'],
 });
 const firsts = [];
+const marks = [];
 let fps = 0;
 for (let run = 0; run < 3; ++run) {
   const page = await browser.newPage({ viewport: { width: 960, height: 540 } });
   await page.goto(url);
   await page.waitForFunction(() => document.querySelector('vitrine-view').firstFrameAt > 0, null, { timeout: 120000 });
   firsts.push(await page.evaluate(() => document.querySelector('vitrine-view').firstFrameAt));
+  // Where the time went: the page's and the viewer's marks on the performance timeline.
+  marks.push(await page.evaluate(() =>
+    performance.getEntriesByType('mark').filter((m) => m.name.startsWith('vitrine:')).map((m) => [m.name.slice(8), m.startTime])));
   if (run === 2) {
     const f0 = await page.evaluate(() => document.querySelector('vitrine-view').frames);
     const t0 = Date.now();
@@ -53,6 +57,8 @@ await browser.close();
 server.close();
 firsts.sort((a, b) => a - b);
 console.log(`web: navigation to first frame ${firsts.map((t) => t.toFixed(0)).join(', ')} ms (median ${firsts[1].toFixed(0)})`);
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+console.log(`web: marks (median ms after navigation): ${marks[0].map(([name], i) => `${name} ${median(marks.map((m) => m[i]?.[1] ?? NaN)).toFixed(0)}`).join(', ')}`);
 console.log(`web: ${fps.toFixed(1)} frames per second at 960x540 (headless chromium, software WebGL)`);
 const log = execFileSync(native, ['--headless', '--size', '960x540', '--frames', String(Math.round(seconds * 30))], {
   encoding: 'utf8',

@@ -63,6 +63,11 @@ void ApplyPendingLanguage(WebApp& a) {
     a.pendingLanguage.clear();
 }
 
+// Marks on the page's performance timeline: where the time to the first frame goes.
+void Mark(const char* name) {
+    EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
+}
+
 // Page notices go to the element that hosts the canvas (progress bar, error line).
 void Notify(const char* event, const std::string& detail) {
     EM_ASM(
@@ -85,8 +90,15 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     if (!a.fixedDt && a.lastMs >= 0) dt = float(std::clamp((nowMs - a.lastMs) / 1000.0, 0.0, kMaxDt));
     a.lastMs = nowMs;
     FollowCanvasSize(a);
+    bool first = a.frames == 0;
+    if (first) Mark("vitrine:frame");
     a.viewer.Frame(dt, a.width, a.height);
+    if (first) Mark("vitrine:stepped and drawn");
     a.viewer.Present(a.width, a.height);
+    if (first) {
+        glFinish(); // reported once it is drawn, not once it is queued
+        Mark("vitrine:presented");
+    }
     ApplyPendingLanguage(a);
     if (++a.frames == 1) Notify("loaded", "");
     if (a.viewer.quitRequested()) {
@@ -197,6 +209,7 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_language() {
 int main(int argc, char** argv) {
     using namespace vt;
     using namespace vt::platform;
+    Mark("vitrine:main");
     // Page parameters the command line does not have: the canvas, the first language, a frame
     // count to hold at.
     auto* a = new WebApp; // lives as long as the page
@@ -227,11 +240,8 @@ int main(int argc, char** argv) {
     o.width = a->width;
     o.height = a->height;
 
-    int code = a->viewer.Load(o);
-    if (code != app::kExitOk) {
-        Notify("error", "");
-        return code;
-    }
+    // The context and the shaders first: the browser compiles them in its GPU process while the
+    // content loads here.
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -248,7 +258,13 @@ int main(int argc, char** argv) {
         return app::kExitRenderFailed;
     }
     emscripten_webgl_make_context_current(gl);
-    if (code = a->viewer.Start("Web"); code != app::kExitOk) {
+    Mark("vitrine:context");
+    int code = a->viewer.StartGraphics("Web");
+    Mark("vitrine:graphics");
+    if (code == app::kExitOk) code = a->viewer.Load(o);
+    Mark("vitrine:loaded");
+    if (code == app::kExitOk) code = a->viewer.Start("Web");
+    if (code != app::kExitOk) {
         Notify("error", "");
         return code;
     }
@@ -256,5 +272,6 @@ int main(int argc, char** argv) {
     emscripten_set_webglcontextlost_callback(a->canvas.c_str(), a, EM_TRUE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(a->canvas.c_str(), a, EM_TRUE, OnContextRestored);
     emscripten_request_animation_frame_loop(OnAnimationFrame, a);
+    Mark("vitrine:started");
     return app::kExitOk;
 }

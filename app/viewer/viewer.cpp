@@ -79,7 +79,7 @@ struct Viewer::State {
     render::Lighting lighting;
     std::vector<std::string> spriteDirs;
     std::vector<uint8_t> pixels;
-    bool started = false, failed = false, warnedNoCamera = false;
+    bool graphics = false, started = false, failed = false, warnedNoCamera = false;
     int frame = 0;
     double firstFrameMs = -1;
     Clock::time_point tLoop, tFrame;
@@ -224,8 +224,9 @@ int Viewer::State::LoadContent() {
     return kExitOk;
 }
 
-int Viewer::Start(const char* platform) {
+int Viewer::StartGraphics(const char* platform) {
     State& s = *s_;
+    if (s.graphics) return kExitOk;
     std::string error;
     if (!s.renderer.Init(error)) {
         Log::Error("renderer: " + error);
@@ -236,6 +237,13 @@ int Viewer::Start(const char* platform) {
         Log::Error("debug interface: " + error);
         return kExitRenderFailed;
     }
+    s.graphics = true;
+    return kExitOk;
+}
+
+int Viewer::Start(const char* platform) {
+    State& s = *s_;
+    if (int code = StartGraphics(platform); code != kExitOk) return code;
     s.pixels.reserve(size_t(s.options.width) * size_t(s.options.height) * 4);
     if (!s.options.frameTimes.empty()) s.frameMs.reserve(size_t(1) << 20);
     glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);

@@ -35,6 +35,11 @@ class Viewer {
     // Reads the input script and loads the scene or model of `o`; needs no graphics. Returns an
     // exit code.
     int Load(const Options& o);
+    // Makes the renderer's and the overlay's GL objects in the current context; needs nothing
+    // loaded. Start does it unless it was done before: a platform whose GL runs beside the program
+    // (the browser's GPU process) calls it before Load, so that the shaders compile while the
+    // content loads. Returns an exit code.
+    int StartGraphics(const char* platform);
     // Starts drawing in the current GL context; `platform` names it in the log. Returns an exit
     // code.
     int Start(const char* platform);

@@ -8,6 +8,61 @@
 const base = new URL('.', import.meta.url);
 let instances = 0;
 
+// The reader of a response's body, reporting the bytes read so far.
+async function readBody(response, onProgress) {
+  const reader = response.body.getReader();
+  const chunks = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    size += value.length;
+    onProgress(size);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const c of chunks) {
+    bytes.set(c, at);
+    at += c.length;
+  }
+  return bytes;
+}
+
+// The viewer's code and packed data start loading when this module is evaluated, all at once:
+// the WebAssembly compiles while it streams in, beside the data and the glue code, instead of
+// after the element has asked for the glue code and the glue code for the rest.
+const runtime = (() => {
+  const url = (name) => new URL(name, base);
+  const fail = (name) => (e) => {
+    throw new Error(`${name}: cannot be fetched (${e.message})`);
+  };
+  const checked = (name) => (r) => {
+    if (!r.ok) throw new Error(`${name}: not found (HTTP ${r.status})`);
+    return r;
+  };
+  const progress = { loaded: 0, total: 0, listener: null };
+  const wasm = fetch(url('vitrine.wasm'), { credentials: 'same-origin' })
+    .then(checked('vitrine.wasm'), fail('vitrine.wasm'))
+    .then((r) =>
+      // Compiled as it streams in where the server names it application/wasm.
+      /^application\/wasm\b/.test(r.headers.get('content-type') || '')
+        ? WebAssembly.compileStreaming(r)
+        : r.arrayBuffer().then((b) => WebAssembly.compile(b)));
+  const data = fetch(url('vitrine.data'), { credentials: 'same-origin' })
+    .then(checked('vitrine.data'), fail('vitrine.data'))
+    .then((r) => {
+      progress.total = Number(r.headers.get('content-length')) || 0;
+      return readBody(r, (n) => {
+        progress.loaded = n;
+        if (progress.listener) progress.listener(n, progress.total);
+      });
+    });
+  const glue = import(url('vitrine.js').href);
+  for (const p of [wasm, data, glue]) p.catch(() => {}); // reported when an element starts
+  return { wasm, data, glue, progress, used: false };
+})();
+
 // Files a scene names: string values with a file extension, and the string tables it reads.
 function sceneDependencies(scene) {
   const files = new Set();
@@ -179,23 +234,7 @@ class VitrineView extends HTMLElement {
     }
     if (!response.ok) throw new Error(`${name}: not found (HTTP ${response.status})`);
     const total = Number(response.headers.get('content-length')) || 0;
-    const reader = response.body.getReader();
-    const chunks = [];
-    let size = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      size += value.length;
-      onProgress(size, total);
-    }
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const c of chunks) {
-      bytes.set(c, at);
-      at += c.length;
-    }
-    return bytes;
+    return readBody(response, (n) => onProgress(n, total));
   }
 
   // The file named by `src` and everything it names, as [relative path, bytes].
@@ -276,7 +315,19 @@ class VitrineView extends HTMLElement {
   }
 
   async start(files) {
-    const { default: createVitrine } = await import(new URL('vitrine.js', base).href);
+    performance.mark('vitrine:start');
+    runtime.progress.listener = (n, total) => this.progress(n, total);
+    if (runtime.progress.total) this.progress(runtime.progress.loaded, runtime.progress.total);
+    let createVitrine, wasm, data;
+    try {
+      [{ default: createVitrine }, wasm, data] = await Promise.all([runtime.glue, runtime.wasm, runtime.data]);
+    } finally {
+      runtime.progress.listener = null;
+    }
+    // The first viewer takes the packed data over; a later one (another scene) gets its own copy.
+    const packed = runtime.used ? data.slice().buffer : data.buffer;
+    runtime.used = true;
+    performance.mark('vitrine:fetched');
     const args = ['--canvas', `#${this.canvas.id}`];
     const lang = this.getAttribute('lang');
     if (lang) args.push('--lang', lang);
@@ -290,6 +341,13 @@ class VitrineView extends HTMLElement {
       noInitialRun: true,
       canvas: this.canvas,
       locateFile: (path) => new URL(path, base).href,
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then(
+          (instance) => receive(instance, wasm),
+          (e) => view.fail(`vitrine.wasm: cannot be started (${e.message})`));
+        return {};
+      },
+      getPreloadedPackage: () => packed,
       print: (line) => view.log(line),
       printErr: (line) => view.log(line),
       setStatus: (status) => {
@@ -312,6 +370,7 @@ class VitrineView extends HTMLElement {
       module.FS.writeFile(file, bytes);
     }
     this.module = module;
+    performance.mark('vitrine:instantiated');
     module.callMain(args);
   }
 }
