@@ -14,9 +14,14 @@ int SceneObject::sceneId() const {
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_ || o->IsDestroyed()) return false;
-    return true;
+    // Destroyed objects are marked after their world's last structure change.
+    if (IsDestroyed()) return false;
+    uint64_t now = world_->structureVersion();
+    if (activeAt_ != now) {
+        active_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+        activeAt_ = now;
+    }
+    return active_;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -34,7 +39,6 @@ void SceneObject::SetParent(SceneObject* p, bool keepWorldPose) {
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     bool wasActive = activeInHierarchy();
-    world_->StructureChanged();
     if (parent_) {
         auto& sib = parent_->children_;
         for (auto it = sib.begin(); it != sib.end(); ++it)
@@ -47,12 +51,14 @@ void SceneObject::SetParent(SceneObject* p, bool keepWorldPose) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    world_->StructureChanged();
+    TransformChanged();
     if (keepWorldPose) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = p ? p->lossyScale() : Vec3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
     if (wasActive != activeInHierarchy()) world_->RefreshActivity(this);
 }
@@ -86,33 +92,41 @@ std::string SceneObject::Path() const {
     return parent_->Path() + "/" + name;
 }
 
-Vec3 SceneObject::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void SceneObject::UpdatePose() const {
+    if (parent_) {
+        const Pose& p = parent_->pose();
+        pose_.position = p.position + p.rotation * Vec3::Scale(p.scale, localPosition_);
+        pose_.rotation = p.rotation * localRotation_;
+        pose_.scale = Vec3::Scale(p.scale, localScale_);
+    } else {
+        pose_ = {localPosition_, localRotation_, localScale_};
+    }
+    poseDirty_ = false;
 }
 
-Quat SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 SceneObject::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+void SceneObject::MarkPoseDirty() {
+    poseDirty_ = true;
+    for (SceneObject* c : children_)
+        c->TransformChanged();
 }
 
 void SceneObject::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void SceneObject::SetRotation(Quat r) {
-    localRotation_ = (parent_ ? parent_->rotation().Inverse() * r : r).Normalized();
+    SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r);
 }
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
-    return position() + rotation() * Vec3::Scale(lossyScale(), local);
+    const Pose& p = pose();
+    return p.position + p.rotation * Vec3::Scale(p.scale, local);
 }
 
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
-    Vec3 d = rotation().Inverse() * (world - position());
-    Vec3 s = lossyScale();
+    const Pose& p = pose();
+    Vec3 d = p.rotation.Inverse() * (world - p.position);
+    Vec3 s = p.scale;
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
 }
@@ -145,7 +159,8 @@ void SceneObject::LookAt(Vec3 worldPoint, Vec3 worldUp) {
 }
 
 Mat4 SceneObject::localToWorldMatrix() const {
-    return Mat4::TRS(position(), rotation(), lossyScale());
+    const Pose& p = pose();
+    return Mat4::TRS(p.position, p.rotation, p.scale);
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {

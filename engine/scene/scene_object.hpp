@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,15 +45,27 @@ class SceneObject : public Object {
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat r) { localRotation_ = r.Normalized(); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        TransformChanged();
+    }
+    void SetLocalRotation(Quat r) {
+        localRotation_ = r.Normalized();
+        TransformChanged();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        TransformChanged();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::Euler(e);
+        TransformChanged();
+    }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const { return pose().position; }
+    Quat rotation() const { return pose().rotation; }
+    Vec3 lossyScale() const { return pose().scale; }
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetPosition(Vec3 p);
     void SetRotation(Quat r);
@@ -91,6 +104,24 @@ class SceneObject : public Object {
     SceneObject(World* world, std::string name);
     void CollectHierarchy(std::vector<SceneObject*>& out);
 
+    // The world pose is kept until a local change of this object or an ancestor, or a new
+    // parent: pointer picks read it for every element and collider each frame. A clean object
+    // has clean ancestors, so marking stops at the first object already marked.
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Pose& pose() const {
+        if (poseDirty_) UpdatePose();
+        return pose_;
+    }
+    void UpdatePose() const;
+    void TransformChanged() {
+        if (!poseDirty_) MarkPoseDirty();
+    }
+    void MarkPoseDirty();
+
     World* world_;
     int sceneId_ = 0;
     bool activeSelf_ = true;
@@ -100,6 +131,11 @@ class SceneObject : public Object {
     Quat localRotation_{};
     Vec3 localScale_ = Vec3::One();
     std::vector<std::unique_ptr<Component>> components_;
+    mutable Pose pose_;
+    mutable bool poseDirty_ = true;
+    // Activity as of a structure version: every change of activity counts as one.
+    mutable uint64_t activeAt_ = 0;
+    mutable bool active_ = false;
 };
 
 } // namespace vt

@@ -35,6 +35,11 @@ World::~World() {
     if (current == this) current = previous_;
 }
 
+size_t World::NewTypeSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 World& World::Current() {
     return *current;
 }
@@ -130,6 +135,8 @@ void World::Destroy(Component* c) {
     if (it != components_.end()) components_.erase(it);
     auto ps = std::find(pendingStart_.begin(), pendingStart_.end(), c);
     if (ps != pendingStart_.end()) pendingStart_.erase(ps);
+    // Again once marked and unlisted: lookups cached during its hooks must not keep it.
+    StructureChanged();
     garbage_ = true;
 }
 
@@ -145,9 +152,12 @@ void World::Destroy(SceneObject* o) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         o->parent_ = nullptr;
+        o->TransformChanged();
     }
     for (SceneObject* x : all)
         x->MarkDestroyed();
+    // Again once marked: lookups cached during the hooks above must not keep the objects.
+    StructureChanged();
     garbage_ = true;
 }
 

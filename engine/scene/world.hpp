@@ -59,9 +59,10 @@ class World {
     template <class T> void FindAll(std::vector<T*>& out) const;
     // Calls `f` for every component of type T on an active object; allocates nothing.
     template <class T, class F> void ForEach(F&& f) const {
-        for (Component* c : components_)
-            if (!c->IsDestroyed() && c->object().activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) f(t);
+        const auto& all = ComponentsOf<T>();
+        // By index: `f` may change the structure, which rebuilds the list for the next search.
+        for (size_t i = 0; i < all.size(); ++i)
+            if (!all[i].first->IsDestroyed() && all[i].first->object().activeInHierarchy()) f(all[i].second);
     }
     SceneObject* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
@@ -138,6 +139,17 @@ class World {
     void SetBuildSceneId(int id) { buildSceneId_ = id; }
 
   private:
+    // The components of one type, in the order they were added, found again after a change of
+    // structure: searches by type run every frame (colliders under the pointer, cameras).
+    struct TypeListBase {
+        virtual ~TypeListBase() = default;
+        uint64_t at = 0;
+    };
+    template <class T> struct TypeList : TypeListBase { std::vector<std::pair<Component*, T*>> items; };
+    static size_t NewTypeSlot();
+    template <class T> const std::vector<std::pair<Component*, T*>>& ComponentsOf() const;
+    mutable std::vector<std::unique_ptr<TypeListBase>> typeLists_;
+
     uint64_t structureVersion_ = 1;
     struct DelayedCall {
         Ref<Component> owner;
@@ -178,17 +190,33 @@ class World {
     friend class Component;
 };
 
+template <class T> const std::vector<std::pair<Component*, T*>>& World::ComponentsOf() const {
+    static const size_t slot = NewTypeSlot();
+    if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+    std::unique_ptr<TypeListBase>& base = typeLists_[slot];
+    if (!base) base = std::make_unique<TypeList<T>>();
+    auto& list = static_cast<TypeList<T>&>(*base);
+    if (list.at != structureVersion_) {
+        list.at = structureVersion_;
+        list.items.clear();
+        for (Component* c : components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, t);
+    }
+    return list.items;
+}
+
 template <class T> T* World::FindFirst() const {
-    for (Component* c : components_)
-        if (!c->IsDestroyed() && c->object().activeInHierarchy())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (const auto& [c, t] : ComponentsOf<T>())
+        if (!c->IsDestroyed() && c->object().activeInHierarchy()) return t;
     return nullptr;
 }
 
 template <class T> void World::FindAll(std::vector<T*>& out) const {
-    for (Component* c : components_)
-        if (!c->IsDestroyed() && c->object().activeInHierarchy())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    const auto& all = ComponentsOf<T>();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!all[i].first->IsDestroyed() && all[i].first->object().activeInHierarchy())
+            out.push_back(all[i].second);
 }
 
 } // namespace vt

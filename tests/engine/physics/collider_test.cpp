@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/scene_pointer.hpp"
 #include "engine/scene/world.hpp"
@@ -136,6 +137,79 @@ TEST_F(PickerTest, TapsClickAndTheUiOrADisabledPickerBlocks) {
     Frame([](Input&) {});
     world.Destroy(&part->object());
     Frame([](Input& in) { in.FeedMouseMove(kOff); });
+}
+
+TEST_F(PickerTest, HoverFollowsTheSceneUnderAStillPointer) {
+    // Each step changes the scene under a pointer that stays at the centre of the screen; the
+    // hover must follow, whatever the picker read the frame before.
+    SceneObject* p = &part->object();
+    SceneObject* shape = p->child(0);
+    SceneObject* aside = world.CreateObject("Aside");
+    aside->AddComponent<Receiver>();
+    aside->SetPosition({4, 0, 5});
+    SceneObject* other = world.CreateObject("Other");
+    other->SetPosition({0, 0, 3});
+    SceneObject* inFront = world.CreateObject("InFront", other);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        SceneObject* hovered;
+    };
+    const Step steps[] = {
+        {"still", [] {}, p},
+        {"the part moves away",
+         [&] {
+             p->SetLocalPosition({3, 0, 5});
+         },
+         nullptr},
+        {"and back",
+         [&] {
+             p->SetLocalPosition({0, 0, 5});
+         },
+         p},
+        // Off the pivot, a quarter turn of the part brings the shape onto the ray, 2 in front.
+        {"the shape moves off the pivot",
+         [&] {
+             shape->SetLocalPosition({2, 0, 0});
+         },
+         nullptr},
+        {"the part turns", [&] { p->SetLocalRotation(Quat::Euler(0, 90, 0)); }, p},
+        {"the part turns back", [&] { p->SetLocalRotation({}); }, nullptr},
+        {"the shape comes back to the pivot",
+         [&] {
+             shape->SetLocalPosition({0, 0, 0});
+         },
+         p},
+        {"the shape is moved under an object aside", [&] { shape->SetParent(aside, false); }, nullptr},
+        {"the object aside comes under the pointer",
+         [&] {
+             aside->SetPosition({0, 0, 5});
+         },
+         aside},
+        {"the object aside goes away again",
+         [&] {
+             aside->SetPosition({4, 0, 5});
+         },
+         nullptr},
+        {"the shape goes back to the part", [&] { shape->SetParent(p, false); }, p},
+        {"the part is deactivated", [&] { p->SetActive(false); }, nullptr},
+        {"and activated", [&] { p->SetActive(true); }, p},
+        {"a receiver with a collider appears in front",
+         [&] {
+             inFront->AddComponent<Receiver>();
+             inFront->AddComponent<SphereCollider>();
+         },
+         inFront},
+        {"the object holding it is deactivated", [&] { other->SetActive(false); }, p},
+        {"and activated", [&] { other->SetActive(true); }, inFront},
+        {"and destroyed", [&] { world.Destroy(other); }, p},
+    };
+    Frame([](Input& in) { in.FeedMouseMove(kOn); });
+    for (const Step& s : steps) {
+        s.change();
+        Frame([](Input&) {});
+        EXPECT_EQ(picker->hovered(), s.hovered) << s.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,66 @@ TEST_F(Ui, HiddenAndNonBlockingElementsLetThePointerThrough) {
     back->SetActive(false);
     EXPECT_EQ(world.FindFirst<UiInputModule>()->RaycastTop({10, 10}), nullptr);
     EXPECT_FALSE(world.eventSystem.IsOverUI({10, 10}));
+}
+
+TEST_F(Ui, TheOverUiAnswerFollowsElementsUnderAStillPointer) {
+    // The mouse stays at (325, 325) while elements move, appear and go; the scene behind asks
+    // every frame whether the pointer is over the UI.
+    SceneObject* panel = Box("Panel", {0, 0}, {400, 400});
+    SceneObject* button = Box("Button", {300, 300}, {50, 50}, panel);
+    panel->GetComponent<Image>()->raycastTarget = false;
+    SceneObject* elsewhere = Box("Elsewhere", {500, 0}, {200, 200});
+    elsewhere->GetComponent<Image>()->raycastTarget = false;
+    SceneObject* plain = world.CreateObject("Plain", canvas);
+    plain->AddComponent<RectTransform>()->SetSizeDelta({10, 10});
+    plain->GetComponent<RectTransform>()->SetPosition({325, 325, 0});
+    auto moveBy = [](SceneObject* o, Vec2 d) {
+        auto* rt = o->GetComponent<RectTransform>();
+        rt->SetAnchoredPosition(rt->anchoredPosition() + d);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool over;
+    };
+    const Step steps[] = {
+        {"still", [] {}, true},
+        {"the panel moves",
+         [&] {
+             moveBy(panel, {200, 0});
+         },
+         false},
+        {"and back",
+         [&] {
+             moveBy(panel, {-200, 0});
+         },
+         true},
+        {"the panel is moved through its object",
+         [&] {
+             panel->SetLocalPosition({600, 500, 0});
+         },
+         false},
+        {"and placed back",
+         [&] {
+             panel->GetComponent<RectTransform>()->SetPosition({200, 200, 0});
+         },
+         true},
+        {"the button is hidden", [&] { button->SetActive(false); }, false},
+        {"and shown", [&] { button->SetActive(true); }, true},
+        {"its panel is hidden", [&] { panel->SetActive(false); }, false},
+        {"and shown", [&] { panel->SetActive(true); }, true},
+        {"the button moves to a panel elsewhere", [&] { button->SetParent(elsewhere, false); }, false},
+        {"and back", [&] { button->SetParent(panel, false); }, true},
+        {"the button goes", [&] { world.Destroy(button); }, false},
+        {"an element without a graphic gets an image", [&] { plain->AddComponent<Image>(); }, true},
+    };
+    sim.MouseMove({325, 325});
+    sim.Step();
+    for (const Step& s : steps) {
+        s.change();
+        sim.Step();
+        EXPECT_EQ(world.eventSystem.IsDefaultPointerOverUI(world.input), s.over) << s.what;
+    }
 }
 
 TEST_F(Ui, TogglesAndButtonsAnswerClicksUnlessAGroupMakesThemNonInteractable) {
