@@ -30,13 +30,18 @@ const RectTransform::Parts& RectTransform::parts() const {
 }
 
 Rect RectTransform::rect() const {
+    uint64_t structure = world().structureVersion();
+    if (rectAt_ == layoutVersion_ && rectStructure_ == structure) return rect_;
     Vec2 span{};
     if (RectTransform* p = parentRect()) {
         Rect pr = p->rect();
         span = Vec2::Scale(anchorMax_ - anchorMin_, {pr.width, pr.height});
     }
     Vec2 s = span + sizeDelta_;
-    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+    rect_ = {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+    rectAt_ = layoutVersion_;
+    rectStructure_ = structure;
+    return rect_;
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -171,6 +176,8 @@ bool RectTransform::ContainsWorldPoint(Vec2 point) const {
 }
 
 void RectTransform::OnCreate() {
+    // Its settings were written directly while the scene was built.
+    LayoutChanged();
     Resolve();
 }
 

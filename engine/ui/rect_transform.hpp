@@ -94,6 +94,10 @@ class RectTransform : public Component {
     mutable bool synced_ = false;
     mutable Parts parts_;
     mutable uint64_t partsAt_ = 0;
+    // The rectangle as of a layout and a structure version: every write of the settings it
+    // depends on counts as a layout change, and a new parent as a structure change.
+    mutable Rect rect_;
+    mutable uint64_t rectAt_ = 0, rectStructure_ = 0;
     static inline uint64_t layoutVersion_ = 1;
 };
 

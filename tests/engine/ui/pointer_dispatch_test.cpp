@@ -191,6 +191,14 @@ TEST_F(Ui, TheOverUiAnswerFollowsElementsUnderAStillPointer) {
     panel->GetComponent<Image>()->raycastTarget = false;
     SceneObject* elsewhere = Box("Elsewhere", {500, 0}, {200, 200});
     elsewhere->GetComponent<Image>()->raycastTarget = false;
+    // Fills a frame that is right of the pointer.
+    SceneObject* frame = Box("Frame", {600, 300}, {50, 50});
+    frame->GetComponent<Image>()->raycastTarget = false;
+    auto* fill = Box("Fill", {600, 300}, {50, 50}, frame)->GetComponent<RectTransform>();
+    fill->SetAnchorMin({0, 0});
+    fill->SetAnchorMax({1, 1});
+    fill->SetSizeDelta({0, 0});
+    fill->SetAnchoredPosition({0, 0});
     SceneObject* plain = world.CreateObject("Plain", canvas);
     plain->AddComponent<RectTransform>()->SetSizeDelta({10, 10});
     plain->GetComponent<RectTransform>()->SetPosition({325, 325, 0});
@@ -232,6 +240,16 @@ TEST_F(Ui, TheOverUiAnswerFollowsElementsUnderAStillPointer) {
         {"the button moves to a panel elsewhere", [&] { button->SetParent(elsewhere, false); }, false},
         {"and back", [&] { button->SetParent(panel, false); }, true},
         {"the button goes", [&] { world.Destroy(button); }, false},
+        {"a stretched element's frame grows under the pointer",
+         [&] {
+             frame->GetComponent<RectTransform>()->SetSizeDelta({700, 50});
+         },
+         true},
+        {"and shrinks",
+         [&] {
+             frame->GetComponent<RectTransform>()->SetSizeDelta({50, 50});
+         },
+         false},
         {"an element without a graphic gets an image", [&] { plain->AddComponent<Image>(); }, true},
     };
     sim.MouseMove({325, 325});
