@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vt {
 namespace fs = std::filesystem;
@@ -28,17 +30,24 @@ bool ReadContentFile(const std::string& path, std::string& bytes, std::string& e
         error = "no file named (empty path)";
         return false;
     }
-    // Opened first, then checked through the handle, so what is checked is what is read.
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Opened first, then checked through the handle, so what is checked is what is read. Opened
+    // without blocking: opening a pipe with no writer would otherwise wait forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = errno == ENOENT ? "file not found" : std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     struct stat st {};
-    bool ok = ::fstat(::fileno(f), &st) == 0;
+    bool ok = ::fstat(fd, &st) == 0;
     if (!ok || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+        ::close(fd);
         error = ok && S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
+        return false;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        error = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     if (size_t(st.st_size) > limit) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/string_table.hpp"
 #include "engine/scene/world.hpp"
@@ -43,15 +43,18 @@ std::string CheckUiFontCoverage(const World& world, const std::string& stringsDi
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> files;
+    // The same entries the localization loader reads, read through the same checks: a folder or
+    // pipe named *.json must not abort or block the viewer here either.
     for (fs::directory_iterator it(stringsDirectory, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json") files.push_back(it->path());
+        if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
-        std::ifstream in(f);
-        Json doc = Json::parse(in, nullptr, false);
-        std::string error;
-        auto set = doc.is_discarded() ? nullptr : StringTableSet::FromJson(f.stem().string(), doc, error);
-        if (!set) continue; // the localization service reports broken tables
+        std::string bytes, error;
+        Json doc;
+        if (!ReadContentFile(f.string(), bytes, error) || !ParseContentJson(bytes, doc, error))
+            continue; // the localization service reports broken tables
+        auto set = StringTableSet::FromJson(f.stem().string(), doc, error);
+        if (!set) continue;
         for (const std::string& locale : set->locales)
             if (const StringTable* table = set->TableFor(locale))
                 for (const auto& [key, value] : table->entries())

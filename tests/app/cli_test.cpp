@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +47,10 @@ class Scratch {
         fs::remove_all(dir_, ec);
     }
     std::string operator()(const std::string& file) const { return (dir_ / file).string(); }
+    std::string Fifo(const std::string& file) const {
+        ::mkfifo((dir_ / file).c_str(), 0600);
+        return (*this)(file);
+    }
     std::string Write(const std::string& file, const std::string& text) const {
         std::ofstream((dir_ / file).string(), std::ios::binary) << text;
         return (*this)(file);
@@ -298,6 +303,7 @@ TEST(InputScripts, BadLineIsReportedWithItsNumber) {
     // A folder, a device and a time far beyond any frame count are refused the same way.
     for (auto [script, says] : {std::pair<std::string, std::string>{tmp(""), "is a directory"},
                                 {"/dev/zero", "is not a regular file"},
+                                {tmp.Fifo("pipe.txt"), "is not a regular file"},
                                 {tmp.Write("late.txt", "at 1e30 tap 1,1\n"), "line 1: times go up to"}}) {
         r = Vitrine("--headless --size 320x240 --input " + script);
         EXPECT_EQ(r.code, 2) << r.output;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
@@ -32,6 +33,22 @@ TEST(FontCoverage, AWarningNamesEveryCharacterTheFontLacksInTextsAndTables) {
     // Everything covered, or no tables at all: silent.
     world.FindByPath("Label")->GetComponent<Text>()->text = "fine";
     EXPECT_EQ(CheckUiFontCoverage(world, (dir / "none").string()), "");
+    EXPECT_EQ(log.Entries().size(), 1u);
+    fs::remove_all(dir);
+}
+
+TEST(FontCoverage, EntriesThatAreNotFilesAreSkippedWithoutBlocking) {
+    if (!text::UiFont().loaded()) GTEST_SKIP() << "no UI font installed";
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / "font_coverage_odd_entries";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "T.json") << R"({"locales": ["en"], "entries": {"k": {"en": "\ue000"}}})";
+    World world;
+    LogCapture log;
+    // A folder aborted the check and a pipe with no writer blocked it; the table beside them counts.
+    EXPECT_EQ(CheckUiFontCoverage(world, dir.string()), "\xee\x80\x80");
     EXPECT_EQ(log.Entries().size(), 1u);
     fs::remove_all(dir);
 }
