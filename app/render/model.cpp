@@ -502,7 +502,37 @@ void ComputeFlatNormals(PrimitiveData& p) {
     }
 }
 
+// An accessor without a buffer view is zeros but for its sparse values, so the file's bytes do not
+// pay for its length: it may be no longer than the longest accessor the file holds data for, or a
+// few thousand elements (kilobytes) whatever the data.
+void CheckViewlessAccessors(const tinygltf::Model& m) {
+    size_t justified = size_t(1) << 16;
+    auto held = [&](size_t count, int view, size_t element) {
+        if (view >= 0 && size_t(view) < m.bufferViews.size())
+            justified =
+                std::max(justified, std::min(count, m.bufferViews[size_t(view)].byteLength / element));
+    };
+    for (const auto& a : m.accessors) {
+        size_t element = size_t(std::max(1, ComponentsOf(a.type) * ComponentBytes(a.componentType)));
+        held(a.count, a.bufferView, element);
+        if (a.sparse.isSparse) held(size_t(std::max(0, a.sparse.count)), a.sparse.values.bufferView, element);
+    }
+    for (size_t i = 0; i < m.accessors.size(); ++i)
+        if (m.accessors[i].bufferView < 0 && m.accessors[i].count > justified)
+            Fail("accessor " + std::to_string(i) + " has no buffer view and " +
+                 std::to_string(m.accessors[i].count) + " elements, more than the file's data justify (" +
+                 std::to_string(justified) + ", the limit)");
+}
+
 void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
+    size_t vertices = 0;
+    // Counted before decoding, so an oversized model fails before it allocates.
+    auto charge = [&](size_t count, size_t copies, const std::string& what) {
+        if (count > (kMaxModelVertices - vertices) / copies)
+            Fail(what + " brings the model past " + std::to_string(kMaxModelVertices) +
+                 " vertices (the limit)");
+        vertices += count * copies;
+    };
     for (size_t mi = 0; mi < m.meshes.size(); ++mi) {
         const auto& src = m.meshes[mi];
         MeshData mesh;
@@ -523,6 +553,9 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
             };
             int posIndex = attr("POSITION");
             if (posIndex < 0) Fail(what + " has no POSITION attribute");
+            size_t copies = 1 + sp.targets.size();
+            if (size_t(posIndex) < m.accessors.size())
+                charge(m.accessors[size_t(posIndex)].count, copies, what);
             std::vector<float> pos = ReadFloats(m, posIndex, 3, what + " POSITION");
             size_t n = pos.size() / 3;
             p.vertices.assign(n * kVertexFloats, 0.0f);
@@ -626,6 +659,7 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
                     p.indices.swap(order);
                     p.mode = TINYGLTF_MODE_TRIANGLES;
                 }
+                if (p.indices.size() > n) charge(p.indices.size() - n, copies, what);
                 ComputeFlatNormals(p);
             }
             Bounds b;
@@ -937,6 +971,7 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
         ReadMaterials(m, out);
         ReadImages(m, guard, out);
         CheckMaterialImages(m, out);
+        CheckViewlessAccessors(m);
         ReadMeshes(m, out);
         ReadNodes(m, out);
         ReadSkins(m, out);

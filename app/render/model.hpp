@@ -116,6 +116,10 @@ struct AnimChannel {
 inline constexpr float kResampleRate = 30.0f;
 inline constexpr size_t kMaxResampledKeys = 1000000;
 
+// Vertices one model may decode, each morph target's copy counted: about 1.2 GB of vertex data at
+// the limit, several times the largest product model a page or a desktop shows smoothly.
+inline constexpr size_t kMaxModelVertices = size_t(1) << 24;
+
 struct AnimationData {
     std::string name;
     float duration = 0;

@@ -194,6 +194,22 @@ const std::vector<BadCase>& Cases() {
              });
          },
          "uri: the path '../../../../../../etc/hostname' leads outside"},
+        // 267 bytes that asked for 2^26 vertices of zeros: about 5 GB once interleaved.
+        {"AccessorWithoutDataTooLong",
+         [](const TempDir& d) {
+             return d.Write("zeros.gltf",
+                            R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], )"
+                            R"("nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": )"
+                            R"({"POSITION": 0}}]}], "accessors": [{"componentType": 5126, )"
+                            R"("count": 67108864, "type": "VEC3", "min": [0, 0, 0], "max": [0, 0, 0]}]})");
+         },
+         "accessor 0 has no buffer view and 67108864 elements, more than the file's data justify (65536, the "
+         "limit)"},
+        {"MoreVerticesThanTheLimit",
+         [](const TempDir& d) {
+             return Edited(d, "huge.gltf", [](json& j) { j["accessors"][0]["count"] = (1 << 24) + 1; });
+         },
+         "mesh 0 primitive 0 brings the model past 16777216 vertices (the limit)"},
         {"ParseErrorQuotesNothing",
          [](const TempDir& d) { return d.Write("secret.gltf", "{\"asset\": sk-secret-token}"); }, "JSON"},
         {"MissingFile", [](const TempDir& d) { return d.Path("nothing-here.glb"); }, "not found"},
