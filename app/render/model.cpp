@@ -358,7 +358,7 @@ void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
         else if (src.alphaMode == "BLEND")
             d.alphaMode = AlphaMode::Blend;
         else if (!src.alphaMode.empty() && src.alphaMode != "OPAQUE")
-            Fail(what + " has unknown alphaMode '" + src.alphaMode + "'");
+            Fail(what + " has unknown alphaMode '" + Excerpt(src.alphaMode, 40) + "'");
         d.alphaCutoff = float(src.alphaCutoff);
         d.doubleSided = src.doubleSided;
         out.materials.push_back(std::move(d));
@@ -456,7 +456,8 @@ void CheckMaterialImages(const tinygltf::Model& m, const ModelData& out) {
             int img = out.textures[size_t(s->texture)].image;
             if (out.images[size_t(img)].rgba.empty()) {
                 const auto& src = m.images[size_t(img)];
-                std::string name = !src.uri.empty() ? "'" + src.uri + "'" : "image " + std::to_string(img);
+                std::string name =
+                    !src.uri.empty() ? "'" + Excerpt(src.uri, 80) + "'" : "image " + std::to_string(img);
                 Fail("texture image " + name + " is missing or cannot be decoded");
             }
         }

@@ -53,20 +53,21 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         auto next = [&]() -> std::string { return i < w.size() ? w[i++] : std::string(); };
         auto number_ = [&](float& out, const char* what) {
             std::string s = next();
-            if (!ParseNumber(s, out)) return fail(std::string("expected ") + what + ", got '" + s + "'");
+            if (!ParseNumber(s, out))
+                return fail(std::string("expected ") + what + ", got '" + Excerpt(s, 40) + "'");
             return true;
         };
         auto point = [&](Point& p) {
             std::string s = next();
             size_t comma = s.find(',');
-            if (comma == std::string::npos) return fail("expected a point X,Y, got '" + s + "'");
+            if (comma == std::string::npos) return fail("expected a point X,Y, got '" + Excerpt(s, 40) + "'");
             std::string xs = s.substr(0, comma), ys = s.substr(comma + 1);
             p.percentX = !xs.empty() && xs.back() == '%';
             p.percentY = !ys.empty() && ys.back() == '%';
             if (p.percentX) xs.pop_back();
             if (p.percentY) ys.pop_back();
             if (!ParseNumber(xs, p.x) || !ParseNumber(ys, p.y))
-                return fail("expected a point X,Y, got '" + s + "'");
+                return fail("expected a point X,Y, got '" + Excerpt(s, 40) + "'");
             return true;
         };
         auto keyword = [&](const char* k) {
@@ -94,7 +95,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
                 else if (c.kind == Kind::Pan && opt == "apart") {
                     if (!number_(c.amount, "a distance in pixels")) return false;
                 } else
-                    return fail("unexpected '" + opt + "'");
+                    return fail("unexpected '" + Excerpt(opt, 40) + "'");
             }
         } else if (verb == "wheel") {
             c.kind = Kind::Wheel;
@@ -107,7 +108,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             c.kind = Kind::Key;
             std::string name = next();
             c.key = KeyFromName(name);
-            if (c.key == Key::None) return fail("unknown key '" + name + "'");
+            if (c.key == Key::None) return fail("unknown key '" + Excerpt(name, 40) + "'");
             if (i < w.size() && (!keyword("for") || !number_(c.over, "a duration in seconds"))) return false;
         } else if (verb == "tap") {
             c.kind = Kind::Tap;
@@ -119,11 +120,12 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
                 !number_(c.over, "a duration in seconds"))
                 return false;
         } else {
-            return fail("unknown command '" + verb + "' (move, drag, wheel, key, tap, swipe, pan, pinch)");
+            return fail("unknown command '" + Excerpt(verb, 40) +
+                        "' (move, drag, wheel, key, tap, swipe, pan, pinch)");
         }
         if (c.over < 0) return fail("durations are not negative");
         if (c.over > kMaxSeconds) return fail("durations go up to 1000000 seconds");
-        if (i < w.size()) return fail("unexpected '" + w[i] + "'");
+        if (i < w.size()) return fail("unexpected '" + Excerpt(w[i], 40) + "'");
         commands_.push_back(c);
     }
     Rewind();

@@ -1,5 +1,6 @@
 #include "engine/localization/string_table.hpp"
 
+#include "engine/content/content.hpp"
 #include "engine/localization/localization_system.hpp"
 
 namespace vt {
@@ -29,7 +30,8 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
         }
         for (const auto& known : c->locales)
             if (known == l.get<std::string>()) {
-                error = "/locales/" + std::to_string(i) + ": locale '" + known + "' is listed twice";
+                error =
+                    "/locales/" + std::to_string(i) + ": locale '" + Excerpt(known, 40) + "' is listed twice";
                 return nullptr;
             }
         c->locales.push_back(l.get<std::string>());
@@ -45,7 +47,7 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
         }
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (!it.value().is_object()) {
-                error = "/entries/" + it.key() + ": expected an object of texts by locale";
+                error = "/entries/" + Excerpt(it.key(), 40) + ": expected an object of texts by locale";
                 return nullptr;
             }
             for (auto v = it.value().begin(); v != it.value().end(); ++v) {
@@ -53,12 +55,13 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
                 while (i < c->locales.size() && c->locales[i] != v.key())
                     ++i;
                 if (i == c->locales.size()) {
-                    error = "/entries/" + it.key() + "/" + v.key() + ": locale '" + v.key() +
-                            "' is not in \"locales\"";
+                    error = "/entries/" + Excerpt(it.key(), 40) + "/" + Excerpt(v.key(), 40) + ": locale '" +
+                            Excerpt(v.key(), 40) + "' is not in \"locales\"";
                     return nullptr;
                 }
                 if (!v.value().is_string()) {
-                    error = "/entries/" + it.key() + "/" + v.key() + ": expected a string";
+                    error = "/entries/" + Excerpt(it.key(), 40) + "/" + Excerpt(v.key(), 40) +
+                            ": expected a string";
                     return nullptr;
                 }
                 c->tables_[i].entries_[it.key()] = v.value().get<std::string>();
@@ -67,7 +70,7 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "locales" && it.key() != "entries") {
-            error = "/" + it.key() + ": unknown key";
+            error = "/" + Excerpt(it.key(), 40) + ": unknown key";
             return nullptr;
         }
     return c;

@@ -28,7 +28,8 @@ std::string Escape(const std::string& key) {
         else
             out += c;
     }
-    return out;
+    // Pointers go into messages: one printable line, however odd the file's key.
+    return Excerpt(out, 40);
 }
 
 class Builder : public LoadContext {
@@ -42,7 +43,7 @@ class Builder : public LoadContext {
 
     Template FindTemplate(const std::string& name, const std::string& pointer) override {
         if (!lib_->templates.contains(name))
-            Fail(pointer, "unknown template '" + name + "'" + KnownTemplates());
+            Fail(pointer, "unknown template '" + Excerpt(name, 40) + "'" + KnownTemplates());
         return Template{name, lib_};
     }
 
@@ -65,7 +66,7 @@ class Builder : public LoadContext {
     std::string KnownTemplates() const {
         std::string s;
         for (auto it = lib_->templates.begin(); it != lib_->templates.end(); ++it)
-            s += (s.empty() ? "" : ", ") + it.key();
+            s += (s.empty() ? "" : ", ") + Excerpt(it.key(), 40);
         return s.empty() ? " (the file has no templates)" : " (known: " + s + ")";
     }
 
@@ -81,7 +82,7 @@ class Builder : public LoadContext {
                 CodecFail(*this, p + "/template", "a template name", j["template"]);
             std::string name = j["template"].get<std::string>();
             if (!lib_->templates.contains(name))
-                Fail(p + "/template", "unknown template '" + name + "'" + KnownTemplates());
+                Fail(p + "/template", "unknown template '" + Excerpt(name, 40) + "'" + KnownTemplates());
             tmpl = &lib_->templates[name];
             std::string tp = "/templates/" + Escape(name);
             if (!tmpl->is_object()) Fail(tp, "a template must be an object description");
@@ -100,7 +101,8 @@ class Builder : public LoadContext {
         if (const Json* v = get("name")) {
             FieldCodec<std::string>::Read(name, *v, *this, p + "/name");
             if (name.find('/') != std::string::npos)
-                Fail(p + "/name", "the name '" + name + "' contains '/', which paths use between names");
+                Fail(p + "/name",
+                     "the name '" + Excerpt(name, 40) + "' contains '/', which paths use between names");
         }
         // A child named like a node that the parent's model built describes that node: it adds
         // components and children to it instead of making a sibling of the same name.
@@ -108,7 +110,7 @@ class Builder : public LoadContext {
         bool extends = o != nullptr;
         if (extends) {
             if (!extended_.insert(o).second)
-                Fail(p + "/name", "the model node '" + name + "' is described twice");
+                Fail(p + "/name", "the model node '" + Excerpt(name, 40) + "' is described twice");
         } else {
             CountObjects(p, 1);
             o = world_.CreateObject(name, parent);
@@ -162,7 +164,7 @@ class Builder : public LoadContext {
             bool ok = false;
             for (const char* k : known)
                 ok = ok || it.key() == k;
-            if (!ok) Fail(p + "/" + Escape(it.key()), "unknown key '" + it.key() + "'");
+            if (!ok) Fail(p + "/" + Escape(it.key()), "unknown key '" + Excerpt(it.key(), 40) + "'");
         }
     }
 
@@ -182,7 +184,7 @@ class Builder : public LoadContext {
         for (size_t i = 1; i < names.size(); ++i)
             if (names[i] == names[i - 1] && (i + 1 == names.size() || names[i + 1] != names[i]))
                 Log::Warning(lib_->file + ": " + p + ": more than one object under one parent is named '" +
-                             std::string(names[i]) + "'; paths find the first");
+                             Excerpt(names[i], 40) + "'; paths find the first");
     }
 
     void LoadModel(SceneObject& o, const std::string& model, const std::string& p) {
@@ -219,11 +221,11 @@ class Builder : public LoadContext {
         if (!j.is_object()) CodecFail(*this, p, "a component {type, enabled, settings}", j);
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "settings")
-                Fail(p + "/" + Escape(it.key()), "unknown key '" + it.key() + "'");
+                Fail(p + "/" + Escape(it.key()), "unknown key '" + Excerpt(it.key(), 40) + "'");
         if (!j.contains("type") || !j["type"].is_string()) Fail(p, "missing component type");
         std::string type = j["type"].get<std::string>();
         const TypeInfo* info = Registry::Instance().Find(type);
-        if (!info || !info->create) Fail(p + "/type", "unknown component type '" + type + "'");
+        if (!info || !info->create) Fail(p + "/type", "unknown component type '" + Excerpt(type, 40) + "'");
         std::unique_ptr<Component> c = info->create();
         Component* raw = c.get();
         if (j.contains("enabled")) {
@@ -241,7 +243,8 @@ class Builder : public LoadContext {
             for (auto it = s.begin(); it != s.end(); ++it) {
                 const FieldInfo* f = info->FindField(it.key());
                 if (!f)
-                    Fail(p + "/settings/" + Escape(it.key()), type + " has no setting '" + it.key() + "'");
+                    Fail(p + "/settings/" + Escape(it.key()),
+                         type + " has no setting '" + Excerpt(it.key(), 40) + "'");
                 f->read(raw, it.value(), *this, p + "/settings/" + Escape(it.key()));
             }
             CheckSettings(*info, raw, *this, settings_);
@@ -266,7 +269,7 @@ class Builder : public LoadContext {
             // points at its own objects; then the rest of the world.
             if (!target) target = FindInBuild(r.path);
             if (!target) target = world_.FindByPath(r.path);
-            if (!target) Fail(r.pointer, "no object at path '" + r.path + "'");
+            if (!target) Fail(r.pointer, "no object at path '" + Excerpt(r.path, 60) + "'");
             r.resolve(target);
         }
     }
@@ -317,7 +320,7 @@ bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool 
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "objects" && it.key() != "templates" && it.key() != "buildScenes" &&
                 it.key() != "timeScale")
-                b.Fail("/" + Escape(it.key()), "unknown key '" + it.key() + "'");
+                b.Fail("/" + Escape(it.key()), "unknown key '" + Excerpt(it.key(), 40) + "'");
         if (doc.contains("templates")) {
             if (!doc["templates"].is_object())
                 CodecFail(b, "/templates", "an object of named templates", doc["templates"]);

@@ -1,5 +1,6 @@
 #include "engine/scene/wiring.hpp"
 
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_object.hpp"
 
@@ -63,9 +64,10 @@ void FieldCodec<Notification>::Read(Notification& out, const Json& v, LoadContex
         w.operation = e["operation"].get<std::string>();
         const TypeInfo* type = Registry::Instance().Find(w.component);
         if (!type || !type->create)
-            ctx.Fail(ep + "/component", "unknown component type '" + w.component + "'");
+            ctx.Fail(ep + "/component", "unknown component type '" + Excerpt(w.component, 40) + "'");
         const OperationInfo* op = type->FindOperation(w.operation);
-        if (!op) ctx.Fail(ep + "/operation", w.component + " has no operation '" + w.operation + "'");
+        if (!op)
+            ctx.Fail(ep + "/operation", w.component + " has no operation '" + Excerpt(w.operation, 40) + "'");
         if (e.contains("arg")) {
             w.arg = e["arg"];
             w.hasArg = true;
@@ -73,7 +75,7 @@ void FieldCodec<Notification>::Read(Notification& out, const Json& v, LoadContex
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "target" && it.key() != "component" && it.key() != "operation" &&
                 it.key() != "arg")
-                ctx.Fail(ep + "/" + it.key(), "unknown key '" + it.key() + "'");
+                ctx.Fail(ep + "/" + Excerpt(it.key(), 40), "unknown key '" + Excerpt(it.key(), 40) + "'");
         FieldCodec<Ref<SceneObject>>::Read(w.target, e["target"], ctx, ep + "/target");
         std::string comp = w.component;
         LoadContext* c = &ctx;

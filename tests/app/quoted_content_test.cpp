@@ -1,0 +1,112 @@
+// What a file says goes into a message only as a short printable excerpt, whichever loader reads it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "components.hpp"
+#include "engine/localization/string_table.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/world.hpp"
+#include "render/model.hpp"
+#include "viewer/input_script.hpp"
+
+namespace {
+
+using vt::Json;
+
+// A key or word with a line break, a control character and far more text than a message needs.
+const std::string kHostile = "sk-secret\nline two\a" + std::string(400, 'x');
+
+std::string Quoted(const std::string& s) {
+    return Json(s).dump(); // as the file would hold it
+}
+
+std::string SceneError(const std::string& text) {
+    vt::RegisterAllComponents();
+    vt::World world;
+    std::string error;
+    EXPECT_FALSE(vt::LoadSceneJson(world, Json::parse(text), "hostile.json", true, &error));
+    return error;
+}
+
+struct Case {
+    const char* name;
+    std::function<std::string()> error;
+};
+
+TEST(QuotedContent, EveryMessageIsOnePrintableLineOfBoundedLength) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vitrine_quoted_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const Case cases[] = {
+        {"scene key",
+         [] { return SceneError(R"({"objects": [{"name": "A", )" + Quoted(kHostile) + ": 1}]}"); }},
+        {"scene template",
+         [] { return SceneError(R"({"objects": [{"template": )" + Quoted(kHostile) + "}]}"); }},
+        {"component type",
+         [] {
+             return SceneError(R"({"objects": [{"name": "A", "components": [{"type": )" + Quoted(kHostile) +
+                               "}]}]}");
+         }},
+        {"component setting",
+         [] {
+             return SceneError(
+                 R"({"objects": [{"name": "A", "components": [{"type": "Camera", "settings": {)" +
+                 Quoted(kHostile) + ": 1}}]}]}");
+         }},
+        {"string-table key",
+         [] {
+             std::string error;
+             Json doc = Json::parse(R"({"locales": ["en"], "entries": {)" + Quoted(kHostile) + ": 3}}");
+             EXPECT_EQ(vt::StringTableSet::FromJson("T", doc, error), nullptr);
+             return error;
+         }},
+        {"string-table locale",
+         [] {
+             std::string error;
+             Json doc =
+                 Json::parse(R"({"locales": ["en"], "entries": {"k": {)" + Quoted(kHostile) + ": \"x\"}}}");
+             EXPECT_EQ(vt::StringTableSet::FromJson("T", doc, error), nullptr);
+             return error;
+         }},
+        {"glTF alphaMode",
+         [&dir] {
+             std::string path = (dir / "alpha.gltf").string();
+             std::ofstream(path) << R"({"asset": {"version": "2.0"}, "materials": [{"alphaMode": )" +
+                                        Quoted(kHostile) + "}]}";
+             vt::render::ModelData model;
+             std::string error;
+             EXPECT_FALSE(vt::render::LoadModel(path, model, error));
+             return error;
+         }},
+        {"input-script word",
+         [] {
+             vt::app::InputScript script;
+             std::string error;
+             EXPECT_FALSE(script.Parse("at 0.1 tap " + std::string(400, 'y') + "\x07", error));
+             return error;
+         }},
+        {"input-script key",
+         [] {
+             vt::app::InputScript script;
+             std::string error;
+             EXPECT_FALSE(script.Parse("at 0.1 key \x1b[31m" + std::string(400, 'k'), error));
+             return error;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::string m = c.error();
+        EXPECT_FALSE(m.empty()) << c.name;
+        EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; }))
+            << c.name << ": " << m;
+        EXPECT_LT(m.size(), 200u) << c.name << ": " << m;
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
