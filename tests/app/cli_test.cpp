@@ -320,7 +320,15 @@ namespace {
 // transforms put them, and text inside its element.
 TEST(ScreenUi, ImagesAndTextAppearWhereTheirRectsAre) {
     Scratch tmp("ui");
-    std::string scene = tmp.Write("ui.json", R"({"objects": [
+    // A black sprite beside the scene's folder: refused, so the red image keeps its colour.
+    static const char blackPng[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde"
+                                   "\0\0\0\x0cIDATx\x9c"
+                                   "c```\0\0\0\x04\0\x01\xf6\x17"
+                                   "8U\0\0\0\0IEND\xae"
+                                   "B`\x82";
+    tmp.Write("x.png", std::string(blackPng, sizeof blackPng - 1));
+    fs::create_directories(tmp("scene"));
+    std::string scene = tmp.Write("scene/ui.json", R"({"objects": [
       {"name": "Canvas", "components": [
         {"type": "RectTransform", "settings": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
                                                "sizeDelta": [100, 100]}},
@@ -329,7 +337,7 @@ TEST(ScreenUi, ImagesAndTextAppearWhereTheirRectsAre) {
         {"name": "Red", "components": [
           {"type": "RectTransform", "settings": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                                  "sizeDelta": [100, 50], "anchoredPosition": [10, 10]}},
-          {"type": "Image", "settings": {"color": [1, 0, 0, 1]}}]},
+          {"type": "Image", "settings": {"color": [1, 0, 0, 1], "sprite": "../x.png"}}]},
         {"name": "Label", "components": [
           {"type": "RectTransform", "settings": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
                                                  "sizeDelta": [300, 60], "anchoredPosition": [10, -10]}},
@@ -339,8 +347,12 @@ TEST(ScreenUi, ImagesAndTextAppearWhereTheirRectsAre) {
             {"type": "RectTransform", "settings": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1],
                                                    "sizeDelta": [0, 0]}},
             {"type": "Text", "settings": {"text": "Hello", "fontSize": 40, "color": [1, 1, 1, 1]}}]}]}]}]})");
-    Outcome r = Vitrine("'" + scene + "' --headless --size 640x360 --screenshot " + tmp("ui.png"));
+    Outcome r = Vitrine("'" + scene + "' --headless --size 640x360 --frames 3 --screenshot " + tmp("ui.png"));
     ASSERT_EQ(r.code, 0) << r.output;
+    size_t warned = r.output.find("[warning] sprite: the path '../x.png' leads outside");
+    EXPECT_NE(warned, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("../x.png", warned + 30), std::string::npos)
+        << "warned more than once: " << r.output;
     Png img(tmp("ui.png"));
     ASSERT_TRUE(img.ok());
     const uint8_t* red = &img.rgb[(size_t(img.h - 35) * size_t(img.w) + 60) * 3];
