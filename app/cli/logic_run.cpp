@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "components.hpp"
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/localization/localization_system.hpp"
@@ -36,8 +37,12 @@ int LoadStartScene(World& world, const Options& o) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_regular_file(o.input, ec)) {
-        Log::Error(o.input + ": no such file");
-        return kExitLoadFailed;
+        // Missing, a folder or a device: the content checks say which, without reading it.
+        std::string bytes, why;
+        if (!ReadContentFile(o.input, bytes, why)) {
+            Log::Error(o.input + ": " + why);
+            return kExitLoadFailed;
+        }
     }
     // String tables sit next to the scene, so a scene opened from any directory finds its texts.
     fs::path strings = fs::path(o.input).parent_path() / "strings";

@@ -488,6 +488,10 @@ const Refused kRefused[] = {
      "past the last frame (1)"},
     {"NoRenderScreenshot", "{scene} --no-render --screenshot {dir}x.png", "", 2, "no screenshots"},
     {"NoRenderMissingScript", "{scene} --no-render --input {dir}none.txt", "", 2, "none.txt"},
+    // A scene path that is there but is no file says what it is instead.
+    {"SceneMissing", "{dir}none.json --no-render", "", 3, "none.json: file not found"},
+    {"SceneIsAFolder", "{dir} --no-render", "", 3, "is a directory, not a file"},
+    {"SceneIsADevice", "/dev/zero --no-render", "", 3, "/dev/zero: is not a regular file"},
     {"AnimForAScene", "--headless --anim Explode --screenshot {dir}x.png", "", 2, "--anim"},
     {"EnvironmentMissing", "--headless --environment {dir}none.hdr --screenshot {dir}x.png", "", 3,
      "none.hdr"},
