@@ -55,7 +55,10 @@ void Renderer::RenderScene() {
         glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
         r.DrawBackground(width_, height_);
         r.DrawGround(exactGround, Impl::GroundOn::Background);
+        r.FindLayerRect(lines_, sprites_);
         glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.layerRect[0], r.layerRect[1], r.layerRect[2], r.layerRect[3]);
         glClearColor(0, 0, 0, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, r.FrameFbo());
@@ -142,17 +145,28 @@ void Renderer::Impl::CopyOpaque(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, opaqueTex, 0);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, opaqueFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (layered) {
+    if (!layered) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, opaqueFbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
         // What lies behind includes the background, which the layer leaves out: put it under.
+        // Outside the layer's rectangle only the background shows.
+        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const int* lr = layerRect;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
+        glBlitFramebuffer(lr[0], lr[1], lr[0] + lr[2], lr[1] + lr[3], lr[0], lr[1], lr[0] + lr[2],
+                          lr[1] + lr[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         CopyFrame(resolveTex);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
+        glEnable(GL_SCISSOR_TEST);
         glActiveTexture(GL_TEXTURE6);
         glBindTexture(GL_TEXTURE_2D, opaqueTex);
     }

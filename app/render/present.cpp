@@ -2,6 +2,7 @@
 #include "renderer_impl.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt::render {
 
@@ -69,6 +70,49 @@ void Renderer::Impl::EnsureLayer() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ssDepth);
 }
 
+// The screen rectangle around what is drawn, sprites and lines; all of it when any of that reaches
+// behind the eye.
+void Renderer::Impl::FindLayerRect(const LineBatch& lines, const std::vector<Sprite>& sprites) {
+    float lo[2] = {1, 1}, hi[2] = {-1, -1};
+    bool whole = false;
+    auto add = [&](Vec3 p) {
+        float c[4];
+        viewProj.Transform(p, c);
+        if (!(c[3] > 1e-6f)) {
+            whole = true;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            float v = c[i] / c[3];
+            lo[i] = std::min(lo[i], v);
+            hi[i] = std::max(hi[i], v);
+        }
+    };
+    if (drawn.valid)
+        for (int k = 0; k < 8 && !whole; ++k)
+            add({k & 1 ? drawn.max.x : drawn.min.x, k & 2 ? drawn.max.y : drawn.min.y,
+                 k & 4 ? drawn.max.z : drawn.min.z});
+    for (const Sprite& s : sprites) {
+        float r = s.size * 0.75f; // a cube around the quad, which faces the camera
+        for (int k = 0; k < 8 && !whole; ++k)
+            add(s.position + Vec3{k & 1 ? r : -r, k & 2 ? r : -r, k & 4 ? r : -r});
+    }
+    for (const auto* v : {&lines.depthTested, &lines.overlay})
+        for (size_t i = 0; i < v->size() && !whole; ++i)
+            add((*v)[i].position);
+    if (whole) {
+        layerRect[0] = layerRect[1] = 0, layerRect[2] = targetW, layerRect[3] = targetH;
+        return;
+    }
+    // Two pixels of margin for rounding and the ground's polygon offset.
+    int x0 = std::clamp(int(std::floor((lo[0] * 0.5f + 0.5f) * float(targetW))) - 2, 0, targetW);
+    int y0 = std::clamp(int(std::floor((lo[1] * 0.5f + 0.5f) * float(targetH))) - 2, 0, targetH);
+    int x1 = std::clamp(int(std::ceil((hi[0] * 0.5f + 0.5f) * float(targetW))) + 2, 0, targetW);
+    int y1 = std::clamp(int(std::ceil((hi[1] * 0.5f + 0.5f) * float(targetH))) + 2, 0, targetH);
+    layerRect[0] = x0, layerRect[1] = y0, layerRect[2] = std::max(x1 - x0, 0),
+    layerRect[3] = std::max(y1 - y0, 0);
+}
+
 void Renderer::Impl::CopyFrame(GLuint texture) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -84,14 +128,22 @@ void Renderer::Impl::CopyFrame(GLuint texture) {
 }
 
 void Renderer::Impl::CompositeLayer() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layerFbo);
-    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    CopyFrame(layerTex);
-    glDisable(GL_BLEND);
+    const int* r = layerRect;
+    glDisable(GL_SCISSOR_TEST);
+    if (r[2] > 0 && r[3] > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layerFbo);
+        glBlitFramebuffer(r[0], r[1], r[0] + r[2], r[1] + r[3], r[0], r[1], r[0] + r[2], r[1] + r[3],
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r[0], r[1], r[2], r[3]);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        CopyFrame(layerTex);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -131,6 +131,9 @@ struct Renderer::Impl {
     GLuint copyProg = 0, filterProg = 0, layerFbo = 0, layerTex = 0;
     GLint copyFrame = -1, filterFrame = -1, filterTexel = -1;
     int layerW = 0, layerH = 0;
+    // The pixels a layered frame can touch (x, y, width, height): the multisampled target is
+    // cleared, resolved and composited only there.
+    int layerRect[4] = {0, 0, 0, 0};
     int targetW = 0, targetH = 0;
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
@@ -224,6 +227,7 @@ struct Renderer::Impl {
     void EnsureTarget(int w, int h);
     void EnsureMultisampled(int samples);
     void EnsureLayer();
+    void FindLayerRect(const LineBatch& lines, const std::vector<Sprite>& sprites);
     // Draws `texture` over the bound target as stored, with the current blending.
     void CopyFrame(GLuint texture);
     // Resolves the layer and composites it over the background in resolveFbo.
