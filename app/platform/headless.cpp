@@ -18,7 +18,9 @@ class HeadlessContext final : public GlContext {
 
     ~HeadlessContext() override {
         if (display == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        // Only let go of this context: another one may be current on this thread.
+        if (eglGetCurrentContext() == context)
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
         // The display stays initialised: terminating it unloads the driver, and leak checkers
         // then cannot name (or be told to ignore) the driver's process-lifetime allocations.

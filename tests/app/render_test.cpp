@@ -271,6 +271,16 @@ TEST(SampleProduct, ClipsAddressTheInstantiatedObjects) {
 
 // The viewer starts the driver on a second thread while the content loads, then draws on the first.
 TEST(HeadlessContext, MadeOnOneThreadDrawsOnAnother) {
+    // The rest of the binary draws with the shared context: give it back however this test ends.
+    struct Restore {
+        ~Restore() {
+            auto& shared = test::Headless::Get();
+            std::string e;
+            if (shared.ok()) {
+                EXPECT_TRUE(shared.context->MakeCurrent(e)) << e;
+            }
+        }
+    } restore;
     std::unique_ptr<platform::GlContext> ctx;
     std::string error;
     std::thread([&] { ctx = platform::CreateHeadlessContext(4, 4, error, false); }).join();
