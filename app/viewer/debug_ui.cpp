@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/text/text.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
@@ -34,6 +35,7 @@ Color Lighter(Color c, float k) {
 } // namespace
 
 DebugUi::~DebugUi() {
+    JoinFonts();
     if (!context_) return;
     ImGui::SetCurrentContext(context_);
     if (glReady_) ImGui_ImplOpenGL3_Shutdown();
@@ -54,12 +56,28 @@ DebugUi::DebugUi() {
         io.Fonts->AddFontFromFileTTF(latin, 16.0f);
     else
         io.Fonts->AddFontDefault();
-    io.Fonts->Build();
     ImGui::StyleColorsDark();
     actions_.reserve(16);
+    // Nothing else touches the font atlas until Init; the UI font is a thread-safe lazy static.
+    auto load = [atlas = io.Fonts] {
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        atlas->GetTexDataAsRGBA32(&px, &w, &h); // builds the atlas in the form the GL backend takes
+        text::UiFont();
+    };
+#ifdef __EMSCRIPTEN__
+    load(); // no threads on the web
+#else
+    fonts_ = std::thread(load);
+#endif
+}
+
+void DebugUi::JoinFonts() {
+    if (fonts_.joinable()) fonts_.join();
 }
 
 bool DebugUi::Init(std::string& error) {
+    JoinFonts();
     ImGui::SetCurrentContext(context_);
     if (!ImGui_ImplOpenGL3_Init(platform::kSrgbSwitch ? "#version 330 core" : "#version 300 es")) {
         error = "the ImGui OpenGL backend did not start";

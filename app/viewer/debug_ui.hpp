@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 struct ImGuiContext;
@@ -74,6 +75,9 @@ class DebugUi : public DebugBackend {
     std::vector<Action> actions_;
     DebugPointer pointer_;
     TextPainter text_;
+    // The fonts load and rasterise here while the content loads; Init waits for them.
+    std::thread fonts_;
+    void JoinFonts();
 };
 
 } // namespace vt::app
