@@ -23,7 +23,7 @@ uint64_t Renderer::Impl::MotionKey(int width, int height) const {
 
 int Renderer::Impl::ChooseSamples(int width, int height) {
     uint64_t key = MotionKey(width, height);
-    // The first frame counts as still (the counters start settled): there is nothing it moved from.
+    // The first frame counts towards stillness: there is nothing it moved from.
     if (key != motionKey && motionKey != 0) {
         stillSeconds = 0;
         stillFrames = 0;
@@ -35,6 +35,7 @@ int Renderer::Impl::ChooseSamples(int width, int height) {
     bool settled = stillSeconds >= kSettleSeconds || stillFrames >= kSettleFrames;
     bool full = !quality.adaptive || fullQualityRequested || settled;
     fullQualityRequested = false;
+    frameFull = full;
     return full ? quality.stillSamples : 1;
 }
 

@@ -17,6 +17,7 @@ void Renderer::RenderScene() {
     bool shadows = r.lighting.shadows && anyOpaque && r.drawn.valid;
     r.frameSamples = r.ChooseSamples(width_, height_);
     if (r.frameSamples > 1) r.EnsureMultisampled(r.frameSamples);
+    if (r.frameFull) r.GeneratePendingMips();
     if (r.quality.shadowSize > 0)
         r.EnsureShadowMap(r.quality.shadowSize);
     else

@@ -35,6 +35,7 @@ struct GpuTexture {
     std::weak_ptr<const vt::Texture> owner;
     GLuint id[2] = {0, 0}; // linear, sRGB
     GLuint sampler = 0;
+    bool mipsPending = false; // the sRGB copy holds level 0 only until a still frame
 };
 
 struct DrawItem {
@@ -154,9 +155,15 @@ struct Renderer::Impl {
     int opaqueW = 0, opaqueH = 0;
     // Adaptive anti-aliasing: what the last frame showed, and how long it has been still.
     uint64_t motionKey = 0;
-    float stillSeconds = kSettleSeconds, frameDt = 0;
-    int stillFrames = kSettleFrames;
+    // A run starts unsettled: its first frame is seen for a moment and skips the multisampled
+    // target (pictures kept from it ask for full quality).
+    float stillSeconds = 0, frameDt = 0;
+    int stillFrames = 0;
     bool fullQualityRequested = false;
+    bool frameFull = false; // this frame is drawn at the quality level's full quality
+    int pendingMips = 0;
+    // Colour mipmaps are GL's slowest upload step; moving frames sample level 0, still ones the chain.
+    void GeneratePendingMips();
     int frameSamples = 1;  // samples of the frame being drawn
     bool layered = false;  // this frame draws over a separate background
     bool filtered = false; // this frame goes through the edge filter

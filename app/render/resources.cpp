@@ -230,6 +230,10 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
             glTexImage2D(GL_TEXTURE_2D, l, GLint(format), lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
             level += size_t(lw) * size_t(lh) * 4;
         }
+    } else if (srgb && !frameFull) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        g->mipsPending = true;
+        ++pendingMips;
     } else {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
@@ -238,6 +242,24 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glActiveTexture(GLenum(unit));
     return id;
+}
+
+void Renderer::Impl::GeneratePendingMips() {
+    if (pendingMips == 0) return;
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE7);
+    for (GpuTexture& t : textures)
+        if (t.mipsPending) {
+            t.mipsPending = false;
+            if (!t.id[1]) continue;
+            glBindTexture(GL_TEXTURE_2D, t.id[1]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000); // GL makes levels up to it
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+    pendingMips = 0;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GLenum(unit));
 }
 
 } // namespace vt::render

@@ -1,5 +1,6 @@
 // Mipmaps made on the CPU stand in for the ones GL makes: same sizes, texels within one code.
 #include "app/render/mipmaps.hpp"
+#include "app/render/quality.hpp"
 #include "headless_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,56 @@ TEST(Mipmaps, TravelWithDataTexturesAndLeaveOnceUploaded) {
         EXPECT_TRUE(tex->pixels.empty()) << tex->name;
         EXPECT_TRUE(tex->mips.empty()) << tex->name;
     }
+}
+
+// A colour texture first drawn while the view moves holds level 0 only (GL's colour mipmaps are
+// the slowest upload step); once the view rests it shows what it shows when drawn still at once.
+TEST(Mipmaps, ColourLevelsFirstDrawnMovingAreMadeWhenTheViewRests) {
+    auto& h = test::Headless::Get();
+    VT_REQUIRE_HEADLESS(h);
+    const char* env = std::getenv("VT_SAMPLES_DIR");
+    std::string path =
+        std::string(env && *env ? env : VT_SAMPLES_DIR) + "/AnimatedCube/glTF/AnimatedCube.gltf";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no sample model at " << path;
+    std::string error;
+    auto still = test::Load(path, error), moved = test::Load(path, error);
+    ASSERT_TRUE(still && moved) << error;
+    World w;
+    render::RenderQuality before = h.renderer.Quality();
+    h.renderer.SetQuality(render::QualityFor(w.qualityLevels[2], 4));
+    // Seen from far enough that the texture is minified: the levels matter.
+    render::Camera cam = test::FrameModel(*still->model, 30, 20, 4.0f / 3.0f);
+    cam.position = cam.position * 1.8f;
+    test::Image ref = h.Render(*still, cam);
+
+    std::vector<Mat4> world;
+    std::vector<render::Pose> poses;
+    render::RestPose(*moved->model, poses);
+    render::WorldMatrices(*moved->model, poses, world);
+    auto frame = [&](const render::Camera& c) {
+        h.renderer.BeginFrame(320, 240, c, render::Lighting{}, 1.0f / 60);
+        render::DrawModel(h.renderer, *moved, world);
+        h.renderer.RenderScene();
+        h.renderer.FinishFrame();
+        test::Image img{320, 240, {}};
+        h.renderer.ReadPixels(img.rgba);
+        return img;
+    };
+    render::Camera away = cam;
+    away.position = away.position * 1.1f;
+    frame(away); // uploads while moving
+    ASSERT_EQ(h.renderer.SamplesLastFrame(), 1);
+    test::Image img;
+    for (int i = 0; i < 60 && h.renderer.SamplesLastFrame() == 1; ++i)
+        img = frame(cam);
+    ASSERT_EQ(h.renderer.SamplesLastFrame(), 4);
+    int diff = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            diff = std::max(diff, img.Diff(ref, x, y));
+    EXPECT_LE(diff, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    h.renderer.SetQuality(before);
 }
 
 } // namespace

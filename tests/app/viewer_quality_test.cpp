@@ -25,8 +25,12 @@ TEST(ViewerQuality, ARunStartsAtHighAndTheMenuTogglesSwitchTheRenderer) {
     app::Viewer viewer;
     ASSERT_EQ(viewer.Load(o), app::kExitOk);
     ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
-    for (int i = 0; i < 30; ++i)
+    // The first frame is on screen for a moment only: it skips the multisampled target.
+    viewer.Frame(o.dt, kW, kH);
+    EXPECT_EQ(viewer.renderer().SamplesLastFrame(), 1);
+    for (int i = 1; i < 30; ++i)
         viewer.Frame(o.dt, kW, kH);
+    EXPECT_EQ(viewer.renderer().SamplesLastFrame(), 4);
     EXPECT_EQ(viewer.renderer().Quality().stillSamples, 4);
     EXPECT_EQ(viewer.renderer().Quality().shadowSize, 2048);
 
