@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
         int w = ctx->Width(), h = ctx->Height();
         render::Camera cam =
             render::FrameBounds(bounds, yaw + orbit * float(frame), pitch, 35.0f, float(w) / float(h));
+        // The last frame is the picture written out: drawn at full quality, as a still.
+        if (frame == frames - 1) renderer.RequestFullQuality();
         renderer.BeginFrame(w, h, cam, lighting);
         render::DrawModel(renderer, *assets, world);
         renderer.RenderScene();
