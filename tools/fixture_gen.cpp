@@ -368,19 +368,24 @@ void Cuboid(const float size[3], std::vector<float>& pos, std::vector<float>& nr
         }
 }
 
-// A long low box, two metres by 0.2 by 0.3: a product much wider than it is tall.
-bool LongBox(const std::string& path) {
-    const float size[3] = {2.0f, 0.2f, 0.3f};
+// A document whose one node is a cuboid of this size.
+void CuboidShape(GlbWriter& g, const float size[3]) {
     std::vector<float> pos, nrm;
     std::vector<uint16_t> idx;
     Cuboid(size, pos, nrm, idx);
-    GlbWriter g;
     std::vector<float> mn, mx;
     Bounds(pos, mn, mx);
     int p = g.Accessor(g.View(pos.data(), pos.size() * 4), 5126, pos.size() / 3, "VEC3", false, mn, mx);
     int n = g.Floats(nrm, 3, "VEC3");
     int i = g.Accessor(g.View(idx.data(), idx.size() * 2), 5123, idx.size(), "SCALAR");
     Finish(g, {{"POSITION", p}, {"NORMAL", n}}, i);
+}
+
+// A long low box, two metres by 0.2 by 0.3: a product much wider than it is tall.
+bool LongBox(const std::string& path) {
+    const float size[3] = {2.0f, 0.2f, 0.3f};
+    GlbWriter g;
+    CuboidShape(g, size);
     return g.Write(path);
 }
 
@@ -388,16 +393,8 @@ bool LongBox(const std::string& path) {
 // that moves a part far from where it rests.
 bool LiftingLid(const std::string& path) {
     const float size[3] = {1.0f, 1.0f, 1.0f};
-    std::vector<float> pos, nrm;
-    std::vector<uint16_t> idx;
-    Cuboid(size, pos, nrm, idx);
     GlbWriter g;
-    std::vector<float> mn, mx;
-    Bounds(pos, mn, mx);
-    int p = g.Accessor(g.View(pos.data(), pos.size() * 4), 5126, pos.size() / 3, "VEC3", false, mn, mx);
-    int n = g.Floats(nrm, 3, "VEC3");
-    int i = g.Accessor(g.View(idx.data(), idx.size() * 2), 5123, idx.size(), "SCALAR");
-    Finish(g, {{"POSITION", p}, {"NORMAL", n}}, i);
+    CuboidShape(g, size);
     std::vector<float> times = {0, 1, 2}, lift = {0, 1, 0, 0, 4, 0, 0, 1, 0};
     int ti =
         g.Accessor(g.View(times.data(), times.size() * 4), 5126, times.size(), "SCALAR", false, {0}, {2});

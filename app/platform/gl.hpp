@@ -11,6 +11,14 @@
 
 namespace vt::platform {
 
+// The bound 2D texture filters linearly and clamps at its edges: render targets, bakes and atlases.
+inline void LinearClampFilter() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 // Whether writes to sRGB attachments are encoded. WebGL always encodes and has no switch, so
 // overlays that write display colours draw after the frame is shown there.
 #ifdef __EMSCRIPTEN__

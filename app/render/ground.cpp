@@ -81,10 +81,7 @@ void Renderer::Impl::BakeGround(uint64_t shadowMapKey) {
         groundTexW = w;
         groundTexH = hgt;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, hgt, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        platform::LinearClampFilter();
         glBindFramebuffer(GL_FRAMEBUFFER, groundFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, groundTex, 0);
     }

@@ -61,10 +61,7 @@ void Renderer::Impl::EnsureLayer() {
     glActiveTexture(GL_TEXTURE9); // the copy pass's unit: the others hold the frame's textures
     glBindTexture(GL_TEXTURE_2D, layerTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, layerW, layerH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    platform::LinearClampFilter();
     glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTex, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ssDepth);

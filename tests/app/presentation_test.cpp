@@ -29,7 +29,11 @@ void PrintTo(const Framing& f, std::ostream* os) {
 struct Frame {
     bool any = false, behind = false;
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    bool Inside(int w, int h) const { return x0 >= 0 && x1 <= float(w) && y0 >= 0 && y1 <= float(h); }
 };
+std::ostream& operator<<(std::ostream& os, const Frame& f) {
+    return os << "x " << f.x0 << ".." << f.x1 << ", y " << f.y0 << ".." << f.y1;
+}
 Frame Project(World& world, const Camera& cam) {
     Frame fr;
     vt::Bounds b;
@@ -103,8 +107,7 @@ TEST(ModelFraming, EveryPoseOfTheClipStaysInTheFrame) {
         if (i % 5) continue;
         Frame fr = Project(world, *Camera::main());
         ASSERT_FALSE(fr.behind) << "frame " << i;
-        EXPECT_TRUE(fr.x0 >= 0 && fr.x1 <= 1280 && fr.y0 >= 0 && fr.y1 <= 720)
-            << "frame " << i << ": x " << fr.x0 << ".." << fr.x1 << ", y " << fr.y0 << ".." << fr.y1;
+        EXPECT_TRUE(fr.Inside(1280, 720)) << "frame " << i << ": " << fr;
         top = std::min(top, 720 - fr.y1);
     }
     EXPECT_LT(top, 200) << "the lid never rose: the clip did not play";
@@ -129,8 +132,7 @@ TEST(ModelViews, SideAndTopFrameTheModelLikeTheFront) {
         sim.Step(90);
         Frame fr = Project(world, *Camera::main());
         ASSERT_FALSE(fr.behind) << view;
-        EXPECT_TRUE(fr.x0 >= 0 && fr.x1 <= 1280 && fr.y0 >= 0 && fr.y1 <= 720)
-            << view << ": x " << fr.x0 << ".." << fr.x1 << ", y " << fr.y0 << ".." << fr.y1;
+        EXPECT_TRUE(fr.Inside(1280, 720)) << view << ": " << fr;
         EXPECT_GT(std::max((fr.x1 - fr.x0) / 1280, (fr.y1 - fr.y0) / 720), 0.3f) << view;
     }
 }
