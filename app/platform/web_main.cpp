@@ -1,5 +1,6 @@
 // The browser's platform layer: the page owns the loop. Each animation frame steps and draws the
 // one viewer with the measured frame time (clamped), or the page's fixed one.
+#include "app/render/renderer.hpp"
 #include "cli/options.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
@@ -92,6 +93,8 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     FollowCanvasSize(a);
     bool first = a.frames == 0;
     if (first) Mark("vitrine:frame");
+    // The frame a test holds at is read back as a picture: full quality, as native screenshots.
+    if (a.holdAt >= 0 && a.frames + 1 == a.holdAt) a.viewer.renderer().RequestFullQuality();
     a.viewer.Frame(dt, a.width, a.height);
     if (first) Mark("vitrine:stepped and drawn");
     a.viewer.Present(a.width, a.height);
