@@ -49,6 +49,14 @@ std::shared_ptr<Material> XRayHandler::ModeMaterial(const World& world, const Me
     return m;
 }
 
+bool XRayHandler::PassesThrough(const World& world, const MeshRenderer* r) {
+    bool through = false;
+    world.ForEach<XRayHandler>([&](XRayHandler* h) {
+        through |= h->isOn && h->passPointerThrough && h->xrayMaterial && h->Switches(r);
+    });
+    return through;
+}
+
 void XRayHandler::SetCollidersEnabled(MeshRenderer& r, bool enabled) {
     std::vector<Collider*> colliders;
     r.object().GetComponents(colliders);
@@ -66,7 +74,8 @@ void XRayHandler::SwitchXRay(bool on) {
             r->materials = originalMaterials[i];
             // Another see-through mode still on keeps its look.
             if (auto other = ModeMaterial(world(), r)) r->materials.assign(r->materials.size(), other);
-            if (passPointerThrough) SetCollidersEnabled(*r, true);
+            // Taps keep passing through while another mode that lets them is still on.
+            if (passPointerThrough && !PassesThrough(world(), r)) SetCollidersEnabled(*r, true);
         } else if (xrayMaterial && !IsException(r)) {
             // As many slots as the renderer has now; a mesh with more submeshes than materials has more.
             size_t slots = std::max(r->materials.size(), r->mesh ? r->mesh->submeshes.size() : size_t(0));

@@ -30,6 +30,9 @@ class XRayHandler : public Component {
     // is on, else null (the part's own material).
     static std::shared_ptr<Material> ModeMaterial(const World& world, const MeshRenderer* r);
 
+    // True when a handler that is on lets taps through `r`.
+    static bool PassesThrough(const World& world, const MeshRenderer* r);
+
     void OnCreate() override;
 
   private:

@@ -110,6 +110,31 @@ TEST_F(XRayTest, ModesShareTheModelAndAPartLeavingItsHighlightTakesTheModesLook)
     EXPECT_EQ(housing->materials[0], a);
 }
 
+// Both modes let taps through: the housing's collider stays off until the last of them ends,
+// whichever ends first.
+TEST_F(XRayTest, TapsPassThroughUntilTheLastSeeThroughModeEnds) {
+    world.BeginBuild();
+    auto* airflow = world.CreateObject("Airflow")->AddComponent<XRayHandler>();
+    airflow->xrayObject = &housing->object();
+    airflow->xrayMaterial = Mat("glass");
+    airflow->passPointerThrough = true;
+    auto* box = housing->object().AddComponent<BoxCollider>();
+    world.EndBuild();
+    handler->passPointerThrough = true;
+
+    for (bool xrayFirst : {true, false}) {
+        XRayHandler* first = xrayFirst ? handler : airflow;
+        XRayHandler* last = xrayFirst ? airflow : handler;
+        handler->SwitchXRay(true);
+        airflow->SwitchXRay(true);
+        EXPECT_FALSE(box->enabled());
+        first->SwitchXRay(false);
+        EXPECT_FALSE(box->enabled()) << (xrayFirst ? "x-ray" : "airflow") << " ended first";
+        last->SwitchXRay(false);
+        EXPECT_TRUE(box->enabled()) << (xrayFirst ? "x-ray" : "airflow") << " ended first";
+    }
+}
+
 TEST_F(XRayTest, DestroyedRenderersAreSkippedAndMissingSettingsReported) {
     world.Destroy(&fan->object());
     handler->SwitchXRay(true);
