@@ -183,7 +183,7 @@ TEST(SettingRangesOfShippedScenes, LoadWithoutAWarning) {
 #else
     RegisterAllComponents();
     namespace fs = std::filesystem;
-    fs::path dir = (fs::path(__FILE__).parent_path() / "../../scenes").lexically_normal();
+    fs::path dir = fs::path(VT_SCENES_DIR);
     int scenes = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".json") continue;

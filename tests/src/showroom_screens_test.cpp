@@ -61,7 +61,7 @@ const Size kSizes[] = {{390, 844, 40, 80, 12},  {640, 360, 28, 48, 9},    {720, 
 const char* const kScenes[] = {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom", "ui_showroom"};
 
 [[maybe_unused]] std::filesystem::path Scenes() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../scenes").lexically_normal();
+    return std::filesystem::path(VT_SCENES_DIR);
 }
 
 // One showroom loaded at one screen size.

@@ -30,7 +30,7 @@ namespace {
 
 #ifdef VT_HAVE_MODELS
 std::filesystem::path Scenes() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../scenes").lexically_normal();
+    return std::filesystem::path(VT_SCENES_DIR);
 }
 #endif
 

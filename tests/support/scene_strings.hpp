@@ -12,9 +12,7 @@ struct SceneStrings {
     SceneStrings() {
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory(
-            (std::filesystem::path(__FILE__).parent_path() / "../../scenes/strings")
-                .lexically_normal()
-                .string());
+            (std::filesystem::path(VT_SCENES_DIR) / "strings").lexically_normal().string());
         LocalizationHandler::selectedLocale = 1;
     }
     ~SceneStrings() {

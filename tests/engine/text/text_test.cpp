@@ -65,7 +65,7 @@ TEST(LineBreaking, DecodingReplacesMalformedBytes) {
 }
 
 std::filesystem::path StringsDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../scenes/strings").lexically_normal();
+    return (std::filesystem::path(VT_SCENES_DIR) / "strings").lexically_normal();
 }
 
 // Every string of every table in scenes/strings.

@@ -14,8 +14,7 @@ namespace vt {
 namespace {
 
 std::string ShowroomPath() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../scenes/rig_showroom.json")
-        .lexically_normal();
+    return (std::filesystem::path(VT_SCENES_DIR) / "rig_showroom.json").lexically_normal();
 }
 
 using Showroom = RigTest;

@@ -20,7 +20,7 @@ namespace vt {
 namespace {
 
 std::filesystem::path Scenes() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../scenes").lexically_normal();
+    return std::filesystem::path(VT_SCENES_DIR);
 }
 
 struct ModesShowroom : ::testing::Test {

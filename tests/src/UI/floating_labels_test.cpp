@@ -28,7 +28,7 @@ TEST(FloatingLabels, DrawBelowWindowsInEveryShowroom) {
     GTEST_SKIP() << "built without the model loader";
 #else
     RegisterAllComponents();
-    auto dir = (std::filesystem::path(__FILE__).parent_path() / "../../../scenes").lexically_normal();
+    auto dir = std::filesystem::path(VT_SCENES_DIR);
     int labels = 0;
     for (const char* scene : {"showroom.json", "orbit_showroom.json", "rig_showroom.json",
                               "modes_showroom.json", "ui_showroom.json"}) {

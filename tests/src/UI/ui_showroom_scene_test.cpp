@@ -18,7 +18,7 @@ namespace vt {
 namespace {
 
 std::filesystem::path ScenesDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../scenes").lexically_normal();
+    return std::filesystem::path(VT_SCENES_DIR);
 }
 
 struct UiShowroom : ::testing::Test {

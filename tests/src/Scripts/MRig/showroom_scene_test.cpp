@@ -10,9 +10,7 @@ namespace vt::test {
 namespace {
 
 std::string ShowroomPath() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../../scenes/orbit_showroom.json")
-        .lexically_normal()
-        .string();
+    return (std::filesystem::path(VT_SCENES_DIR) / "orbit_showroom.json").lexically_normal().string();
 }
 
 TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
