@@ -82,8 +82,10 @@ bool SdlInput::Handle(const SDL_Event& e, Input& in, int dw, int dh, int ww, int
     }
     case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+        // The precise amounts keep a trackpad's fractions of a notch, which the whole notches
+        // only deliver once they add up to one.
         float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        in.FeedScroll({float(e.wheel.x) * dir, float(e.wheel.y) * dir});
+        in.FeedScroll({e.wheel.preciseX * dir, e.wheel.preciseY * dir});
         return true;
     }
     case SDL_KEYDOWN:
