@@ -52,8 +52,18 @@ class OffscreenWindow final : public platform::GlContext {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     bool IsWindow() const override { return true; }
-    int Width() const override { return kW; }
-    int Height() const override { return kH; }
+    // A display of density `density`: the drawable has that many pixels per screen unit.
+    int density = 1;
+    int Width() const override {
+        int w = kW, h = kH;
+        SDL_GetWindowSize(window, &w, &h);
+        return w * density;
+    }
+    int Height() const override {
+        int w = kW, h = kH;
+        SDL_GetWindowSize(window, &w, &h);
+        return h * density;
+    }
     void Present() override { SDL_GL_SwapWindow(window); }
     SDL_Window* Window() const override { return window; }
 };
@@ -196,4 +206,63 @@ TEST(WindowLoop, AnInputScriptFollowsTheSimulatedTime) {
         double u = i == end ? 1 : (run.seen[i].start - run.seen[press].start) / 0.4;
         EXPECT_NEAR(run.seen[i].mouseX, 10 + 40 * u, 1e-3) << "frame " << i;
     }
+}
+
+// The window resized, on a display of density 2: the world's screen follows the drawable, and a
+// pointer at the same place in the window lands where the new drawable has it, y up.
+TEST(WindowLoop, AResizedHighDensityWindowMapsThePointerToItsDrawable) {
+    OffscreenWindow win;
+    ASSERT_TRUE(win.context) << win.error;
+    win.density = 2;
+    app::Options o;
+    o.input = std::string(VT_FIXTURES_DIR) + "/shape.glb";
+    o.width = kW;
+    o.height = kH;
+    o.frames = 4;
+    o.dt = 0.02f;
+    o.dtGiven = true;
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    ASSERT_EQ(viewer.Start("Window"), app::kExitOk);
+    struct Frame {
+        int screenW, screenH;
+        Vec2 pointer, touch;
+    };
+    std::vector<Frame> frames;
+    viewer.input().EnableTouchTracking();
+    // The finger stays down, moving to the same place each frame.
+    auto push = [](Uint32 fingerType) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.x = 16;
+        m.motion.y = 12;
+        SDL_PushEvent(&m);
+        SDL_Event f{};
+        f.type = fingerType;
+        f.tfinger.fingerId = 1;
+        f.tfinger.x = 0.5f;
+        f.tfinger.y = 0.25f;
+        SDL_PushEvent(&f);
+    };
+    push(SDL_FINGERDOWN);
+    platform::WindowLoopHooks hooks;
+    hooks.seconds = [] { return 0.0; };
+    hooks.framePresented = [&](int frame) {
+        const Input& in = viewer.input();
+        const std::vector<Touch>& t = in.activeTouches();
+        frames.push_back({viewer.world().screenWidth, viewer.world().screenHeight, in.mouse()->position,
+                          t.empty() ? Vec2{-1, -1} : t[0].position});
+        if (frame == 1) SDL_SetWindowSize(win.window, 100, 40);
+        push(SDL_FINGERMOTION);
+    };
+    EXPECT_EQ(platform::RunWindowFrames(viewer, win, o, hooks), app::kExitOk);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].screenW, 2 * kW);
+    EXPECT_EQ(frames[0].screenH, 2 * kH);
+    EXPECT_EQ(frames[0].pointer, (Vec2{32, 2 * kH - 24}));
+    EXPECT_EQ(frames[0].touch, (Vec2{float(kW), 1.5f * kH}));
+    EXPECT_EQ(frames[2].screenW, 200);
+    EXPECT_EQ(frames[2].screenH, 80);
+    EXPECT_EQ(frames[2].pointer, (Vec2{32, 80 - 24}));
+    EXPECT_EQ(frames[2].touch, (Vec2{100, 60}));
 }
