@@ -3,11 +3,15 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vt::platform {
 
 namespace {
+
+WebInput* g_installed = nullptr; // for the page's tests, which read what the backend fed
 
 Key MapKey(const char* code) {
     auto is = [&](const char* s) { return std::strcmp(code, s) == 0; };
@@ -73,10 +77,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
     auto* w = static_cast<WebInput*>(user);
     // One notch is 100 pixels or 3 lines in the browsers we target; positive steps are away from
-    // the user, where the page's deltaY is negative.
+    // the user, where the page's deltaY is negative, and to the right, as the page's deltaX is.
     double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
     w->input->FeedMouseMove(w->Pixel(e->mouse.targetX, e->mouse.targetY));
-    w->input->FeedScroll({float(-e->deltaX / unit), float(-e->deltaY / unit)});
+    w->input->FeedScroll({float(e->deltaX / unit), float(-e->deltaY / unit)});
     return EM_TRUE; // the page does not scroll under the presentation
 }
 
@@ -112,6 +116,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 void WebInput::Install(const std::string& target, Input& in) {
     target_ = target;
     input = &in;
+    g_installed = this;
     const char* t = target_.c_str();
     bool hover = EM_ASM_INT({ return matchMedia('(any-hover: hover)').matches ? 1 : 0; });
     in.SetMousePresent(hover);
@@ -138,3 +143,47 @@ Vec2 WebInput::Pixel(double cssX, double cssY) const {
 }
 
 } // namespace vt::platform
+
+// What the input layer holds now, as JSON, for the page's tests: the mouse (null when none), the
+// keys held and the touches, positions in drawable pixels with y up.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrine_input_state() {
+    static std::string out;
+    out = "{}";
+    vt::platform::WebInput* w = vt::platform::g_installed;
+    if (!w || !w->input) return out.c_str();
+    vt::Input& in = *w->input;
+    char buf[256];
+    out = "{\"mouse\":";
+    if (const vt::MouseState* m = in.mouse()) {
+        std::snprintf(
+            buf, sizeof buf,
+            "{\"x\":%g,\"y\":%g,\"dx\":%g,\"dy\":%g,\"scrollX\":%g,\"scrollY\":%g,"
+            "\"left\":%d,\"right\":%d,\"middle\":%d,\"pressed\":[%d,%d,%d],\"released\":[%d,%d,%d]}",
+            double(m->position.x), double(m->position.y), double(m->delta.x), double(m->delta.y),
+            double(m->scroll.x), double(m->scroll.y), m->leftHeld, m->rightHeld, m->middleHeld,
+            m->leftPressed, m->rightPressed, m->middlePressed, m->leftReleased, m->rightReleased,
+            m->middleReleased);
+        out += buf;
+    } else {
+        out += "null";
+    }
+    out += ",\"keys\":[";
+    for (int k = 1; k < int(vt::Key::Count); ++k)
+        if (in.KeyHeld(vt::Key(k))) {
+            if (out.back() != '[') out += ',';
+            out += std::string("\"") + vt::KeyName(vt::Key(k)) + "\"";
+        }
+    out += "],\"touches\":[";
+    static const char* const phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    in.EnableTouchTracking(); // the list is kept whether or not anyone tracks it
+    for (const vt::Touch& t : in.activeTouches()) {
+        if (out.back() != '[') out += ',';
+        std::snprintf(buf, sizeof buf, "{\"id\":%d,\"x\":%g,\"y\":%g,\"dx\":%g,\"dy\":%g,\"phase\":\"%s\"}",
+                      t.id, double(t.position.x), double(t.position.y), double(t.delta.x), double(t.delta.y),
+                      phases[int(t.phase)]);
+        out += buf;
+    }
+    in.DisableTouchTracking();
+    out += "]}";
+    return out.c_str();
+}
