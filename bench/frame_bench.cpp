@@ -1,56 +1,46 @@
-// Cost of the logic side of a frame, and of loading a scene, for the showroom scenes.
+// Cost of the logic side of a frame, and of loading a scene, for every showroom.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "components.hpp"
-#include "engine/core/log.hpp"
-#include "engine/localization/localization_system.hpp"
-#include "engine/scene/scene_file.hpp"
-#include "engine/scene/world.hpp"
+#include "bench_world.hpp"
 
 namespace {
 
-const char* const kScenes[] = {"orbit_showroom.json", "rig_showroom.json", "modes_showroom.json",
-                               "ui_showroom.json"};
-
-std::string ScenePath(int i) {
-    return std::string(VITRINE_SCENES_DIR) + "/" + kScenes[i];
-}
-
-void Setup() {
-    vt::RegisterAllComponents();
-    vt::LocalizationSystem::Instance().SetStringsDirectory(std::string(VITRINE_SCENES_DIR) + "/strings");
-}
+const char* const kScenes[] = {"showroom.json", "orbit_showroom.json", "rig_showroom.json",
+                               "modes_showroom.json", "ui_showroom.json"};
+constexpr int kSceneCount = int(std::size(kScenes));
 
 void BM_Frame(benchmark::State& state) {
-    Setup();
-    vt::World world;
-    if (!vt::LoadSceneFromFile(world, ScenePath(static_cast<int>(state.range(0))), true)) {
+    vt::bench::BenchWorld room;
+    const char* scene = kScenes[state.range(0)];
+    if (!room.Load(scene)) {
         state.SkipWithError("scene failed to load");
         return;
     }
     for (int i = 0; i < 120; ++i)
-        world.Step(1.0f / 60); // past start-up and intro fades
+        room.world.Step(1.0f / 60); // past start-up and intro fades
     for (auto _ : state) {
-        world.input.BeginFrame();
-        world.Step(1.0f / 60);
+        room.world.input.BeginFrame();
+        room.world.Step(1.0f / 60);
     }
-    state.SetLabel(kScenes[state.range(0)]);
+    state.SetLabel(scene);
 }
-BENCHMARK(BM_Frame)->DenseRange(0, 3);
+BENCHMARK(BM_Frame)->DenseRange(0, kSceneCount - 1);
 
 void BM_LoadScene(benchmark::State& state) {
-    Setup();
+    const char* scene = kScenes[state.range(0)];
+    vt::bench::BenchWorld().Load(scene); // the model it names is decoded once, untimed
     for (auto _ : state) {
-        vt::World world;
-        bool ok = vt::LoadSceneFromFile(world, ScenePath(static_cast<int>(state.range(0))), true);
-        benchmark::DoNotOptimize(ok);
-        world.Step(1.0f / 60);
+        vt::bench::BenchWorld room;
+        bool ok = room.Load(scene);
+        if (!ok) {
+            state.SkipWithError("scene failed to load");
+            return;
+        }
+        room.world.Step(1.0f / 60);
     }
-    state.SetLabel(kScenes[state.range(0)]);
+    state.SetLabel(scene);
 }
-BENCHMARK(BM_LoadScene)->DenseRange(0, 3);
+BENCHMARK(BM_LoadScene)->DenseRange(0, kSceneCount - 1);
 
 } // namespace
 

@@ -1,9 +1,11 @@
 // Preloaded into a viewer run by the viewer benchmark: counts heap allocations through operator new
 // (our code and the C++ libraries) and malloc (everything, the GL driver included), and writes both
-// counts at exit to the file named by VITRINE_HEAP_COUNT.
+// counts and the main thread's CPU time in nanoseconds at exit to the file named by
+// VITRINE_HEAP_COUNT.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 extern "C" void* __libc_malloc(size_t);
@@ -22,8 +24,12 @@ struct Report {
     ~Report() {
         const char* path = std::getenv("VITRINE_HEAP_COUNT");
         if (!path) return;
+        // Static destructors run on the thread that exits: the main one, when main returns.
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        unsigned long long ns = (unsigned long long)cpu.tv_sec * 1000000000ull + (unsigned long long)cpu.tv_nsec;
         if (std::FILE* f = std::fopen(path, "w")) {
-            std::fprintf(f, "%llu %llu\n", newCalls.load(), mallocCalls.load());
+            std::fprintf(f, "%llu %llu %llu\n", newCalls.load(), mallocCalls.load(), ns);
             std::fclose(f);
         }
     }

@@ -2,19 +2,10 @@
 // panels: BM_UiFrame/1 is the scene as it is, /10 has ten times the panels.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "components.hpp"
-#include "engine/core/log.hpp"
-#include "engine/localization/localization_system.hpp"
-#include "engine/scene/registry.hpp"
-#include "engine/scene/scene_file.hpp"
-#include "engine/scene/world.hpp"
-#ifdef VT_HAVE_MODELS
-#include "viewer/model_library.hpp"
-#endif
+#include "bench_world.hpp"
 
 namespace {
 
@@ -44,22 +35,11 @@ vt::Json UiShowroom(int copies) {
 }
 
 void BM_UiFrame(benchmark::State& state) {
-    // Without a sink a failed load would say nothing.
-    static const int sink = vt::Log::AddSink([](vt::LogLevel level, std::string_view line) {
-        if (level != vt::LogLevel::Info) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
-    });
-    (void)sink;
-    vt::RegisterAllComponents();
-    vt::LocalizationSystem::Instance().SetStringsDirectory(std::string(VITRINE_SCENES_DIR) + "/strings");
-    vt::World world;
-#ifdef VT_HAVE_MODELS
-    vt::app::ModelLibrary models;
-    models.Install(world);
-#endif
+    vt::bench::BenchWorld room;
+    vt::World& world = room.world;
     world.screenWidth = 1920;
     world.screenHeight = 1080;
-    std::string file = std::string(VITRINE_SCENES_DIR) + "/ui_showroom.json";
-    if (!vt::LoadSceneJson(world, UiShowroom(static_cast<int>(state.range(0))), file, true)) {
+    if (!room.Load(UiShowroom(static_cast<int>(state.range(0))), "ui_showroom.json")) {
         state.SkipWithError("scene failed to load");
         return;
     }

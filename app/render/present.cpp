@@ -171,6 +171,20 @@ void Renderer::Impl::ReleasePostPasses() {
 
 void Renderer::FinishFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    impl_->BoundFramesInFlight();
+}
+
+void Renderer::Impl::BoundFramesInFlight() {
+#ifndef __EMSCRIPTEN__ // the browser paces frames itself, and WebGL may not block on a fence
+    GLsync& oldest = inFlight[nextFence];
+    if (oldest) {
+        // A second at most: a driver that never signals slows the run, it does not stop it.
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence = (nextFence + 1) % kFramesInFlight;
+#endif
 }
 
 void Renderer::ReadPixels(std::vector<uint8_t>& rgba) const {

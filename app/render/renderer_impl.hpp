@@ -172,6 +172,13 @@ struct Renderer::Impl {
     uint64_t MotionKey(int width, int height) const;
     int ChooseSamples(int width, int height);
     int frameProgramsReady = 0;
+    // Frames the driver may hold queued: without a wait nothing bounds them (a headless run that
+    // reads nothing back), and each holds its commands and copies of what it uploaded. FinishFrame
+    // waits for the frame before last.
+    static constexpr int kFramesInFlight = 2;
+    GLsync inFlight[kFramesInFlight] = {};
+    int nextFence = 0;
+    void BoundFramesInFlight();
 
     ~Impl();
 

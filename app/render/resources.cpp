@@ -9,6 +9,8 @@ namespace vt::render {
 
 Renderer::Impl::~Impl() {
     ReleasePostPasses();
+    for (GLsync f : inFlight)
+        if (f) glDeleteSync(f);
     for (auto& m : meshes)
         FreeMesh(m);
     for (auto& t : textures)

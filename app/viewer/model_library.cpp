@@ -39,6 +39,15 @@ class ModelClipBinder : public Component {
     }
 };
 
+// One key per file however it is named: "a.glb", "./a.glb" and its absolute path load once.
+std::string CanonicalKey(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) return path;
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : canonical.string();
+}
+
 } // namespace
 
 std::string ModelLibrary::Resolve(const std::string& path) const {
@@ -55,8 +64,9 @@ std::string ModelLibrary::Resolve(const std::string& path) const {
 std::shared_ptr<const render::ModelAssets> ModelLibrary::Get(const std::string& requested,
                                                              std::string& error) {
     std::string path = Resolve(requested);
+    std::string key = CanonicalKey(path);
     for (const auto& e : cache_)
-        if (e.path == path) return e.assets;
+        if (e.key == key) return e.assets;
     auto model = std::make_shared<render::ModelData>();
     if (!render::LoadModel(path, *model, error)) {
         error = "cannot load model " + path + ": " + error;
@@ -67,7 +77,9 @@ std::shared_ptr<const render::ModelAssets> ModelLibrary::Get(const std::string& 
     auto assets = render::BuildAssets(model);
     for (const auto& w : assets->warnings)
         Log::Warning(path + ": " + w);
-    cache_.push_back({path, assets});
+    Log::Info("Loaded model " + path + ": " + std::to_string(model->meshes.size()) + " meshes, " +
+              std::to_string(assets->textures.size()) + " textures");
+    cache_.push_back({key, path, assets});
     return assets;
 }
 

@@ -16,7 +16,8 @@ struct ModelAssets;
 
 namespace vt::app {
 
-// Loads models for the world's scene files (cached by path) and builds them as scene objects.
+// Loads models for the world's scene files (one copy per file, whatever path names it) and builds
+// them as scene objects.
 // A model that is not found where the scene says is looked up by file name among the build's
 // generated assets, so scenes can name "purifier.glb".
 class ModelLibrary {
@@ -41,7 +42,8 @@ class ModelLibrary {
     };
     std::vector<Hosted> pending_;
     struct Entry {
-        std::string path;
+        std::string key;  // the canonical path
+        std::string path; // as first named, which its own files are relative to
         std::shared_ptr<const render::ModelAssets> assets;
     };
     std::vector<Entry> cache_;

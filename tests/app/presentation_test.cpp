@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 using namespace vt;
@@ -135,6 +138,41 @@ TEST(ModelViews, SideAndTopFrameTheModelLikeTheFront) {
         EXPECT_TRUE(fr.Inside(1280, 720)) << view << ": " << fr;
         EXPECT_GT(std::max((fr.x1 - fr.x0) / 1280, (fr.y1 - fr.y0) / 720), 0.3f) << view;
     }
+}
+
+int ModelLoads(const LogCapture& log) {
+    int n = 0;
+    for (const auto& e : log.Entries())
+        n += e.message.starts_with("Loaded model ");
+    return n;
+}
+
+// A model named by a relative path is the same file the presentation names absolutely: one
+// copy is loaded (a second, never drawn, would keep its decoded images).
+TEST(ModelLibrary, OneLoadPerFileWhateverPathNamesIt) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::path(VT_FIXTURES_DIR) / "box_lid.glb";
+    std::string relative = fs::relative(file).string();
+    ASSERT_FALSE(fs::path(relative).is_absolute());
+    {
+        LogCapture log;
+        app::Options o;
+        o.input = relative;
+        o.mode = app::RunMode::Headless;
+        app::Viewer viewer;
+        ASSERT_EQ(viewer.Load(o), app::kExitOk);
+        EXPECT_EQ(ModelLoads(log), 1);
+    }
+    LogCapture log;
+    app::ModelLibrary library;
+    std::string error;
+    auto first = library.Get(relative, error);
+    ASSERT_TRUE(first) << error;
+    for (fs::path other :
+         {fs::absolute(file), file.parent_path() / "." / file.filename(),
+          fs::absolute(file.parent_path()) / ".." / file.parent_path().filename() / file.filename()})
+        EXPECT_EQ(library.Get(other.string(), error), first) << other;
+    EXPECT_EQ(ModelLoads(log), 1);
 }
 
 const std::string kFixtures = VT_FIXTURES_DIR;
