@@ -21,10 +21,12 @@ void NormalMatrix(const Mat4& m, float out[9], float& detSign) {
     float det = a * A + b * B + c * C;
     detSign = det < 0 ? -1.0f : 1.0f;
     float s = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
-    // Column-major inverse transpose = cofactor matrix / det.
-    out[0] = A * s, out[1] = B * s, out[2] = C * s;
-    out[3] = D * s, out[4] = E * s, out[5] = F * s;
-    out[6] = G * s, out[7] = H * s, out[8] = I * s;
+    // The inverse transpose is the cofactor matrix / det: A B C is its first row, so in column-major
+    // order its first column is A D G (written row by row it would be the inverse, turning normals
+    // the other way).
+    out[0] = A * s, out[1] = D * s, out[2] = G * s;
+    out[3] = B * s, out[4] = E * s, out[5] = H * s;
+    out[6] = C * s, out[7] = F * s, out[8] = I * s;
 }
 
 } // namespace
