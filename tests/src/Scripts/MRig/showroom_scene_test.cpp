@@ -62,7 +62,9 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     ASSERT_TRUE(testing::TapControl(sim, "Canvas/ViewBar/Offset", testing::Pointer::Mouse));
     sim.Step(30);
     EXPECT_TRUE(catalogue->isOffsetActive());
-    sim.Step(6 * 60); // idle: auto-rotation on the first view
+    sim.Step(15 * 60); // a reader keeps the view for a while
+    EXPECT_FALSE(catalogue->isAutoRotating());
+    sim.Step(6 * 60); // then, idle for 20 s: auto-rotation on the first view
     EXPECT_TRUE(catalogue->isAutoRotating());
     sim.MouseMove({10, 10});
     sim.Step(30);
@@ -75,6 +77,27 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     EXPECT_EQ(log.Count("Auto-rotate stopped."), 1);
     Vec3 p = Camera::main()->object().position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+// A comfortable spread of two fingers on a phone, 100 to 300 px apart, zooms in through about
+// half of the zoom range (in scale: from the view's radius most of the way to the closest).
+TEST(ShowroomScene, APhonePinchReachesAboutHalfTheZoomRange) {
+    RegisterAllComponents();
+    World world;
+    world.screenWidth = 390;
+    world.screenHeight = 844;
+    testing::SceneStrings strings;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    SimInput sim(world);
+    sim.Step(10);
+    FreeLookCamera* view = CameraController::Instance()->cameraViews()[0].get();
+    float start = view->orbit(1).radius;
+    sim.Pinch({195, 422}, 100, 300, 30);
+    sim.Step(120);
+    float ratio = view->orbit(1).radius / start;
+    // The range is 0.6 to 1.4 of the radius: half of it in scale is x0.655.
+    EXPECT_GT(ratio, 0.62f);
+    EXPECT_LT(ratio, 0.70f);
 }
 
 TEST(ShowroomScene, SteadyFramesWithGesturesAllocateNothing) {
