@@ -100,6 +100,41 @@ TEST(ShowroomScene, APhonePinchReachesAboutHalfTheZoomRange) {
     EXPECT_LT(ratio, 0.70f);
 }
 
+// A view change swings the camera around the product: through the whole blend from Front to Side
+// and back the camera stays as far from the product as the two views are, and keeps it in the
+// middle of the picture.
+TEST(ShowroomScene, AViewChangeSwingsAroundTheProduct) {
+    RegisterAllComponents();
+    World world;
+    world.screenWidth = 1280;
+    world.screenHeight = 720;
+    testing::SceneStrings strings;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    SimInput sim(world);
+    sim.Step(10);
+    auto* catalogue = CameraController::Instance();
+    SceneObject* product = catalogue->cameraViews()[0]->lookAt.get();
+    ASSERT_NE(product, nullptr);
+    Camera* cam = Camera::main();
+    auto distance = [&] { return (cam->object().position() - product->position()).Length(); };
+    for (const char* button : {"Canvas/ViewBar/View_Side", "Canvas/ViewBar/View_Front"}) {
+        float from = distance();
+        ASSERT_TRUE(testing::TapControl(sim, button, testing::Pointer::Mouse));
+        float nearest = 1e9f, farthest = 0, offCentre = 0;
+        for (int i = 0; i < 70; ++i) {
+            sim.Step();
+            nearest = std::min(nearest, distance());
+            farthest = std::max(farthest, distance());
+            Vec3 c = cam->WorldToScreenPoint(product->position());
+            offCentre = std::max(offCentre, std::fabs(c.x - 640));
+        }
+        float to = distance();
+        EXPECT_GT(nearest, std::min(from, to) * 0.99f) << button;
+        EXPECT_LT(farthest, std::max(from, to) * 1.01f) << button;
+        EXPECT_LT(offCentre, 20) << button;
+    }
+}
+
 TEST(ShowroomScene, SteadyFramesWithGesturesAllocateNothing) {
     RegisterAllComponents();
     World world;
