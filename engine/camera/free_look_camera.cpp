@@ -89,6 +89,8 @@ bool FreeLookCamera::ComputeState(CameraState& out) {
     out.rotation = rotation;
     out.fieldOfView = lens.fieldOfView;
     out.lensShift = lens.lensShift;
+    out.hasPivot = l != nullptr;
+    if (l) out.pivot = l->position();
     return true;
 }
 

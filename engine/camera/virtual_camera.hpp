@@ -10,9 +10,14 @@ struct CameraState {
     Quat rotation;
     float fieldOfView = 60;
     Vec2 lensShift;
+    // The point the camera turns around, for cameras that orbit one.
+    bool hasPivot = false;
+    Vec3 pivot;
 };
 
-// Eased blend weights and interpolation of two states; t in [0, 1].
+// Eased blend weights and interpolation of two states; t in [0, 1]. Between two states that
+// orbit a pivot the camera swings around it (heading, elevation and distance blend) instead of
+// cutting across, so the product keeps its size on screen through a turn.
 CameraState BlendStates(const CameraState& a, const CameraState& b, float t);
 
 struct LensSettings {

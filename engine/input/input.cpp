@@ -120,7 +120,12 @@ void Input::FeedMouseButton(int button, bool down) {
     bool* released = button == 0   ? &mouse_.leftReleased
                      : button == 1 ? &mouse_.rightReleased
                                    : &mouse_.middleReleased;
-    if (down && !*held) *pressed = true;
+    // A drag measures from where the button went down: the movement that brought the pointer
+    // there in the same frame is not part of it (it would launch a fling on a quick click).
+    if (down && !*held) {
+        *pressed = true;
+        mouse_.delta = {};
+    }
     if (!down && *held) *released = true;
     *held = down;
     lastPointerTouch_ = false;

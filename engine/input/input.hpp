@@ -20,7 +20,7 @@ struct Touch {
 
 struct MouseState {
     Vec2 position;
-    Vec2 delta;  // since the previous frame
+    Vec2 delta;  // since the previous frame, or since the press in a frame a button went down
     Vec2 scroll; // this frame, in wheel steps (y up is away from the user)
     bool leftHeld = false, rightHeld = false, middleHeld = false;
     bool leftPressed = false, rightPressed = false, middlePressed = false;    // this frame

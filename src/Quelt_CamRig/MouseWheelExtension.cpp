@@ -11,7 +11,8 @@ Vec2 MouseWheelExtension::ReadMouseWheelValue() {
     Vec2 v = mouseWheelAction.ReadValue(world().input);
     float length = v.Length();
     if (!(length > 1e-5f) || !std::isfinite(length)) return {};
-    return v / length;
+    // In notches: a fast spin whose notches land in one frame zooms as far as a slow one.
+    return v;
 }
 
 void MouseWheelExtension::OnEnable() {

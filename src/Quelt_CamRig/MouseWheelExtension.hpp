@@ -11,7 +11,7 @@ class MouseWheelExtension : public Component {
     // Expected to be bound to the mouse scroll value; its y is the vertical scroll.
     InputAction mouseWheelAction;
 
-    // The wheel's direction this frame (unit length), or zero while the pointer is over the UI.
+    // The wheel's movement this frame in notches, or zero while the pointer is over the UI.
     Vec2 ReadMouseWheelValue();
 
     void OnEnable() override;

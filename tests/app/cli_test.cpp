@@ -504,14 +504,14 @@ const Refused kRefused[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, RefusedRuns, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The logic-only run replays the input script: the orbit turns by itself five seconds after the
+// The logic-only run replays the input script: the orbit turns by itself twenty seconds after the
 // last input, so only the run with a drag sees it start.
 TEST(NoRender, PlaysTheInputScript) {
     Scratch tmp("norender");
     std::string scene = std::string(VT_SCENES_DIR) + "/orbit_showroom.json";
     std::string script = tmp.Write("drag.txt", "at 0.5 drag 60%,45% -> 70%,45% over 0.3\n");
-    Outcome idle = Vitrine("'" + scene + "' --no-render --frames 420");
-    Outcome dragged = Vitrine("'" + scene + "' --no-render --frames 420 --input " + script);
+    Outcome idle = Vitrine("'" + scene + "' --no-render --frames 1320");
+    Outcome dragged = Vitrine("'" + scene + "' --no-render --frames 1320 --input " + script);
     ASSERT_EQ(idle.code, 0) << idle.output;
     ASSERT_EQ(dragged.code, 0) << dragged.output;
     EXPECT_EQ(idle.output.find("Auto-rotate started"), std::string::npos) << idle.output;

@@ -45,9 +45,11 @@ void ZoomInput::AdjustZoom(float zoomFactor) {
     if (!cam) return;
     float k = 1 + zoomSpeed * zoomFactor;
     const float original[3] = {originalOrbit_.x, originalOrbit_.y, originalOrbit_.z};
-    // Within one pinch each sample scales what the fingers asked for so far: scaling the lagging
-    // radius on the camera instead would lose almost all of a pinch to the smoothing.
-    bool compound = pinchSample_ && pinching_;
+    // Within one pinch each sample scales what the fingers asked for so far, and a wheel notch
+    // scales the target still pending from the notches before it: scaling the lagging radius on
+    // the camera instead would lose almost all of a pinch or a fast spin to the smoothing. Once
+    // the radius has settled the target is where it stands.
+    bool compound = !pinchSample_ || pinching_;
     pinching_ = pinchSample_;
     pinchSample_ = false;
     for (int i = 0; i < 3; ++i) {

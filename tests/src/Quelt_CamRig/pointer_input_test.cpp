@@ -142,12 +142,12 @@ TEST_F(Pointer, AMousePressInAFrameWithOneTouchRunsTheTouchDragAndTheMouseStep) 
     EXPECT_TRUE(ResetThisFrame());
 }
 
-TEST_F(Pointer, WheelGivesAUnitPerFrameAndIgnoresTheUiAndTheIdleTimer) {
+TEST_F(Pointer, WheelStepsByItsNotchesAndIgnoresTheUiAndTheIdleTimer) {
     struct Case {
         float zoom, scroll, start, expected;
     };
     const Case cases[] = {
-        {1, 0.1f, 0.7f, 0}, {1, -3, 0.2f, 1}, {0.05f, 1, 0.5f, 0.4f}, {0.05f, -0.01f, 0.5f, 0.6f}};
+        {1, 0.1f, 0.7f, 0.5f}, {1, -3, 0.2f, 1}, {0.05f, 1, 0.5f, 0.4f}, {0.05f, -0.01f, 0.5f, 0.501f}};
     for (const Case& c : cases) {
         rig->ZoomSpeed = c.zoom;
         rig->DistanceLerpTarget = c.start;
@@ -248,12 +248,12 @@ TEST_F(Pointer, WheelExtensionWithoutABindingWarnsAndReadsZero) {
     EXPECT_FALSE(w->mouseWheelAction.enabled());
     Frame([](Input& in) { in.FeedScroll({0, 1}); });
     EXPECT_EQ(w->ReadMouseWheelValue(), Vec2());
-    // A bound one is enabled while the component is, and reads a unit direction.
+    // A bound one is enabled while the component is, and reads the notches.
     EXPECT_TRUE(wheel->mouseWheelAction.enabled());
     world.input.BeginFrame();
     world.input.FeedMouseMove({500, 300});
     world.input.FeedScroll({0, -4});
-    EXPECT_EQ(wheel->ReadMouseWheelValue(), Vec2(0, -1));
+    EXPECT_EQ(wheel->ReadMouseWheelValue(), Vec2(0, -4));
     wheel->SetEnabled(false);
     EXPECT_FALSE(wheel->mouseWheelAction.enabled());
 }

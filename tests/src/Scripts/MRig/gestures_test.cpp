@@ -127,8 +127,8 @@ TEST_F(Gestures, WheelAndPinchZoomCompoundAndClampPerOrbit) {
     float reached = cam->orbit(1).radius;
     EXPECT_LT(reached, 10);
     EXPECT_GT(reached, 9.9f);
-    sim.WheelSteps(1); // from the radius reached, not from the first target
-    EXPECT_NEAR(zoom->targetRadius(1), reached * 0.99f, 1e-4);
+    sim.WheelSteps(1); // on the pending target, not on the radius reached: a burst adds up
+    EXPECT_NEAR(zoom->targetRadius(1), 10 * 0.99f * 0.99f, 1e-4);
     sim.WheelSteps(1000); // k < 0: every target at its lower bound
     EXPECT_FLOAT_EQ(zoom->targetRadius(0), 6);
     EXPECT_FLOAT_EQ(zoom->targetRadius(1), 7.5f);

@@ -60,7 +60,9 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     ASSERT_TRUE(testing::TapControl(sim, "Canvas/ViewBar/Offset", testing::Pointer::Mouse));
     sim.Step(30);
     EXPECT_TRUE(catalogue->isOffsetActive());
-    sim.Step(6 * 60); // idle: auto-rotation on the first view
+    sim.Step(15 * 60); // a reader keeps the view for a while
+    EXPECT_FALSE(catalogue->isAutoRotating());
+    sim.Step(6 * 60); // then, idle for 20 s: auto-rotation on the first view
     EXPECT_TRUE(catalogue->isAutoRotating());
     sim.MouseMove({10, 10});
     sim.Step(30);
@@ -73,6 +75,62 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     EXPECT_EQ(log.Count("Auto-rotate stopped."), 1);
     Vec3 p = Camera::main()->object().position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+// A comfortable spread of two fingers on a phone, 100 to 300 px apart, zooms in through about
+// half of the zoom range (in scale: from the view's radius most of the way to the closest).
+TEST(ShowroomScene, APhonePinchReachesAboutHalfTheZoomRange) {
+    RegisterAllComponents();
+    World world;
+    world.screenWidth = 390;
+    world.screenHeight = 844;
+    testing::SceneStrings strings;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    SimInput sim(world);
+    sim.Step(10);
+    FreeLookCamera* view = CameraController::Instance()->cameraViews()[0].get();
+    float start = view->orbit(1).radius;
+    sim.Pinch({195, 422}, 100, 300, 30);
+    sim.Step(120);
+    float ratio = view->orbit(1).radius / start;
+    // The range is 0.6 to 1.4 of the radius: half of it in scale is x0.655.
+    EXPECT_GT(ratio, 0.62f);
+    EXPECT_LT(ratio, 0.70f);
+}
+
+// A view change swings the camera around the product: through the whole blend from Front to Side
+// and back the camera stays as far from the product as the two views are, and keeps it in the
+// middle of the picture.
+TEST(ShowroomScene, AViewChangeSwingsAroundTheProduct) {
+    RegisterAllComponents();
+    World world;
+    world.screenWidth = 1280;
+    world.screenHeight = 720;
+    testing::SceneStrings strings;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    SimInput sim(world);
+    sim.Step(10);
+    auto* catalogue = CameraController::Instance();
+    SceneObject* product = catalogue->cameraViews()[0]->lookAt.get();
+    ASSERT_NE(product, nullptr);
+    Camera* cam = Camera::main();
+    auto distance = [&] { return (cam->object().position() - product->position()).Length(); };
+    for (const char* button : {"Canvas/ViewBar/View_Side", "Canvas/ViewBar/View_Front"}) {
+        float from = distance();
+        ASSERT_TRUE(testing::TapControl(sim, button, testing::Pointer::Mouse));
+        float nearest = 1e9f, farthest = 0, offCentre = 0;
+        for (int i = 0; i < 70; ++i) {
+            sim.Step();
+            nearest = std::min(nearest, distance());
+            farthest = std::max(farthest, distance());
+            Vec3 c = cam->WorldToScreenPoint(product->position());
+            offCentre = std::max(offCentre, std::fabs(c.x - 640));
+        }
+        float to = distance();
+        EXPECT_GT(nearest, std::min(from, to) * 0.99f) << button;
+        EXPECT_LT(farthest, std::max(from, to) * 1.01f) << button;
+        EXPECT_LT(offCentre, 20) << button;
+    }
 }
 
 TEST(ShowroomScene, SteadyFramesWithGesturesAllocateNothing) {
