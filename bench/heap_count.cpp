@@ -27,7 +27,8 @@ struct Report {
         // Static destructors run on the thread that exits: the main one, when main returns.
         timespec cpu{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-        unsigned long long ns = (unsigned long long)cpu.tv_sec * 1000000000ull + (unsigned long long)cpu.tv_nsec;
+        unsigned long long ns =
+            (unsigned long long)cpu.tv_sec * 1000000000ull + (unsigned long long)cpu.tv_nsec;
         if (std::FILE* f = std::fopen(path, "w")) {
             std::fprintf(f, "%llu %llu %llu\n", newCalls.load(), mallocCalls.load(), ns);
             std::fclose(f);

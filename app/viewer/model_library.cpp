@@ -50,6 +50,8 @@ std::string CanonicalKey(const std::string& path) {
 
 } // namespace
 
+std::atomic<int> ModelLibrary::filesLoaded_{0};
+
 std::string ModelLibrary::Resolve(const std::string& path) const {
     std::error_code ec;
     if (fs::exists(path, ec)) return path;
@@ -77,8 +79,7 @@ std::shared_ptr<const render::ModelAssets> ModelLibrary::Get(const std::string& 
     auto assets = render::BuildAssets(model);
     for (const auto& w : assets->warnings)
         Log::Warning(path + ": " + w);
-    Log::Info("Loaded model " + path + ": " + std::to_string(model->meshes.size()) + " meshes, " +
-              std::to_string(assets->textures.size()) + " textures");
+    ++filesLoaded_;
     cache_.push_back({key, path, assets});
     return assets;
 }

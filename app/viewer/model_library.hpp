@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scene/ref.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class ModelLibrary {
     // Reads the models again for the pixels of textures a renderer released (a lost GL context
     // took the uploads). False with a one-line reason.
     bool RefillTextures(std::string& error);
+    // Files decoded by every library in the process, for tests that check a file loads once.
+    static int FilesLoaded() { return filesLoaded_; }
 
   private:
     struct Hosted {
@@ -47,6 +50,7 @@ class ModelLibrary {
         std::shared_ptr<const render::ModelAssets> assets;
     };
     std::vector<Entry> cache_;
+    static std::atomic<int> filesLoaded_;
 };
 
 } // namespace vt::app

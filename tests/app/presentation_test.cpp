@@ -140,13 +140,6 @@ TEST(ModelViews, SideAndTopFrameTheModelLikeTheFront) {
     }
 }
 
-int ModelLoads(const LogCapture& log) {
-    int n = 0;
-    for (const auto& e : log.Entries())
-        n += e.message.starts_with("Loaded model ");
-    return n;
-}
-
 // A model named by a relative path is the same file the presentation names absolutely: one
 // copy is loaded (a second, never drawn, would keep its decoded images).
 TEST(ModelLibrary, OneLoadPerFileWhateverPathNamesIt) {
@@ -155,15 +148,15 @@ TEST(ModelLibrary, OneLoadPerFileWhateverPathNamesIt) {
     std::string relative = fs::relative(file).string();
     ASSERT_FALSE(fs::path(relative).is_absolute());
     {
-        LogCapture log;
+        int before = app::ModelLibrary::FilesLoaded();
         app::Options o;
         o.input = relative;
         o.mode = app::RunMode::Headless;
         app::Viewer viewer;
         ASSERT_EQ(viewer.Load(o), app::kExitOk);
-        EXPECT_EQ(ModelLoads(log), 1);
+        EXPECT_EQ(app::ModelLibrary::FilesLoaded() - before, 1);
     }
-    LogCapture log;
+    int before = app::ModelLibrary::FilesLoaded();
     app::ModelLibrary library;
     std::string error;
     auto first = library.Get(relative, error);
@@ -172,7 +165,7 @@ TEST(ModelLibrary, OneLoadPerFileWhateverPathNamesIt) {
          {fs::absolute(file), file.parent_path() / "." / file.filename(),
           fs::absolute(file.parent_path()) / ".." / file.parent_path().filename() / file.filename()})
         EXPECT_EQ(library.Get(other.string(), error), first) << other;
-    EXPECT_EQ(ModelLoads(log), 1);
+    EXPECT_EQ(app::ModelLibrary::FilesLoaded() - before, 1);
 }
 
 const std::string kFixtures = VT_FIXTURES_DIR;

@@ -51,6 +51,7 @@ class SdlEvents {
             SDL_Event e{};
             e.type = SDL_MOUSEWHEEL;
             e.wheel.y = notches > 0 ? 1 : -1;
+            e.wheel.preciseY = float(e.wheel.y); // as SDL fills both
             e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
             SDL_PushEvent(&e);
         }
