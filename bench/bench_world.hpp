@@ -8,7 +8,7 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #ifdef VT_HAVE_MODELS
-#include "viewer/model_library.hpp"
+#include "app/session/model_library.hpp"
 #endif
 
 #include <cstdio>

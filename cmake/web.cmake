@@ -31,7 +31,7 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${VITRINE_WEB_INCLUDE})
 
 # Debian ships the glTF and image implementations only inside host libraries.
-add_library(vitrine_web_stb STATIC ${PROJECT_SOURCE_DIR}/app/platform/web_libs.cpp)
+add_library(vitrine_web_stb STATIC ${PROJECT_SOURCE_DIR}/app/model/web_libs.cpp)
 target_include_directories(vitrine_web_stb SYSTEM PUBLIC ${VITRINE_WEB_INCLUDE})
 target_compile_options(vitrine_web_stb PRIVATE -w)
 add_library(PkgConfig::STB ALIAS vitrine_web_stb)

@@ -1,6 +1,6 @@
 #pragma once
-#include "assets.hpp"
-#include "model.hpp"
+#include "app/model/assets.hpp"
+#include "app/model/model.hpp"
 #include "renderer.hpp"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 // blended surfaces sorted back to front, and gizmo lines. Draws into its own sRGB target, which is
 // read back (headless) or shown in a window; still frames are multisampled over a single-sampled
 // background.
+#include "app/model/model.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/render/renderer.hpp"
 #include "environment.hpp"
-#include "model.hpp"
 
 #include <cstdint>
 #include <limits>

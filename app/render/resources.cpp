@@ -1,6 +1,6 @@
 // Meshes and textures on the GPU: uploaded on first use, released after their last owner drops them.
-#include "assets.hpp"
-#include "mipmaps.hpp"
+#include "app/model/assets.hpp"
+#include "app/model/mipmaps.hpp"
 #include "renderer_impl.hpp"
 
 #include <cstring>

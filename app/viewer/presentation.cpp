@@ -1,7 +1,7 @@
 #include "viewer.hpp"
 
+#include "app/model/model.hpp"
 #include "app/render/framing.hpp"
-#include "app/render/model.hpp"
 #include "app/render/renderer.hpp"
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"

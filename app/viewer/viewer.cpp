@@ -1,13 +1,15 @@
 #include "viewer.hpp"
 
+#include "app/model/assets.hpp"
 #include "app/platform/context.hpp"
 #include "app/platform/gl.hpp"
 #include "app/platform/png.hpp"
-#include "app/render/assets.hpp"
 #include "app/render/quality.hpp"
 #include "app/render/renderer.hpp"
 #include "app/render/scene_sprites.hpp"
-#include "cli/logic_run.hpp"
+#include "app/session/console_log.hpp"
+#include "app/session/input_script.hpp"
+#include "app/session/start_scene.hpp"
 #include "components.hpp"
 #include "debug_ui.hpp"
 #include "engine/content/content.hpp"
@@ -21,7 +23,6 @@
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 #include "gizmo_lines.hpp"
-#include "input_script.hpp"
 
 #include <algorithm>
 #include <chrono>

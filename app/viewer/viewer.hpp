@@ -2,8 +2,8 @@
 // One viewer: the world, the renderer, the screen UI and debug pass, and the input script. The
 // platform layers (window, headless, browser) own the loop and call it: Load, Start, then Frame
 // once per displayed frame with the input of the frame fed into input() beforehand, then Stop.
-#include "cli/options.hpp"
-#include "model_library.hpp"
+#include "app/session/model_library.hpp"
+#include "app/session/options.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 // its controls land.
 #include "Scripts/MRig/CameraController.hpp"
 #include "app/platform/context.hpp"
+#include "app/viewer/viewer.hpp"
 #include "engine/debug/debug_draw.hpp"
 #include "engine/scene/world.hpp"
-#include "viewer/viewer.hpp"
 
 #include <gtest/gtest.h>
 

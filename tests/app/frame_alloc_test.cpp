@@ -3,13 +3,13 @@
 // with every pass while a person uses it. (Its own binary: the counter replaces the allocator.)
 #include "headless_fixture.hpp"
 
+#include "app/viewer/viewer.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/canvas_scaler.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "viewer/viewer.hpp"
 
 #include "support/allocation_counter.hpp"
 #include "support/screen_ui.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 // One headless GL context and renderer shared by a test binary: contexts and shader compiles are the
 // slow part of a software-rendered frame.
+#include "app/model/model.hpp"
 #include "app/platform/context.hpp"
 #include "app/platform/gl.hpp"
 #include "app/render/framing.hpp"
-#include "app/render/model.hpp"
 #include "app/render/renderer.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Mipmaps made on the CPU stand in for the ones GL makes: same sizes, texels within one code.
-#include "app/render/mipmaps.hpp"
+#include "app/model/mipmaps.hpp"
 #include "app/render/quality.hpp"
 #include "headless_fixture.hpp"
 

@@ -1,5 +1,5 @@
 // Bad model files fail with one clear line and never crash, in the loader and in the program.
-#include "app/render/model.hpp"
+#include "app/model/model.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

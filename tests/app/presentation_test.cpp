@@ -1,10 +1,10 @@
 // A bare model's presentation as the viewer's camera sees it: framed from its bounds.
 #include "../support/screen_ui.hpp"
+#include "app/viewer/viewer.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
-#include "viewer/viewer.hpp"
 
 #include <gtest/gtest.h>
 

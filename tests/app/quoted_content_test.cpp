@@ -8,12 +8,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/model/model.hpp"
+#include "app/session/input_script.hpp"
 #include "components.hpp"
 #include "engine/localization/string_table.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
-#include "render/model.hpp"
-#include "viewer/input_script.hpp"
 
 namespace {
 

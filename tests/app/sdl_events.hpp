@@ -2,7 +2,7 @@
 // The window's input backend under test: events pushed into SDL's queue under its dummy video
 // driver and read back through the backend into the input layer, as the window's frame loop
 // does between frames. Points are window pixels from the top-left, as SDL reports them.
-#include "viewer/sdl_input.hpp"
+#include "app/hosts/sdl_input.hpp"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ class SdlEvents {
     }
 
   private:
-    app::SdlInput backend_;
+    hosts::SdlInput backend_;
     int w_, h_;
     int x_ = 0, y_ = 0;
     bool ok_ = false;

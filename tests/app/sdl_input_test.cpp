@@ -1,7 +1,7 @@
 // The window's input backend: events pushed through SDL's own queue (dummy video driver) and read
 // back from the engine's input layer, as the window's frame loop hands them over. The window here
 // is 200x100 screen units on a display of density 2: its drawable is 400x200 pixels.
-#include "viewer/sdl_input.hpp"
+#include "app/hosts/sdl_input.hpp"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ struct SdlInputTest : ::testing::Test {
     // events go into SDL's queue and come out of it into the backend.
     static void Run(const Case& c, int scale = kScale) {
         SCOPED_TRACE(c.name);
-        app::SdlInput sdl;
+        hosts::SdlInput sdl;
         Input in;
         in.EnableTouchTracking();
         for (size_t f = 0; f < c.frames.size(); ++f) {

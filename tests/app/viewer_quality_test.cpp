@@ -4,8 +4,8 @@
 #include "app/platform/context.hpp"
 #include "app/render/quality.hpp"
 #include "app/render/renderer.hpp"
+#include "app/viewer/viewer.hpp"
 #include "engine/input/input.hpp"
-#include "viewer/viewer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // did is what the product does. SDL's events are pushed under its dummy video driver.
 #include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "Scripts/MRig/CameraController.hpp"
+#include "app/session/model_library.hpp"
 #include "components.hpp"
 #include "engine/camera/state_driven_camera.hpp"
 #include "engine/render/camera.hpp"
@@ -10,7 +11,6 @@
 #include "engine/scene/world.hpp"
 #include "sdl_events.hpp"
 #include "support/scene_strings.hpp"
-#include "viewer/model_library.hpp"
 
 #include <gtest/gtest.h>
 

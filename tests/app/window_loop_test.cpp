@@ -1,10 +1,10 @@
 // The window's frame loop, driven in a window of SDL's offscreen driver with events pushed into
 // SDL's queue and a clock the test advances: Escape quits, the title shows the frame rate, and
 // frames advance by the measured time, clamped, unless the command line fixes it.
+#include "app/hosts/window_loop.hpp"
 #include "app/platform/context.hpp"
-#include "app/platform/window_loop.hpp"
+#include "app/viewer/viewer.hpp"
 #include "engine/scene/world.hpp"
-#include "viewer/viewer.hpp"
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -109,7 +109,7 @@ LoopRun RunLoop(int frames, std::vector<double> steps, float fixedDt = -1, int e
         return run;
     }
     double now = 1000;
-    platform::WindowLoopHooks hooks;
+    hosts::WindowLoopHooks hooks;
     hooks.seconds = [&] { return now; };
     hooks.framePresented = [&](int frame) {
         run.dts.push_back(viewer.world().time.unscaledDeltaTime);
@@ -129,7 +129,7 @@ LoopRun RunLoop(int frames, std::vector<double> steps, float fixedDt = -1, int e
             SDL_PushEvent(&e);
         }
     };
-    run.exitCode = platform::RunWindowFrames(viewer, win, o, hooks);
+    run.exitCode = hosts::RunWindowFrames(viewer, win, o, hooks);
     return run;
 }
 
@@ -245,7 +245,7 @@ TEST(WindowLoop, AResizedHighDensityWindowMapsThePointerToItsDrawable) {
         SDL_PushEvent(&f);
     };
     push(SDL_FINGERDOWN);
-    platform::WindowLoopHooks hooks;
+    hosts::WindowLoopHooks hooks;
     hooks.seconds = [] { return 0.0; };
     hooks.framePresented = [&](int frame) {
         const Input& in = viewer.input();
@@ -255,7 +255,7 @@ TEST(WindowLoop, AResizedHighDensityWindowMapsThePointerToItsDrawable) {
         if (frame == 1) SDL_SetWindowSize(win.window, 100, 40);
         push(SDL_FINGERMOTION);
     };
-    EXPECT_EQ(platform::RunWindowFrames(viewer, win, o, hooks), app::kExitOk);
+    EXPECT_EQ(hosts::RunWindowFrames(viewer, win, o, hooks), app::kExitOk);
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0].screenW, 2 * kW);
     EXPECT_EQ(frames[0].screenH, 2 * kH);

@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/render/assets.hpp"
-#include "app/render/model.hpp"
+#include "app/model/assets.hpp"
+#include "app/model/model.hpp"
 #include "engine/anim/clip.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

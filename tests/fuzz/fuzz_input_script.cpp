@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/viewer/input_script.hpp"
+#include "app/session/input_script.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::app::InputScript script;

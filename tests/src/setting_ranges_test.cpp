@@ -12,7 +12,7 @@
 #include "engine/ui/panel_group.hpp"
 #include "src/Scripts/MRig/orbit_fixture.hpp"
 #ifdef VT_HAVE_MODELS
-#include "viewer/model_library.hpp"
+#include "app/session/model_library.hpp"
 #endif
 
 namespace vt::test {

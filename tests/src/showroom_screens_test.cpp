@@ -35,7 +35,7 @@
 #include "engine/ui/text.hpp"
 #include "support/screen_ui.hpp"
 #ifdef VT_HAVE_MODELS
-#include "viewer/model_library.hpp"
+#include "app/session/model_library.hpp"
 #endif
 
 namespace vt {

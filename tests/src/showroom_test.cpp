@@ -22,7 +22,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #ifdef VT_HAVE_MODELS
-#include "viewer/model_library.hpp"
+#include "app/session/model_library.hpp"
 #endif
 
 namespace vt {

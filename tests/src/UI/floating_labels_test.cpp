@@ -7,7 +7,7 @@
 #include "ui_fixture.hpp"
 
 #ifdef VT_HAVE_MODELS
-#include "viewer/model_library.hpp"
+#include "app/session/model_library.hpp"
 #endif
 
 namespace vt {

@@ -1,17 +1,18 @@
 #pragma once
 // The window's frame loop over an open window and a started viewer. The clock and a per-frame
 // callback are seams, so tests can drive it with a window of their own and no wall clock.
-#include "cli/options.hpp"
+#include "app/session/options.hpp"
 
 #include <functional>
 
 namespace vt::app {
 class Viewer;
 }
-
 namespace vt::platform {
-
 class GlContext;
+}
+
+namespace vt::hosts {
 
 struct WindowLoopHooks {
     std::function<double()> seconds;               // a monotonic clock; steady when empty
@@ -20,7 +21,7 @@ struct WindowLoopHooks {
 
 // Runs frames until the window closes, Escape is pressed, the scene quits or `o.frames` ran out;
 // returns the viewer's exit code.
-int RunWindowFrames(app::Viewer& viewer, GlContext& ctx, const app::Options& o,
+int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Options& o,
                     const WindowLoopHooks& hooks = {});
 
-} // namespace vt::platform
+} // namespace vt::hosts

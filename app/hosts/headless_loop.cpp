@@ -1,18 +1,18 @@
-#include "context.hpp"
+#include "app/platform/context.hpp"
+#include "app/viewer/viewer.hpp"
 #include "engine/core/log.hpp"
 #include "loops.hpp"
-#include "viewer/viewer.hpp"
 
 #include <thread>
 
-namespace vt::platform {
+namespace vt::hosts {
 
 int RunHeadless(const app::Options& o) {
-    std::unique_ptr<GlContext> ctx; // outlives the viewer's GL objects
+    std::unique_ptr<platform::GlContext> ctx; // outlives the viewer's GL objects
     app::Viewer viewer;
     std::string error;
     // The driver starts while the content loads; the context is made current here afterwards.
-    std::thread starting([&] { ctx = CreateHeadlessContext(o.width, o.height, error, false); });
+    std::thread starting([&] { ctx = platform::CreateHeadlessContext(o.width, o.height, error, false); });
     int code = viewer.Load(o);
     starting.join();
     if (code != app::kExitOk) return code;
@@ -29,4 +29,4 @@ int RunHeadless(const app::Options& o) {
     return viewer.Stop();
 }
 
-} // namespace vt::platform
+} // namespace vt::hosts

@@ -3,7 +3,7 @@
 #include <malloc.h>
 #endif
 
-namespace vt::app {
+namespace vt::hosts {
 
 // Blocks of 4 MB and more (decoded images, the driver's copies) are mapped on their own and go
 // back to the system when freed. By default glibc raises that threshold after the first large
@@ -14,4 +14,4 @@ inline void ReturnLargeBlocks() {
 #endif
 }
 
-} // namespace vt::app
+} // namespace vt::hosts

@@ -1,8 +1,8 @@
 #pragma once
 // The native platform layers: each owns its loop and drives one viewer. Return exit codes.
-#include "cli/options.hpp"
+#include "app/session/options.hpp"
 
-namespace vt::platform {
+namespace vt::hosts {
 
 // A desktop window: events from SDL, frames until the window is closed or the scene quits.
 int RunWindow(const app::Options& o);
@@ -10,4 +10,4 @@ int RunWindow(const app::Options& o);
 // No window and no display: a fixed number of frames into an offscreen target.
 int RunHeadless(const app::Options& o);
 
-} // namespace vt::platform
+} // namespace vt::hosts

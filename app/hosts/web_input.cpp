@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace vt::platform {
+namespace vt::hosts {
 
 namespace {
 
@@ -142,14 +142,14 @@ Vec2 WebInput::Pixel(double cssX, double cssY) const {
     return {float(cssX) * sx_, height_ - float(cssY) * sy_};
 }
 
-} // namespace vt::platform
+} // namespace vt::hosts
 
 // What the input layer holds now, as JSON, for the page's tests: the mouse (null when none), the
 // keys held and the touches, positions in drawable pixels with y up.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vitrine_input_state() {
     static std::string out;
     out = "{}";
-    vt::platform::WebInput* w = vt::platform::g_installed;
+    vt::hosts::WebInput* w = vt::hosts::g_installed;
     if (!w || !w->input) return out.c_str();
     vt::Input& in = *w->input;
     char buf[256];

@@ -1,6 +1,6 @@
 #include "model_library.hpp"
 
-#include "app/render/assets.hpp"
+#include "app/model/assets.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/anim/clip.hpp"
 #include "engine/content/content.hpp"

@@ -1,10 +1,10 @@
 #include "window_loop.hpp"
-#include "cli/logic_run.hpp"
-#include "context.hpp"
+#include "app/platform/context.hpp"
+#include "app/session/console_log.hpp"
+#include "app/viewer/viewer.hpp"
 #include "engine/core/log.hpp"
 #include "loops.hpp"
-#include "viewer/sdl_input.hpp"
-#include "viewer/viewer.hpp"
+#include "sdl_input.hpp"
 
 #include <SDL2/SDL.h>
 
@@ -13,21 +13,21 @@
 #include <climits>
 #include <cstdio>
 
-namespace vt::platform {
+namespace vt::hosts {
 
 int RunWindow(const app::Options& o) {
     // A missing display is reported before anything else; content loads before graphics start,
     // so a bad file is all that gets reported.
     std::string error;
-    if (!ProbeDisplay(error)) {
+    if (!platform::ProbeDisplay(error)) {
         app::ConsoleLog console;
         Log::Error(error);
         return app::kExitNoDisplay;
     }
-    std::unique_ptr<GlContext> ctx; // outlives the viewer's GL objects
+    std::unique_ptr<platform::GlContext> ctx; // outlives the viewer's GL objects
     app::Viewer viewer;
     if (int code = viewer.Load(o); code != app::kExitOk) return code;
-    ctx = CreateWindowContext("vitrine", o.width, o.height, error);
+    ctx = platform::CreateWindowContext("vitrine", o.width, o.height, error);
     if (!ctx) {
         Log::Error(error);
         return app::kExitNoDisplay;
@@ -36,13 +36,13 @@ int RunWindow(const app::Options& o) {
     return RunWindowFrames(viewer, *ctx, o);
 }
 
-int RunWindowFrames(app::Viewer& viewer, GlContext& ctx, const app::Options& o,
+int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Options& o,
                     const WindowLoopHooks& hooks) {
     std::function<double()> seconds = hooks.seconds ? hooks.seconds : [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     int frames = o.frames >= 0 ? o.frames : INT_MAX;
-    app::SdlInput sdlInput;
+    SdlInput sdlInput;
     // The world advances by the measured frame time (a stall counts as at most 0.1 s), unless
     // the command line fixes it.
     double last = seconds(), titleAt = last;
@@ -78,4 +78,4 @@ int RunWindowFrames(app::Viewer& viewer, GlContext& ctx, const app::Options& o,
     return viewer.Stop();
 }
 
-} // namespace vt::platform
+} // namespace vt::hosts

@@ -6,7 +6,7 @@
 
 union SDL_Event;
 
-namespace vt::app {
+namespace vt::hosts {
 
 class SdlInput {
   public:
@@ -18,4 +18,4 @@ class SdlInput {
     FingerIds fingers_;
 };
 
-} // namespace vt::app
+} // namespace vt::hosts

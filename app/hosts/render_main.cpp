@@ -1,12 +1,12 @@
 // vitrine-render: loads a glTF model and renders it with an auto-framed orbit camera, headless
 // to PNG or in a window. A development tool for the renderer; the viewer is `vitrine`.
-#include "app/cli/heap.hpp"
+#include "app/model/model.hpp"
 #include "app/platform/context.hpp"
 #include "app/platform/gl.hpp"
 #include "app/platform/png.hpp"
 #include "app/render/framing.hpp"
-#include "app/render/model.hpp"
 #include "app/render/renderer.hpp"
+#include "heap.hpp"
 
 #include <SDL2/SDL.h>
 
@@ -40,7 +40,7 @@ bool ParseSize(const char* s, int& w, int& h) {
 } // namespace
 
 int main(int argc, char** argv) {
-    vt::app::ReturnLargeBlocks();
+    vt::hosts::ReturnLargeBlocks();
     std::string modelPath, out = "render.png", anim;
     int width = 640, height = 480, frames = 1;
     float yaw = 30, pitch = 15, orbit = 0, animTime = -1;

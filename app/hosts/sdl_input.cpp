@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-namespace vt::app {
+namespace vt::hosts {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool SdlInput::Handle(const SDL_Event& e, Input& in, int dw, int dh, int ww, int
     }
 }
 
-} // namespace vt::app
+} // namespace vt::hosts

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vt::platform {
+namespace vt::hosts {
 
 class WebInput {
   public:
@@ -26,4 +26,4 @@ class WebInput {
     float sx_ = 1, sy_ = 1, height_ = 0;
 };
 
-} // namespace vt::platform
+} // namespace vt::hosts

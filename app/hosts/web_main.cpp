@@ -1,15 +1,15 @@
 // The browser's platform layer: the page owns the loop. Each animation frame steps and draws the
 // one viewer with the measured frame time (clamped), or the page's fixed one.
+#include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
-#include "cli/options.hpp"
+#include "app/session/options.hpp"
+#include "app/viewer/viewer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "gl.hpp"
-#include "viewer/viewer.hpp"
 #include "web_input.hpp"
 
 #include <emscripten/emscripten.h>
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace vt::platform {
+namespace vt::hosts {
 
 namespace {
 
@@ -145,22 +145,22 @@ EM_BOOL OnContextRestored(int, const void*, void* user) {
 
 } // namespace
 
-} // namespace vt::platform
+} // namespace vt::hosts
 
 extern "C" {
 
 // The element's API.
 EMSCRIPTEN_KEEPALIVE void vitrine_set_language(const char* code) {
-    if (!vt::platform::g_app || !code) return;
-    vt::platform::g_app->pendingLanguage = code;
-    vt::platform::ApplyPendingLanguage(*vt::platform::g_app);
+    if (!vt::hosts::g_app || !code) return;
+    vt::hosts::g_app->pendingLanguage = code;
+    vt::hosts::ApplyPendingLanguage(*vt::hosts::g_app);
 }
 
 // Turns on the mode toggle `Toggle_<name>` of the scene's mode bar, as a tap on it would.
 EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
-    if (!vt::platform::g_app || !name) return 0;
+    if (!vt::hosts::g_app || !name) return 0;
     std::string path = std::string("Canvas/ModeBar/Toggle_") + name;
-    vt::SceneObject* o = vt::platform::g_app->viewer.world().FindByPath(path);
+    vt::SceneObject* o = vt::hosts::g_app->viewer.world().FindByPath(path);
     vt::Toggle* t = o ? o->GetComponent<vt::Toggle>() : nullptr;
     if (!t) {
         vt::Log::Warning(std::string("no mode '") + name + "' in this scene");
@@ -172,7 +172,7 @@ EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
 
 // Runs until `frames` frames have been drawn, then holds (-1: runs on).
 EMSCRIPTEN_KEEPALIVE void vitrine_hold_at(int frames) {
-    if (vt::platform::g_app) vt::platform::g_app->holdAt = frames;
+    if (vt::hosts::g_app) vt::hosts::g_app->holdAt = frames;
 }
 
 // Where the UI element at `path` is laid out, in CSS pixels from the canvas's top left:
@@ -180,7 +180,7 @@ EMSCRIPTEN_KEEPALIVE void vitrine_hold_at(int frames) {
 EMSCRIPTEN_KEEPALIVE const char* vitrine_control_rect(const char* path) {
     static char out[96];
     out[0] = 0;
-    vt::platform::WebApp* a = vt::platform::g_app;
+    vt::hosts::WebApp* a = vt::hosts::g_app;
     vt::SceneObject* o = a && path ? a->viewer.world().FindByPath(path) : nullptr;
     vt::RectTransform* rt = o ? o->GetComponent<vt::RectTransform>() : nullptr;
     if (!rt) return out;
@@ -200,7 +200,7 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_control_rect(const char* path) {
 }
 
 EMSCRIPTEN_KEEPALIVE int vitrine_frames() {
-    return vt::platform::g_app ? vt::platform::g_app->frames : 0;
+    return vt::hosts::g_app ? vt::hosts::g_app->frames : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vitrine_language() {
@@ -211,7 +211,7 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_language() {
 
 int main(int argc, char** argv) {
     using namespace vt;
-    using namespace vt::platform;
+    using namespace vt::hosts;
     Mark("vitrine:main");
     // Page parameters the command line does not have: the canvas, the first language, a frame
     // count to hold at.

@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "cli/heap.hpp"
-#include "cli/logic_run.hpp"
-#include "cli/options.hpp"
+#include "app/session/options.hpp"
 #include "engine/content/content.hpp"
-#include "platform/loops.hpp"
+#include "heap.hpp"
+#include "logic_run.hpp"
+#include "loops.hpp"
 
 // Mesa's software rasteriser starts a thread per online CPU. Where the process may run on fewer
 // (a container or a runner pinned to two cores) those threads fight over them: a first frame took
@@ -24,7 +24,7 @@ static void FitRasteriserThreadsToOurCpus() {
 }
 
 int main(int argc, char** argv) {
-    vt::app::ReturnLargeBlocks();
+    vt::hosts::ReturnLargeBlocks();
     using namespace vt::app;
     Options o;
     std::string error;
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& dir : o.allowPaths)
         vt::ContentRoots::Allow(dir);
-    if (o.mode == RunMode::NoRender) return RunLogicOnly(o);
+    if (o.mode == RunMode::NoRender) return vt::hosts::RunLogicOnly(o);
     FitRasteriserThreadsToOurCpus();
-    return o.mode == RunMode::Window ? vt::platform::RunWindow(o) : vt::platform::RunHeadless(o);
+    return o.mode == RunMode::Window ? vt::hosts::RunWindow(o) : vt::hosts::RunHeadless(o);
 }
