@@ -23,6 +23,8 @@
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 #include "gizmo_lines.hpp"
+#include "overlay.hpp"
+#include "screen_ui.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +77,8 @@ struct Viewer::State {
     InputScript script;
     World world;
     ModelLibrary models;
+    Overlay overlay;
+    ScreenUiPainter screenUi;
     DebugUi debugUi;
     render::Renderer renderer;
     render::Lighting lighting;
@@ -90,6 +94,7 @@ struct Viewer::State {
 
     int LoadContent();
     void Render(float dt);
+    void DrawOverlay(unsigned framebuffer);
     bool ScreenshotAfter(int frameNumber) const;
 };
 
@@ -234,7 +239,7 @@ int Viewer::StartGraphics(const char* platform) {
         return kExitRenderFailed;
     }
     Log::Info(std::string(platform) + " rendering on " + platform::DescribeCurrentContext());
-    if (!s.debugUi.Init(error)) {
+    if (!s.overlay.Init(error)) {
         Log::Error("debug interface: " + error);
         return kExitRenderFailed;
     }
@@ -259,7 +264,8 @@ int Viewer::Start(const char* platform) {
 int Viewer::RestoreGraphics() {
     State& s = *s_;
     // Every old name is deleted before a new one is made, so none can name a new object.
-    s.debugUi.ContextLost();
+    s.overlay.ContextLost();
+    s.screenUi.ContextLost();
     s.renderer.ContextLost();
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     } // deleting names the new context never had
@@ -272,7 +278,7 @@ int Viewer::RestoreGraphics() {
         Log::Error("renderer: " + error);
         return kExitRenderFailed;
     }
-    if (!s.debugUi.Init(error)) {
+    if (!s.overlay.Init(error)) {
         Log::Error("debug interface: " + error);
         return kExitRenderFailed;
     }
@@ -348,14 +354,24 @@ void Viewer::State::Render(float dt) {
     }
     renderer.RenderScene();
     // Without an sRGB switch the overlay draws onto the shown frame instead (Present).
-    if (platform::kSrgbSwitch) debugUi.Render(renderer, world, spriteDirs, renderer.SceneFramebuffer());
+    if (platform::kSrgbSwitch) DrawOverlay(renderer.SceneFramebuffer());
     renderer.FinishFrame();
+}
+
+// The screen UI, then the debug pass over it, in one overlay frame.
+void Viewer::State::DrawOverlay(unsigned framebuffer) {
+    if (!overlay.ready()) return;
+    overlay.Begin(float(renderer.Width()), float(renderer.Height()),
+                  debugUi.TrackPointer(world, float(renderer.Height())));
+    screenUi.Paint(overlay, renderer, world, spriteDirs);
+    debugUi.Paint(overlay, renderer, world);
+    overlay.Finish(framebuffer, renderer.Width(), renderer.Height());
 }
 
 void Viewer::Present(int width, int height) {
     State& s = *s_;
     s.renderer.BlitToWindow(width, height);
-    if (!platform::kSrgbSwitch) s.debugUi.Render(s.renderer, s.world, s.spriteDirs, 0);
+    if (!platform::kSrgbSwitch) s.DrawOverlay(0);
 }
 
 int Viewer::Stop() {
