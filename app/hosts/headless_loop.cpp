@@ -1,6 +1,7 @@
 #include "app/platform/context.hpp"
 #include "app/viewer/viewer.hpp"
 #include "engine/core/log.hpp"
+#include "frame_clock.hpp"
 #include "loops.hpp"
 
 #include <thread>
@@ -16,14 +17,15 @@ int RunHeadless(const app::Options& o) {
     int code = viewer.Load(o);
     starting.join();
     if (code != app::kExitOk) return code;
-    int frames = o.frames >= 0 ? o.frames : viewer.DefaultFrames();
+    int frames = viewer.FramesToRun();
     if (!ctx || !ctx->MakeCurrent(error)) {
         Log::Error(error);
         return app::kExitRenderFailed;
     }
     if (int code = viewer.Start("Headless"); code != app::kExitOk) return code;
+    FrameClock clock(o);
     for (int frame = 0; frame < frames; ++frame) {
-        viewer.Frame(o.dt, ctx->Width(), ctx->Height());
+        viewer.Frame(clock.Next(), ctx->Width(), ctx->Height());
         if (viewer.quitRequested()) break;
     }
     return viewer.Stop();

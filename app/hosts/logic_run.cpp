@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/session/console_log.hpp"
+#include "app/session/frame_step.hpp"
 #include "app/session/input_script.hpp"
 #include "app/session/model_library.hpp"
 #include "app/session/start_scene.hpp"
@@ -12,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene/world.hpp"
+#include "frame_clock.hpp"
 
 namespace vt::hosts {
 
@@ -49,13 +51,12 @@ int RunLogicOnly(const Options& o) {
     models.Install(world);
     int code = LoadStartScene(world, o);
     if (code != kExitOk) return code;
-    int frames = o.frames >= 0 ? o.frames : std::max(300, script.LastFrame(o.dt) + 2);
+    int frames = FramesToRun(o, script);
+    FrameClock clock(o);
     int ran = 0;
     for (; ran < frames && !world.quitRequested(); ++ran) {
-        models.BindClips();
-        world.input.BeginFrame();
-        script.Feed(o.dt, float(o.width), float(o.height), world.input);
-        world.Step(o.dt);
+        StepWorld(world, models, script, clock.Next(), o.width, o.height);
+        BeginNextFrame(world);
     }
     world.Quit();
     std::printf("ran %d frames of %.4f s: %d warnings, %d errors\n", ran, static_cast<double>(o.dt),

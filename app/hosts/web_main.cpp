@@ -10,6 +10,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "frame_clock.hpp"
 #include "web_input.hpp"
 
 #include <emscripten/emscripten.h>
@@ -26,16 +27,12 @@ namespace vt::hosts {
 
 namespace {
 
-constexpr double kMaxDt = 0.1; // a stalled tab resumes without a jump
-
 struct WebApp {
     app::Viewer viewer;
     WebInput input;
-    std::string canvas = "#canvas";
+    std::string canvas;
     std::string pendingLanguage;
-    bool fixedDt = false;
-    float dt = 1.0f / 60.0f;
-    double lastMs = -1;
+    FrameClock clock{app::Options{}};
     int width = 0, height = 0;
     bool lost = false;
     int frames = 0;
@@ -83,13 +80,11 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     if (a.lost) return EM_TRUE;
     // A hidden page is not stepped; on return, time resumes where it stopped.
     if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
-        a.lastMs = -1;
+        a.clock.Pause();
         return EM_TRUE;
     }
     if (a.holdAt >= 0 && a.frames >= a.holdAt) return EM_TRUE;
-    float dt = a.dt;
-    if (!a.fixedDt && a.lastMs >= 0) dt = float(std::clamp((nowMs - a.lastMs) / 1000.0, 0.0, kMaxDt));
-    a.lastMs = nowMs;
+    float dt = a.clock.Next(nowMs / 1000.0);
     FollowCanvasSize(a);
     bool first = a.frames == 0;
     if (first) Mark("vitrine:frame");
@@ -115,7 +110,7 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
 EM_BOOL OnContextLost(int, const void*, void* user) {
     WebApp& a = *static_cast<WebApp*>(user);
     a.lost = true;
-    a.lastMs = -1;
+    a.clock.Pause();
     Log::Warning("the WebGL context was lost; the presentation goes on when the browser restores it");
     return EM_TRUE;
 }
@@ -213,32 +208,20 @@ int main(int argc, char** argv) {
     using namespace vt;
     using namespace vt::hosts;
     Mark("vitrine:main");
-    // Page parameters the command line does not have: the canvas, the first language, a frame
-    // count to hold at.
     auto* a = new WebApp; // lives as long as the page
     g_app = a;
-    std::vector<const char*> args{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        std::string s = argv[i];
-        if (s == "--canvas" && i + 1 < argc)
-            a->canvas = argv[++i];
-        else if (s == "--hold" && i + 1 < argc)
-            a->holdAt = std::atoi(argv[++i]);
-        else if (s == "--lang" && i + 1 < argc)
-            a->pendingLanguage = argv[++i];
-        else {
-            a->fixedDt |= s == "--dt";
-            args.push_back(argv[i]);
-        }
-    }
     app::Options o;
     std::string error;
-    if (!app::ParseOptions(int(args.size()), args.data(), o, error)) {
+    // With the page's own parameters: the canvas, the first language, a frame count to hold at.
+    if (!app::ParseOptions(argc, argv, o, error, app::OptionSet::Page)) {
         std::fprintf(stderr, "[error] %s\n", error.c_str());
         Notify("error", error);
         return app::kExitUsage;
     }
-    a->dt = o.dt;
+    a->canvas = o.canvas;
+    a->pendingLanguage = o.language;
+    a->holdAt = o.holdAt;
+    a->clock = FrameClock(o);
     FollowCanvasSize(*a);
     o.width = a->width;
     o.height = a->height;

@@ -3,14 +3,13 @@
 #include "app/session/console_log.hpp"
 #include "app/viewer/viewer.hpp"
 #include "engine/core/log.hpp"
+#include "frame_clock.hpp"
 #include "loops.hpp"
 #include "sdl_input.hpp"
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 
 namespace vt::hosts {
@@ -41,13 +40,11 @@ int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Op
     std::function<double()> seconds = hooks.seconds ? hooks.seconds : [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
-    int frames = o.frames >= 0 ? o.frames : INT_MAX;
+    int frames = viewer.FramesToRun();
     SdlInput sdlInput;
-    // The world advances by the measured frame time (a stall counts as at most 0.1 s), unless
-    // the command line fixes it.
-    double last = seconds(), titleAt = last;
+    FrameClock clock(o);
+    double titleAt = seconds();
     int titleFrames = 0;
-    float dt = o.dt;
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event e;
         int ww = 0, wh = 0;
@@ -59,8 +56,7 @@ int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Op
                 sdlInput.Handle(e, viewer.input(), ctx.Width(), ctx.Height(), ww, wh);
         }
         double now = seconds();
-        if (!o.dtGiven && frame > 0) dt = std::min(float(now - last), 0.1f);
-        last = now;
+        float dt = clock.Next(now);
         ++titleFrames;
         if (float shown = float(now - titleAt); shown >= 0.5f) {
             char title[64];

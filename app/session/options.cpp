@@ -61,7 +61,8 @@ const char* UsageText() {
            "window, 5 graphics or screenshot failure\n";
 }
 
-bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error, OptionSet set) {
+    const bool page = set == OptionSet::Page;
     bool modeSet = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -149,6 +150,20 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.anim = v;
+        } else if (page && a == "--canvas") {
+            if (!value(v)) return false;
+            o.canvas = v;
+        } else if (page && a == "--lang") {
+            if (!value(v)) return false;
+            o.language = v;
+        } else if (page && a == "--hold") {
+            long long n;
+            if (!value(v)) return false;
+            if (!ParseInt(v, -1, 100000000, n)) {
+                error = "--hold needs a whole number of frames from -1, got '" + std::string(v) + "'";
+                return false;
+            }
+            o.holdAt = static_cast<int>(n);
         } else if (a == "--gizmos") {
             o.gizmos = true;
         } else if (a == "--model") {

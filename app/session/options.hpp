@@ -28,7 +28,15 @@ struct Options {
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks
     std::vector<std::string> allowPaths; // folders content may name besides its own
     bool help = false;
+    // The page's only (OptionSet::Page): the canvas's CSS selector, the first language, a frame
+    // count to hold at (tests step frame by frame; -1 runs on).
+    std::string canvas = "#canvas";
+    std::string language;
+    int holdAt = -1;
 };
+
+// The command line's options, or those and the page's parameters.
+enum class OptionSet { CommandLine, Page };
 
 // Exit codes of the command line.
 enum ExitCode : int {
@@ -40,7 +48,8 @@ enum ExitCode : int {
 };
 
 // Parses argv; false with a one-line reason on bad input.
-bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error,
+                  OptionSet set = OptionSet::CommandLine);
 const char* UsageText();
 // False with the reason when a --screenshot-at frame comes after the last of `frames`.
 bool CheckScreenshotFrames(const Options& o, int frames, std::string& error);

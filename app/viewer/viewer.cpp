@@ -8,6 +8,7 @@
 #include "app/render/renderer.hpp"
 #include "app/render/scene_sprites.hpp"
 #include "app/session/console_log.hpp"
+#include "app/session/frame_step.hpp"
 #include "app/session/input_script.hpp"
 #include "app/session/start_scene.hpp"
 #include "components.hpp"
@@ -116,8 +117,8 @@ void Viewer::RequestQuit() {
 bool Viewer::quitRequested() const {
     return s_->world.quitRequested();
 }
-int Viewer::DefaultFrames() const {
-    return std::max(1, s_->script.LastFrame(s_->options.dt) + 2);
+int Viewer::FramesToRun() const {
+    return app::FramesToRun(s_->options, s_->script);
 }
 
 int Viewer::Load(const Options& o) {
@@ -131,7 +132,7 @@ int Viewer::Load(const Options& o) {
         return kExitUsage;
     }
     // A headless run's length is known now: a screenshot after its end would never be written.
-    if (o.mode == RunMode::Headless && o.frames < 0 && !CheckScreenshotFrames(o, DefaultFrames(), error)) {
+    if (o.mode == RunMode::Headless && o.frames < 0 && !CheckScreenshotFrames(o, FramesToRun(), error)) {
         Log::Error(error);
         return kExitUsage;
     }
@@ -288,11 +289,7 @@ int Viewer::RestoreGraphics() {
 
 bool Viewer::Frame(float dt, int width, int height) {
     State& s = *s_;
-    s.models.BindClips();
-    s.world.screenWidth = width;
-    s.world.screenHeight = height;
-    s.script.Feed(dt, float(width), float(height), s.world.input);
-    s.world.Step(dt);
+    StepWorld(s.world, s.models, s.script, dt, width, height);
     // A frame that will be kept as a picture is drawn at full quality even while it moves.
     if (s.ScreenshotAfter(s.frame + 1)) s.renderer.RequestFullQuality();
     s.Render(dt);
@@ -312,8 +309,7 @@ bool Viewer::Frame(float dt, int width, int height) {
     for (const auto& [at, path] : s.options.screenshotsAt)
         if (at == s.frame) ok &= Screenshot(s.renderer, s.pixels, path);
     s.failed |= !ok;
-    // Events that arrive before the next frame belong to it.
-    s.world.input.BeginFrame();
+    BeginNextFrame(s.world);
     return ok;
 }
 
@@ -321,8 +317,7 @@ bool Viewer::State::ScreenshotAfter(int frameNumber) const {
     for (const auto& shot : options.screenshotsAt)
         if (shot.first == frameNumber) return true;
     if (options.screenshot.empty() || options.mode == RunMode::Window) return false;
-    int last = options.frames >= 0 ? options.frames : std::max(1, script.LastFrame(options.dt) + 2);
-    return frameNumber == last;
+    return frameNumber == app::FramesToRun(options, script);
 }
 
 void Viewer::State::Render(float dt) {

@@ -55,8 +55,8 @@ class Viewer {
     void Present(int width, int height);
     void RequestQuit();
     bool quitRequested() const;
-    // Frames a headless run takes when the command line names no count.
-    int DefaultFrames() const;
+    // Frames the run makes (FramesToRun): INT_MAX in a window until quit.
+    int FramesToRun() const;
     // Writes the final screenshot, reports GL errors and the frame statistics, and quits the
     // world. Returns an exit code.
     int Stop();
