@@ -108,6 +108,29 @@ TEST_P(Directions, PansShiftTheLensBySignAndSizeOnBothAxes) {
         }
 }
 
+// Dragging up or down as far as it goes stops at the bottom or the top orbit, whatever the
+// screen's shape: the camera never passes below the bottom orbit's height.
+TEST_P(Directions, TheVerticalDragStopsAtTheBottomAndTopOrbits) {
+    struct Case {
+        const char* name;
+        float fy;
+        int orbit;
+        float axis;
+    } cases[] = {{"up: to the bottom orbit", 0.45f, 2, 0}, {"down: to the top orbit", -0.45f, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        for (int i = 0; i < 4; ++i) {
+            sim.Drag(Center(), Center() + Vec2{0, c.fy * h}, 10);
+            sim.Step(10); // the finger off the screen a moment before the next drag
+        }
+        sim.Step(60);
+        EXPECT_EQ(cam->yAxisValue, c.axis);
+        float height = Main()->object().position().y - cam->follow->position().y;
+        EXPECT_NEAR(height, cam->orbit(c.orbit).height, 1e-3);
+    }
+}
+
 // Closer and farther by wheel and pinch: every orbit's radius glides the same way by the same
 // factor, starting in the first frame, and settles on its target.
 TEST_P(Directions, ZoomsMoveEveryOrbitTheSameWayAndGlide) {
