@@ -582,6 +582,10 @@ TEST_P(AtSize, ShowroomGesturesZoomVisiblyPanGlidesHomeAndTheOrbitStaysAboveTheF
         sim.Drag(middle, middle + Vec2{0, size.height * 0.45f}, 10);
     sim.Step(60);
     EXPECT_GT(Camera::main()->object().position().y, 0.05f);
+    // And no lower than the bottom orbit: on a tall screen a camera below it can still be above
+    // the floor.
+    EXPECT_GE(Camera::main()->object().position().y - front->follow->position().y,
+              front->orbit(2).height - 1e-3f);
     ExpectNoWarnings();
 }
 

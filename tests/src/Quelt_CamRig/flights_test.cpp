@@ -229,5 +229,24 @@ TEST_F(Flights, AHandlerThatStartsAFlightOnArrivalDoesSoAfterTheLockIsRestored) 
     EXPECT_EQ(events.arrivals, 2);
 }
 
+// Flights narrow, widen and narrow the view again: each arrives at its own position's field of
+// view and its own framing, whichever way the last one went.
+TEST_F(Flights, EachFlightSettlesOnItsOwnFieldOfViewWhetherItNarrowsOrWidens) {
+    Make();
+    struct Leg {
+        int index;
+        float fov, yaw;
+    } legs[] = {{1, 40, 90}, {0, 60, 0}, {1, 40, 90}, {2, 60, 180}, {1, 40, 90}};
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(rig->SavedPositions[size_t(leg.index)]->name);
+        rig->LoadPosition(leg.index);
+        EXPECT_GT(RunUntilArrival(), 0);
+        Run(3);
+        EXPECT_NEAR(cam->fieldOfView, leg.fov, 0.01f);
+        EXPECT_NEAR(rig->FoVActual, leg.fov, 0.01f);
+        EXPECT_NEAR(rig->LeftRightActual, leg.yaw, 0.01f);
+    }
+}
+
 } // namespace
 } // namespace vt

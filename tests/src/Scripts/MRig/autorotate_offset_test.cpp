@@ -44,6 +44,39 @@ TEST_F(AutoRotate, StartsAfterTheDelayFromTheLastInputAndReturnsToTheSavedView) 
     EXPECT_EQ(log.Count("Auto-rotate started."), 2);
 }
 
+// Every device's events count as activity, each on its own: a touch starts the first countdown,
+// and any event during auto-rotation stops it.
+TEST_F(AutoRotate, EveryDevicesEventsCountAsActivity) {
+    struct Case {
+        const char* device;
+        void (*act)(SimInput&);
+    } cases[] = {{"a touch",
+                  [](SimInput& s) {
+                      s.TouchDown(0, {300, 200});
+                  }},
+                 {"a finger moving",
+                  [](SimInput& s) {
+                      s.TouchMove(0, {320, 200});
+                  }},
+                 {"a finger lifted", [](SimInput& s) { s.TouchUp(0); }},
+                 {"the mouse moving",
+                  [](SimInput& s) {
+                      s.MouseMove({10, 10});
+                  }},
+                 {"a mouse button", [](SimInput& s) { s.MouseButton(0, true); }},
+                 {"the wheel", [](SimInput& s) { s.Wheel(1); }},
+                 {"a key", [](SimInput& s) { s.KeyDown(Key::Space); }}};
+    cases[0].act(sim); // nothing counted before: a touch starts the first countdown
+    sim.Step(5 * 60 + 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        ASSERT_TRUE(catalogue->isAutoRotating());
+        c.act(sim);
+        EXPECT_FALSE(catalogue->isAutoRotating());
+        sim.Step(5 * 60 + 2);
+    }
+}
+
 TEST_F(AutoRotate, FromTheFirstViewItCoastsDownWhereItIs) {
     sim.KeyDown(Key::Space);
     sim.Step(5 * 60 + 130);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/General/AirflowHandler.hpp"
+#include "Scripts/General/SingleRotator.hpp"
 #include "Scripts/ProceduralAnimation/ExampleAnimator.hpp"
 #include "Scripts/ProceduralAnimation/FaceCamera.hpp"
 #include "Scripts/ProceduralAnimation/TimeMultiplier.hpp"
@@ -119,6 +120,43 @@ TEST(TimeMultiplierTest, HoldsTheTimeScaleAndEverythingScaledRunsFaster) {
     m->SetTimeMultiplier(NAN);
     EXPECT_EQ(m->timeMultiplier, 24);
     EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+// The signed angle in degrees by which `now` is `before` turned about `axis` in its own frame.
+float TurnAbout(Quat before, Quat now, Vec3 axis) {
+    Quat d = before.Inverse() * now;
+    float along = Vec3::Dot({d.x, d.y, d.z}, axis.Normalized());
+    return 2 * std::atan2(along, d.w) * 180 / 3.14159265f;
+}
+
+// Spinning parts turn by a positive angle about their own axis in their own frame, as much as
+// they say, on an object already turned so that its own axes are not the world's: a fan spinning
+// backwards shows only as motion.
+TEST(SpinTest, ImpellersAndRotatorsTurnForwardAboutTheirOwnAxis) {
+    const Vec3 axes[] = {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {1, 1, 0}};
+    for (Vec3 axis : axes) {
+        SCOPED_TRACE(testing::Message() << "axis " << axis.x << "," << axis.y << "," << axis.z);
+        World world;
+        Quat start = Quat::Euler(30, 45, 10);
+        SceneObject* fanObject = world.CreateObject("Fan");
+        fanObject->SetLocalRotation(start);
+        auto* fan = fanObject->AddComponent<RotateObject>();
+        fan->rotationAxis = axis;
+        SceneObject* wheelObject = world.CreateObject("Wheel");
+        wheelObject->SetLocalRotation(start);
+        auto* wheel = wheelObject->AddComponent<SingleRotator>();
+        wheel->rotationAxis = axis;
+        wheel->currentSpeed = 0.5f; // 5 degrees a frame with the default multiplier
+        world.Step(1.0f / 60);      // both start: 6 degrees a frame at full speed for the impeller
+        Quat wheelStart = wheelObject->localRotation();
+        EXPECT_NEAR(TurnAbout(start, wheelStart, axis), 5, 1e-3);
+        fan->StartRotation();
+        for (int i = 0; i < 10; ++i)
+            world.Step(1.0f / 60);
+        // Spin-up: t x 6 degrees in frame k, t = k / 60.
+        EXPECT_NEAR(TurnAbout(start, fanObject->localRotation(), axis), 6 * 55.0f / 60, 1e-2);
+        EXPECT_NEAR(TurnAbout(wheelStart, wheelObject->localRotation(), axis), 50, 1e-2);
+    }
 }
 
 TEST(FaceCameraTest, FacesAwayFromTheCameraOnTheMaskedAxes) {
