@@ -1,11 +1,8 @@
 #include "gltf_guard.hpp"
 
 #include "engine/content/content.hpp"
-#include "model.hpp"
 
 #include <tiny_gltf.h>
-
-#include <stb_image.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,10 +10,6 @@
 namespace vt::render {
 
 namespace {
-// Decoded images stay within what a texture can be and what memory allows.
-constexpr int kMaxImageSide = 16384;
-constexpr size_t kMaxImagePixels = size_t(1) << 27; // 512 MiB as RGBA
-
 uint32_t ReadU32(const unsigned char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -78,10 +71,11 @@ void GltfGuard::Install(tinygltf::TinyGLTF& loader) {
     loader.SetImageLoader(&GltfHooks::KeepEncoded, this);
 }
 
-bool GltfGuard::Decode(const tinygltf::Model& m, size_t index, ImageData& out, std::string& error) const {
+bool GltfGuard::Source(const tinygltf::Model& m, size_t index, const unsigned char*& data, size_t& size,
+                       std::string& error) const {
     const auto& img = m.images[index];
-    const unsigned char* data = nullptr;
-    size_t size = 0;
+    data = nullptr;
+    size = 0;
     std::string what = "image " + std::to_string(index);
     if (img.bufferView >= 0) {
         if (size_t(img.bufferView) >= m.bufferViews.size()) {
@@ -105,32 +99,6 @@ bool GltfGuard::Decode(const tinygltf::Model& m, size_t index, ImageData& out, s
         data = encoded_[index].data();
         size = encoded_[index].size();
     }
-    if (!data || size == 0) return true; // nothing to decode: reported if a material needs it
-    if (size > size_t(INT32_MAX)) {
-        error = what + " is larger than an image decoder takes";
-        return false;
-    }
-    int w = 0, h = 0, comps = 0;
-    if (!stbi_info_from_memory(data, int(size), &w, &h, &comps)) {
-        error = what + " cannot be decoded (" + std::string(stbi_failure_reason()) + ")";
-        return false;
-    }
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
-        size_t(w) * size_t(h) > kMaxImagePixels) {
-        error = what + " is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than the limit of " +
-                std::to_string(kMaxImageSide) + " pixels a side and " + std::to_string(kMaxImagePixels) +
-                " pixels";
-        return false;
-    }
-    unsigned char* px = stbi_load_from_memory(data, int(size), &w, &h, &comps, 4);
-    if (!px) {
-        error = what + " cannot be decoded (" + std::string(stbi_failure_reason()) + ")";
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-    stbi_image_free(px);
     return true;
 }
 

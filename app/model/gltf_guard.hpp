@@ -12,8 +12,6 @@ class Model;
 
 namespace vt::render {
 
-struct ImageData;
-
 class GltfGuard {
   public:
     explicit GltfGuard(std::string modelDir) : dir_(std::move(modelDir)) {}
@@ -22,9 +20,10 @@ class GltfGuard {
     void Install(tinygltf::TinyGLTF& loader);
     // The first file the model named that was refused; empty when none was.
     const std::string& refusal() const { return refusal_; }
-    // Decodes image `index` of a parsed model into 8-bit RGBA. False with a reason when its bytes
-    // lie outside their buffer or do not decode; true with no pixels when the image has no bytes.
-    bool Decode(const tinygltf::Model& m, size_t index, ImageData& out, std::string& error) const;
+    // The encoded bytes of image `index` of a parsed model. False with a reason when they lie
+    // outside their buffer; true with no bytes when the image has none.
+    bool Source(const tinygltf::Model& m, size_t index, const unsigned char*& data, size_t& size,
+                std::string& error) const;
 
     // Checks the document's JSON (the text of a .gltf, the JSON chunk of a .glb) before the
     // parser, which recurses, sees it.

@@ -1,5 +1,6 @@
 #include "model.hpp"
 
+#include "app/model/image_decode.hpp"
 #include "engine/content/content.hpp"
 #include "gltf_guard.hpp"
 #include "gltf_prepare.hpp"
@@ -15,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <thread>
+#include <unordered_map>
 
 namespace vt::render {
 
@@ -383,13 +385,52 @@ std::vector<int> ImageUses(const tinygltf::Model& m, const ModelData& out) {
     return uses;
 }
 
-// Images decode several at a time; the first failure in file order is the one reported.
-void ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out) {
+// What a model's images may decode to together: 1 GiB as RGBA.
+constexpr size_t kMaxModelPixels = size_t(1) << 28;
+
+// Images decode several at a time, each distinct encoding once however many images share it (the
+// others are left empty and their textures point at the first). Every header is read, and the
+// model's pixel budget checked, before any pixel is allocated; the first failure in file order is
+// the one reported.
+std::vector<size_t> ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out) {
     size_t n = m.images.size();
     out.images.resize(n);
     std::vector<std::string> errors(n);
     std::vector<char> ok(n, 1);
     std::vector<int> uses = ImageUses(m, out);
+    struct Source {
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+    };
+    std::vector<Source> sources(n);
+    std::vector<size_t> first(n);
+    std::vector<size_t> distinct;
+    std::unordered_map<std::string_view, size_t> seen;
+    size_t pixels = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& src = m.images[i];
+        out.images[i].name = !src.name.empty() ? src.name : src.uri;
+        first[i] = i;
+        Source& s = sources[i];
+        std::string error;
+        if (!guard.Source(m, i, s.data, s.size, error)) Fail(error);
+        if (s.size == 0) continue; // nothing to decode: reported if a material needs it
+        auto [it, fresh] = seen.emplace(std::string_view(reinterpret_cast<const char*>(s.data), s.size), i);
+        if (!fresh) {
+            first[i] = it->second;
+            uses[it->second] |= uses[i];
+            continue;
+        }
+        ImageHeader header;
+        if (!ReadImageHeader(s.data, s.size, src.mimeType, header, error))
+            Fail("image " + std::to_string(i) + " cannot be decoded (" + error + ")");
+        pixels += header.pixels();
+        if (pixels > kMaxModelPixels)
+            Fail("images: image " + std::to_string(i) + " (" + std::to_string(header.width) + "x" +
+                 std::to_string(header.height) + ") takes the model's images past their budget of " +
+                 std::to_string(kMaxModelPixels) + " decoded pixels");
+        distinct.push_back(i);
+    }
     // Mipmaps of data images are made with the pixels. Colour images are left to GL, whose sRGB
     // filter rounds its own way (still frames stay as it draws them), and so is the web, where a
     // GPU makes them faster than the page's one thread would.
@@ -398,23 +439,25 @@ void ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out
     mips = true;
 #endif
     auto decode = [&](size_t i) {
-        const auto& src = m.images[i];
         ImageData& img = out.images[i];
-        img.name = !src.name.empty() ? src.name : src.uri;
-        ok[i] = guard.Decode(m, i, img, errors[i]);
+        RgbaImage px;
+        ok[i] = DecodeImage(sources[i].data, sources[i].size, m.images[i].mimeType, px, errors[i]);
+        img.width = px.width;
+        img.height = px.height;
+        img.rgba = std::move(px.rgba);
         if (ok[i] && mips && (uses[i] & 2) && !img.rgba.empty())
             img.mips = MakeMipmaps(img.rgba.data(), img.width, img.height);
     };
-    size_t workers = 1;
+    size_t count = distinct.size(), workers = 1;
 #ifndef __EMSCRIPTEN__
     // Threads on the web need cross-origin isolation, which a plain static host does not give.
-    workers = std::min<size_t>({n, std::max(1u, std::thread::hardware_concurrency()), 8});
+    workers = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
 #endif
     if (workers > 1) {
         std::atomic<size_t> next{0};
         auto work = [&] {
-            for (size_t i; (i = next.fetch_add(1)) < n;)
-                decode(i);
+            for (size_t k; (k = next.fetch_add(1)) < count;)
+                decode(distinct[k]);
         };
         std::vector<std::thread> pool;
         for (size_t k = 1; k < workers; ++k)
@@ -423,17 +466,21 @@ void ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out
         for (auto& t : pool)
             t.join();
     } else {
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i : distinct)
             decode(i);
     }
-    for (size_t i = 0; i < n; ++i)
-        if (!ok[i]) Fail(errors[i]);
+    for (size_t i : distinct)
+        if (!ok[i]) Fail("image " + std::to_string(i) + " cannot be decoded (" + errors[i] + ")");
+    return first;
+}
+
+void ReadTextures(const tinygltf::Model& m, const std::vector<size_t>& firstImage, ModelData& out) {
     for (size_t i = 0; i < m.textures.size(); ++i) {
         const auto& src = m.textures[i];
         TextureData d;
-        d.image = src.source;
         if (src.source < 0 || size_t(src.source) >= m.images.size())
             Fail("texture " + std::to_string(i) + " has no image source");
+        d.image = int(firstImage[size_t(src.source)]);
         if (src.sampler >= 0) {
             if (size_t(src.sampler) >= m.samplers.size())
                 Fail("texture " + std::to_string(i) + " refers to missing sampler");
@@ -970,7 +1017,7 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
             return false;
         }
         ReadMaterials(m, out);
-        ReadImages(m, guard, out);
+        ReadTextures(m, ReadImages(m, guard, out), out);
         CheckMaterialImages(m, out);
         CheckViewlessAccessors(m);
         ReadMeshes(m, out);

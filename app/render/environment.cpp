@@ -1,8 +1,7 @@
 #include "environment.hpp"
 
+#include "app/model/image_decode.hpp"
 #include "engine/content/content.hpp"
-
-#include <stb_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,8 @@ constexpr float kPi = 3.14159265f;
 constexpr int kBaseWidth = 256; // the sharpest level; finer detail is lost in product reflections
 constexpr int kLevels = 6;
 constexpr float kHalfMax = 65504; // the largest value a half-float texel holds
+// 8192x4096, 400 MB as floats: finer detail than that is lost in the prefiltered levels anyway.
+constexpr size_t kMaxEnvironmentPixels = size_t(1) << 25;
 
 void Basis(float x, float y, float z, float out[9]) {
     out[0] = 0.282095f;
@@ -139,21 +140,18 @@ bool LoadEnvironment(const std::string& path, EnvironmentMap& out, std::string& 
         error = "not a Radiance HDR image (it starts with '" + Excerpt(bytes) + "')";
         return false;
     }
-    int w = 0, h = 0, comps = 0;
-    float* rgb = stbi_loadf_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
-                                        &h, &comps, 3);
-    if (!rgb) {
-        error = std::string("cannot decode the HDR image: ") + stbi_failure_reason();
+    HdrImage img;
+    if (!DecodeRadianceHdr(bytes, kMaxEnvironmentPixels, img, error)) {
+        error = "cannot decode the HDR image: " + error;
         return false;
     }
+    int w = img.width, h = img.height;
     if (w < 8 || h < 4 || w > 16384 || h > 16384) {
-        stbi_image_free(rgb);
         error = "HDR image of " + std::to_string(w) + "x" + std::to_string(h) +
                 " pixels; an environment needs 8x4 to 16384x16384";
         return false;
     }
-    PrefilterEnvironment(rgb, w, h, out);
-    stbi_image_free(rgb);
+    PrefilterEnvironment(img.rgb.data(), w, h, out);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "screen_ui.hpp"
 
+#include "app/model/image_decode.hpp"
 #include "app/render/renderer.hpp"
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
@@ -10,7 +11,6 @@
 #include "overlay.hpp"
 
 #include <imgui.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,17 +37,16 @@ ScreenUiPainter::SpriteTexture(const std::string& name, const std::vector<std::s
             break;
         }
         if (!ReadContentFile(path, bytes, error) || bytes.size() > size_t(INT32_MAX)) continue;
-        int w = 0, h = 0, c = 0;
-        if (uint8_t* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                int(bytes.size()), &w, &h, &c, 4)) {
+        render::RgbaImage img;
+        if (render::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {}, img,
+                                error)) {
             auto t = std::make_shared<vt::Texture>();
             t->name = name;
-            t->width = w;
-            t->height = h;
+            t->width = img.width;
+            t->height = img.height;
             t->channels = 4;
             t->fromFile = true;
-            t->pixels.assign(px, px + size_t(w) * size_t(h) * 4);
-            stbi_image_free(px);
+            t->pixels = std::move(img.rgba);
             e.texture = t;
             break;
         }
