@@ -112,7 +112,6 @@ bool PngRun(PngState& s, std::string& error) {
         return false;
     }
     png_set_read_fn(s.png, &s, PngRead);
-    png_set_user_limits(s.png, kMaxImageSide, kMaxImageSide);
     png_read_info(s.png, s.info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, type = 0;

@@ -1,5 +1,6 @@
 // Bad model files fail with one clear line and never crash, in the loader and in the program.
 #include "app/model/model.hpp"
+#include "image_fixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -132,6 +133,25 @@ void AddTexturedMaterial(json& j, json image) {
     j["meshes"][0]["primitives"][0]["material"] = 0;
 }
 
+// Each encoded image in a buffer of its own, as `count` images (all sharing the first when
+// `shared`), and one material texture per image.
+void AddImages(json& j, const std::vector<vt::test::Bytes>& encoded, size_t count) {
+    j["images"] = json::array();
+    j["textures"] = json::array();
+    for (const auto& bytes : encoded) {
+        j["buffers"].push_back(
+            {{"byteLength", bytes.size()}, {"uri", "data:application/octet-stream;base64," + Base64(bytes)}});
+        j["bufferViews"].push_back({{"buffer", j["buffers"].size() - 1}, {"byteLength", bytes.size()}});
+    }
+    for (size_t i = 0; i < count; ++i) {
+        size_t view = 2 + std::min(i, encoded.size() - 1);
+        j["images"].push_back({{"bufferView", view}, {"mimeType", "image/png"}});
+        j["textures"].push_back({{"source", i}});
+    }
+    j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", count - 1}}}}}}};
+    j["meshes"][0]["primitives"][0]["material"] = 0;
+}
+
 const std::vector<BadCase>& Cases() {
     static const std::vector<BadCase> cases = {
         {"ImageViewPastItsBuffer",
@@ -150,6 +170,26 @@ const std::vector<BadCase>& Cases() {
              });
          },
          "image 0 cannot be decoded"},
+        // Sixteen images of one truncated 1 KB JPEG that claims 11585x11585: refused from its header,
+        // before any image allocates what it claims.
+        {"ImagesSharingATruncatedHugeJpeg",
+         [](const TempDir& d) {
+             return Edited(d, "huge-jpeg.gltf",
+                           [](json& j) { AddImages(j, {vt::test::TruncatedHugeJpeg(11585)}, 16); });
+         },
+         "image 0 cannot be decoded (its JPEG header declares 11585x11585 pixels, more than its 1024 bytes "
+         "can hold)"},
+        {"ImagesPastTheModelsPixelBudget",
+         [](const TempDir& d) {
+             return Edited(d, "many-pixels.gltf", [](json& j) {
+                 AddImages(j,
+                           {vt::test::BilevelPng(16384, 8192, 1), vt::test::BilevelPng(16384, 8192, 2),
+                            vt::test::BilevelPng(16384, 8192, 3)},
+                           3);
+             });
+         },
+         "images: image 2 (16384x8192) takes the model's images past their budget of 268435456 decoded "
+         "pixels"},
         {"ColorAccessorMissing",
          [](const TempDir& d) {
              return Edited(d, "color.gltf",
@@ -362,6 +402,23 @@ TEST(ModelExtensions, MaterialLayersReadTheirFactorsAndWarnOfTheirTextures) {
     EXPECT_FLOAT_EQ(model.materials[0].layers.ior, 1.33f);
     ASSERT_EQ(model.warnings.size(), 1u);
     EXPECT_NE(model.warnings[0].find("KHR_materials_clearcoat"), std::string::npos) << model.warnings[0];
+}
+
+TEST(ModelImages, ImagesSharingOneEncodingDecodeItOnce) {
+    TempDir dir;
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    std::string path =
+        Edited(dir, "shared.gltf", [&](json& j) { AddImages(j, {vt::test::Png(4, 4, 4, colour)}, 16); });
+    vt::render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(vt::render::LoadModel(path, model, error)) << error;
+    ASSERT_EQ(model.images.size(), 16u);
+    EXPECT_EQ(model.images[0].rgba.size(), 64u);
+    for (size_t i = 1; i < 16; ++i)
+        EXPECT_TRUE(model.images[i].rgba.empty()) << i;
+    ASSERT_EQ(model.textures.size(), 16u);
+    for (const auto& t : model.textures)
+        EXPECT_EQ(t.image, 0);
 }
 
 // The program reports the same failures as one line naming the file, with a non-zero exit.
