@@ -77,6 +77,10 @@ std::string TooFewBytes(const ImageHeader& h, size_t size) {
            std::to_string(h.height) + " pixels, more than its " + std::to_string(size) + " bytes can hold";
 }
 
+// The libraries report errors by longjmp. Each step that may jump is a function of plain C calls
+// on state kept outside its frame (no destructors to skip, and nothing that throws, which the web
+// build's exception model forbids beside setjmp); the steps between allocate and build messages.
+
 // ---- PNG ----
 
 struct PngState {
@@ -85,9 +89,9 @@ struct PngState {
     char message[160] = "";
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ImageHeader header;
-    RgbaImage* out = nullptr; // null: the header only
-    std::vector<png_bytep> rows;
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0, channels = 0;
+    png_bytep* rows = nullptr;
 };
 
 void PngRead(png_structp png, png_bytep to, size_t n) {
@@ -105,44 +109,66 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-// Everything between setjmp and the last libpng call lives in `s`, outside this frame.
-bool PngRun(PngState& s, std::string& error) {
-    if (setjmp(png_jmpbuf(s.png))) {
-        error = std::string("its PNG data is corrupt (") + s.message + ")";
-        return false;
-    }
+bool PngReadInfo(PngState& s) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_read_fn(s.png, &s, PngRead);
     png_read_info(s.png, s.info);
-    png_uint_32 w = 0, h = 0;
-    int depth = 0, type = 0;
-    png_get_IHDR(s.png, s.info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
-    s.header.width = int(w);
-    s.header.height = int(h);
-    if (!CheckSize(s.header, error)) return false;
-    size_t row = (size_t(w) * size_t(png_get_channels(s.png, s.info)) * size_t(depth) + 7) / 8 + 1;
-    if (size_t(h) * row / kDeflateRatio > s.size - s.pos) {
-        error = TooFewBytes(s.header, s.size);
-        return false;
-    }
-    if (!s.out) return true;
-    // To 8-bit RGBA as the file stores it: no gamma correction, as a texture upload makes none.
+    png_get_IHDR(s.png, s.info, &s.width, &s.height, &s.depth, &s.type, nullptr, nullptr, nullptr);
+    s.channels = png_get_channels(s.png, s.info);
+    return true;
+}
+
+// To 8-bit RGBA as the file stores it: no gamma correction, as a texture upload makes none.
+bool PngTransform(PngState& s) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_strip_16(s.png);
     png_set_packing(s.png);
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
-    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
+    if (s.type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
+    if (s.type == PNG_COLOR_TYPE_GRAY && s.depth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
     if (png_get_valid(s.png, s.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(s.png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(s.png);
+    if (s.type == PNG_COLOR_TYPE_GRAY || s.type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(s.png);
     png_set_filler(s.png, 0xff, PNG_FILLER_AFTER);
     png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
-    if (png_get_rowbytes(s.png, s.info) != size_t(w) * 4) png_error(s.png, "unexpected row layout");
-    s.out->width = int(w);
-    s.out->height = int(h);
-    s.out->rgba.assign(size_t(w) * size_t(h) * 4, 0);
-    s.rows.resize(h);
-    for (size_t y = 0; y < h; ++y)
-        s.rows[y] = s.out->rgba.data() + y * size_t(w) * 4;
-    png_read_image(s.png, s.rows.data());
+    if (png_get_rowbytes(s.png, s.info) != size_t(s.width) * 4) png_error(s.png, "unexpected row layout");
+    return true;
+}
+
+bool PngReadRows(PngState& s) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    png_read_image(s.png, s.rows);
+    return true;
+}
+
+bool PngSteps(PngState& s, ImageHeader& header, RgbaImage* out, std::string& error) {
+    if (!PngReadInfo(s)) {
+        error = std::string("its PNG data is corrupt (") + s.message + ")";
+        return false;
+    }
+    header.width = int(s.width);
+    header.height = int(s.height);
+    if (!CheckSize(header, error)) return false;
+    size_t row = (size_t(s.width) * size_t(s.channels) * size_t(s.depth) + 7) / 8 + 1;
+    if (size_t(s.height) * row / kDeflateRatio > s.size - s.pos) {
+        error = TooFewBytes(header, s.size);
+        return false;
+    }
+    if (!out) return true;
+    if (!PngTransform(s)) {
+        error = std::string("its PNG data is corrupt (") + s.message + ")";
+        return false;
+    }
+    out->width = header.width;
+    out->height = header.height;
+    out->rgba.assign(header.pixels() * 4, 0);
+    std::vector<png_bytep> rows(s.height);
+    for (size_t y = 0; y < rows.size(); ++y)
+        rows[y] = out->rgba.data() + y * size_t(s.width) * 4;
+    s.rows = rows.data();
+    if (!PngReadRows(s)) {
+        error = std::string("its PNG data is corrupt (") + s.message + ")";
+        return false;
+    }
     return true;
 }
 
@@ -150,18 +176,15 @@ bool Png(const uint8_t* data, size_t size, ImageHeader& header, RgbaImage* out, 
     PngState s;
     s.data = data;
     s.size = size;
-    s.header.format = ImageFormat::Png;
-    s.out = out;
+    header.format = ImageFormat::Png;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, PngError, PngWarning);
     if (s.png) s.info = png_create_info_struct(s.png);
-    if (!s.png || !s.info) {
-        png_destroy_read_struct(&s.png, nullptr, nullptr);
+    bool ok = false;
+    if (!s.png || !s.info)
         error = "out of memory for its PNG decoder";
-        return false;
-    }
-    bool ok = PngRun(s, error);
-    png_destroy_read_struct(&s.png, &s.info, nullptr);
-    header = s.header;
+    else
+        ok = PngSteps(s, header, out, error);
+    png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr);
     if (!ok && out) out->rgba.clear();
     return ok;
 }
@@ -174,9 +197,7 @@ struct JpegState {
     jpeg_progress_mgr progress{};
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = "";
-    ImageHeader header;
-    RgbaImage* out = nullptr;
-    std::vector<uint8_t> cmyk;
+    uint8_t* pixels = nullptr;
 };
 
 JpegState* StateOf(j_common_ptr c) {
@@ -202,38 +223,64 @@ void JpegProgress(j_common_ptr c) {
     }
 }
 
-bool JpegRun(JpegState& s, const uint8_t* data, size_t size, std::string& error) {
-    if (setjmp(s.jump)) {
-        error = std::string("its JPEG data is corrupt (") + s.message + ")";
-        return false;
-    }
+bool JpegReadHeader(JpegState& s, const uint8_t* data, size_t size) {
+    if (setjmp(s.jump)) return false;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&s.cinfo, TRUE);
-    s.header.width = int(s.cinfo.image_width);
-    s.header.height = int(s.cinfo.image_height);
-    if (!CheckSize(s.header, error)) return false;
-    if (s.header.pixels() / kJpegPixelsPerByte > size) {
-        error = TooFewBytes(s.header, size);
-        return false;
-    }
-    if (!s.out) return true;
-    bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+    return true;
+}
+
+bool JpegStart(JpegState& s, bool cmyk) {
+    if (setjmp(s.jump)) return false;
     s.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&s.cinfo);
-    size_t w = s.cinfo.output_width, h = s.cinfo.output_height;
-    s.out->width = int(w);
-    s.out->height = int(h);
-    s.out->rgba.assign(w * h * 4, 0);
-    while (s.cinfo.output_scanline < h) {
-        JSAMPROW row = s.out->rgba.data() + size_t(s.cinfo.output_scanline) * w * 4;
+    return true;
+}
+
+bool JpegReadRows(JpegState& s) {
+    if (setjmp(s.jump)) return false;
+    size_t stride = size_t(s.cinfo.output_width) * 4;
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        JSAMPROW row = s.pixels + size_t(s.cinfo.output_scanline) * stride;
         jpeg_read_scanlines(&s.cinfo, &row, 1);
     }
     jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
+bool JpegSteps(JpegState& s, const uint8_t* data, size_t size, ImageHeader& header, RgbaImage* out,
+               std::string& error) {
+    if (!JpegReadHeader(s, data, size)) {
+        error = std::string("its JPEG data is corrupt (") + s.message + ")";
+        return false;
+    }
+    header.width = int(s.cinfo.image_width);
+    header.height = int(s.cinfo.image_height);
+    if (!CheckSize(header, error)) return false;
+    if (header.pixels() / kJpegPixelsPerByte > size) {
+        error = TooFewBytes(header, size);
+        return false;
+    }
+    if (!out) return true;
+    bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+    if (!JpegStart(s, cmyk)) {
+        error = std::string("its JPEG data is corrupt (") + s.message + ")";
+        return false;
+    }
+    size_t w = s.cinfo.output_width, h = s.cinfo.output_height;
+    out->width = int(w);
+    out->height = int(h);
+    out->rgba.assign(w * h * 4, 0);
+    s.pixels = out->rgba.data();
+    if (!JpegReadRows(s)) {
+        error = std::string("its JPEG data is corrupt (") + s.message + ")";
+        return false;
+    }
     if (cmyk) {
         // Adobe's files store the inks inverted, which is what nearly every CMYK JPEG is.
         bool inverted = s.cinfo.saw_Adobe_marker;
         for (size_t i = 0; i < w * h * 4; i += 4) {
-            uint8_t* p = &s.out->rgba[i];
+            uint8_t* p = &out->rgba[i];
             unsigned k = inverted ? p[3] : 255u - p[3];
             for (int c = 0; c < 3; ++c)
                 p[c] = uint8_t((inverted ? p[c] : 255u - p[c]) * k / 255u);
@@ -245,8 +292,7 @@ bool JpegRun(JpegState& s, const uint8_t* data, size_t size, std::string& error)
 
 bool Jpeg(const uint8_t* data, size_t size, ImageHeader& header, RgbaImage* out, std::string& error) {
     JpegState s;
-    s.header.format = ImageFormat::Jpeg;
-    s.out = out;
+    header.format = ImageFormat::Jpeg;
     s.cinfo.err = jpeg_std_error(&s.err);
     s.err.error_exit = JpegFail;
     s.err.emit_message = JpegMessage;
@@ -254,9 +300,8 @@ bool Jpeg(const uint8_t* data, size_t size, ImageHeader& header, RgbaImage* out,
     jpeg_create_decompress(&s.cinfo);
     s.progress.progress_monitor = JpegProgress;
     s.cinfo.progress = &s.progress;
-    bool ok = JpegRun(s, data, size, error);
+    bool ok = JpegSteps(s, data, size, header, out, error);
     jpeg_destroy_decompress(&s.cinfo);
-    header = s.header;
     if (!ok && out) out->rgba.clear();
     return ok;
 }
