@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -503,6 +504,45 @@ const Refused kRefused[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cli, RefusedRuns, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each file that once hung the viewer, crashed it or made it take gigabytes ends within 5 s and
+// 1 GB with one line naming the file and the exit code of a content failure.
+struct Reproducer {
+    const char* file; // in the committed crash corpus
+    const char* args; // {file} is its path
+    const char* says;
+};
+
+TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
+    const Reproducer cases[] = {
+        {"gltf/images-sharing-a-truncated-huge-jpeg.gltf", "{file} --headless --screenshot {dir}x.png",
+         "more than its 1024 bytes can hold"},
+        {"hdr/truncated-run.hdr", "--headless --environment {file} --screenshot {dir}x.png",
+         "more than its 5 bytes of pixel data can hold"},
+        {"hdr/empty-run.hdr", "--headless --environment {file} --screenshot {dir}x.png", "is empty"},
+        {"hdr/run-past-scanline.hdr", "--headless --environment {file} --screenshot {dir}x.png",
+         "runs past its scanline"},
+        {"hdr/header-claiming-16384x10900.hdr", "--headless --environment {file} --screenshot {dir}x.png",
+         "16384x10900 pixels, more than the"},
+    };
+    Scratch tmp("reproducers");
+    for (const auto& c : cases) {
+        std::string file = std::string(VT_CRASHES_DIR) + "/" + c.file, args = c.args;
+        for (size_t at; (at = args.find("{file}")) != std::string::npos;)
+            args.replace(at, 6, file);
+        for (size_t at; (at = args.find("{dir}")) != std::string::npos;)
+            args.replace(at, 5, tmp(""));
+        Outcome r = Vitrine(args, "timeout -s KILL 5");
+        EXPECT_EQ(r.code, 3) << c.file << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.file << ": " << r.output;
+        EXPECT_NE(r.output.find(file), std::string::npos) << c.file << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << ": " << r.output;
+        rusage use{};
+        ::getrusage(RUSAGE_CHILDREN, &use);
+        EXPECT_LT(use.ru_maxrss, 1024 * 1024)
+            << c.file << ": the largest run so far took " << use.ru_maxrss << " KB";
+    }
+}
 
 // The logic-only run replays the input script: the orbit turns by itself twenty seconds after the
 // last input, so only the run with a drag sees it start.
