@@ -16,8 +16,9 @@ if(EXISTS ${VITRINE_IMAGE_SOURCE_DIR}/libwebp/src/dec/webp_dec.c)
   set(d ${VITRINE_IMAGE_SOURCE_DIR}/libpng1.6)
   set(generated ${CMAKE_BINARY_DIR}/png-config)
   configure_file(${d}/scripts/pnglibconf.h.prebuilt ${generated}/pnglibconf.h COPYONLY)
-  add_library(vitrine_src_png STATIC ${d}/png.c ${d}/pngerror.c ${d}/pngget.c ${d}/pngmem.c ${d}/pngread.c
-                                     ${d}/pngrio.c ${d}/pngrtran.c ${d}/pngrutil.c ${d}/pngset.c ${d}/pngtrans.c)
+  add_library(vitrine_src_png STATIC ${d}/png.c ${d}/pngerror.c ${d}/pngget.c ${d}/pngmem.c ${d}/pngpread.c
+                                     ${d}/pngread.c ${d}/pngrio.c ${d}/pngrtran.c ${d}/pngrutil.c ${d}/pngset.c
+                                     ${d}/pngtrans.c ${d}/pngwio.c ${d}/pngwrite.c ${d}/pngwtran.c ${d}/pngwutil.c)
   target_include_directories(vitrine_src_png SYSTEM PUBLIC ${d} ${generated})
   target_compile_definitions(vitrine_src_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0 PNG_MIPS_MSA_OPT=0
                                                      PNG_POWERPC_VSX_OPT=0)

@@ -18,7 +18,8 @@ using nlohmann::json;
 
 constexpr const char* kDraco = "KHR_draco_mesh_compression";
 constexpr const char* kMeshopt = "EXT_meshopt_compression";
-// Decoded data past these sizes is refused rather than allocated.
+// Decoded data past these sizes is refused rather than allocated; the bytes are what all of a
+// model's compressed views and primitives decode to together.
 constexpr size_t kMaxDecodedBytes = size_t(1) << 30;
 constexpr uint32_t kMaxDracoPoints = 1u << 24;
 
@@ -138,7 +139,13 @@ int TypeOf(int comps) {
     }
 }
 
-bool DecodeMeshopt(tinygltf::Model& m, size_t viewIndex, const json& ext, std::string& error) {
+std::string PastBudget(const std::string& what) {
+    return what + " takes the model's decompressed geometry past its budget of " +
+           std::to_string(kMaxDecodedBytes) + " bytes";
+}
+
+bool DecodeMeshopt(tinygltf::Model& m, size_t viewIndex, const json& ext, size_t& decoded,
+                   std::string& error) {
     std::string what = "buffer view " + std::to_string(viewIndex) + " (" + kMeshopt + ")";
     size_t buffer = Number(ext, "buffer", SIZE_MAX), offset = Number(ext, "byteOffset"),
            length = Number(ext, "byteLength"), stride = Number(ext, "byteStride"),
@@ -159,10 +166,15 @@ bool DecodeMeshopt(tinygltf::Model& m, size_t viewIndex, const json& ext, std::s
         return false;
     }
     bool strideOk = attributes ? stride > 0 && stride <= 256 && stride % 4 == 0 : stride == 2 || stride == 4;
-    if (!strideOk || count == 0 || count > kMaxDecodedBytes / stride) {
+    if (!strideOk || count == 0) {
         error = what + " has a bad byte stride or count";
         return false;
     }
+    if (count > (kMaxDecodedBytes - decoded) / stride) {
+        error = PastBudget(what);
+        return false;
+    }
+    decoded += count * stride;
     std::vector<unsigned char> out(count * stride);
     const unsigned char* in = src.data() + offset;
     int rc = attributes            ? meshopt_decodeVertexBuffer(out.data(), count, stride, in, length)
@@ -191,7 +203,7 @@ bool DecodeMeshopt(tinygltf::Model& m, size_t viewIndex, const json& ext, std::s
 }
 
 bool DecodeDraco(tinygltf::Model& m, tinygltf::Primitive& prim, const json& ext, const std::string& what,
-                 std::string& error) {
+                 size_t& decodedBytes, std::string& error) {
     size_t viewIndex = Number(ext, "bufferView", SIZE_MAX);
     if (viewIndex >= m.bufferViews.size()) {
         error = what + " (" + kDraco + ") refers to missing buffer view";
@@ -241,6 +253,11 @@ bool DecodeDraco(tinygltf::Model& m, tinygltf::Primitive& prim, const json& ext,
         bool vector = type == TINYGLTF_TYPE_SCALAR || type == TINYGLTF_TYPE_VEC2 ||
                       type == TINYGLTF_TYPE_VEC3 || type == TINYGLTF_TYPE_VEC4;
         int comps = vector ? ComponentsOf(type) : std::clamp(int(a->num_components()), 1, 4);
+        if (size_t(points) * size_t(comps) * 4 > kMaxDecodedBytes - decodedBytes) {
+            error = PastBudget(what);
+            return false;
+        }
+        decodedBytes += size_t(points) * size_t(comps) * 4;
         std::vector<unsigned char> bytes(size_t(points) * size_t(comps) * 4);
         auto* f = reinterpret_cast<float*>(bytes.data());
         for (uint32_t p = 0; p < points; ++p)
@@ -378,9 +395,40 @@ std::string Printable(const std::string& s) {
 }
 
 bool DecodeCompressed(tinygltf::Model& m, const PreparedGltf& p, std::string& error) {
-    if (auto views = p.doc.find("bufferViews"); views != p.doc.end() && views->is_array())
+    // Only views that something reads are decoded: a compressed view nothing uses costs nothing.
+    std::vector<char> used(m.bufferViews.size(), 0);
+    auto use = [&](int view) {
+        if (view >= 0 && size_t(view) < used.size()) used[size_t(view)] = 1;
+    };
+    for (const auto& a : m.accessors) {
+        use(a.bufferView);
+        if (a.sparse.isSparse) {
+            use(a.sparse.indices.bufferView);
+            use(a.sparse.values.bufferView);
+        }
+    }
+    for (const auto& img : m.images)
+        use(img.bufferView);
+    size_t decoded = 0;
+    auto views = p.doc.find("bufferViews");
+    if (views != p.doc.end() && views->is_array()) {
+        // What the used views claim, all counted before the first is allocated.
+        size_t claimed = 0;
+        for (size_t i = 0; i < views->size() && i < m.bufferViews.size(); ++i) {
+            const json* e = Ext((*views)[i], kMeshopt);
+            if (!e || !used[i]) continue;
+            size_t stride = std::max<size_t>(1, Number(*e, "byteStride")), count = Number(*e, "count");
+            if (count > (kMaxDecodedBytes - claimed) / stride) {
+                error = PastBudget("buffer view " + std::to_string(i) + " (" + kMeshopt + ")");
+                return false;
+            }
+            claimed += count * stride;
+        }
+    }
+    if (views != p.doc.end() && views->is_array())
         for (size_t i = 0; i < views->size() && i < m.bufferViews.size(); ++i)
-            if (const json* e = Ext((*views)[i], kMeshopt); e && !DecodeMeshopt(m, i, *e, error))
+            if (const json* e = Ext((*views)[i], kMeshopt);
+                e && used[i] && !DecodeMeshopt(m, i, *e, decoded, error))
                 return false;
     auto meshes = p.doc.find("meshes");
     if (meshes == p.doc.end() || !meshes->is_array()) return true;
@@ -391,7 +439,7 @@ bool DecodeCompressed(tinygltf::Model& m, const PreparedGltf& p, std::string& er
         for (size_t pi = 0; pi < prims.size() && pi < m.meshes[mi].primitives.size(); ++pi)
             if (const json* e = Ext(prims[pi], kDraco)) {
                 std::string what = "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi);
-                if (!DecodeDraco(m, m.meshes[mi].primitives[pi], *e, what, error)) return false;
+                if (!DecodeDraco(m, m.meshes[mi].primitives[pi], *e, what, decoded, error)) return false;
             }
     }
     return true;

@@ -877,6 +877,7 @@ void ReadSkins(const tinygltf::Model& m, ModelData& out) {
 }
 
 void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
+    double resampled = 0;
     for (size_t ai = 0; ai < m.animations.size(); ++ai) {
         const auto& src = m.animations[ai];
         AnimationData a;
@@ -924,11 +925,18 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
                 if (c.times[k] < c.times[k - 1]) Fail(what + " key times are not increasing");
             if (c.times.front() < 0) Fail(what + " has a key before time 0");
             if (double keys = std::ceil(double(c.times.back()) * kResampleRate) + 1;
-                c.interp != AnimInterp::Linear && keys > double(kMaxResampledKeys)) {
+                c.interp != AnimInterp::Linear) {
                 char last[32];
                 std::snprintf(last, sizeof last, "%g", double(c.times.back()));
-                Fail(what + " ends at " + last + " s and would resample to more than " +
-                     std::to_string(kMaxResampledKeys) + " keys (the limit)");
+                if (keys > double(kMaxResampledKeys))
+                    Fail(what + " ends at " + last + " s and would resample to more than " +
+                         std::to_string(kMaxResampledKeys) + " keys (the limit)");
+                // A weights channel is a track per target.
+                resampled += keys * double(c.path == AnimPath::Weights ? comps : 1);
+                if (resampled > double(kMaxModelResampledKeys))
+                    Fail(what + " (" + std::to_string(size_t(keys)) + " keys to " + last +
+                         " s) takes the model's resampled animation keys past their budget of " +
+                         std::to_string(kMaxModelResampledKeys));
             }
             for (size_t k = 0; k < c.values.size(); k += size_t(comps)) {
                 float* v = &c.values[k];

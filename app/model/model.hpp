@@ -115,6 +115,8 @@ struct AnimChannel {
 // Step and cubic channels become keys at a fixed rate; a clip may have at most so many per track.
 inline constexpr float kResampleRate = 30.0f;
 inline constexpr size_t kMaxResampledKeys = 1000000;
+// And all of a model's tracks together, so many channels under the first limit stay small.
+inline constexpr size_t kMaxModelResampledKeys = 10000000;
 
 // Vertices one model may decode, each morph target's copy counted: about 1.2 GB of vertex data at
 // the limit, several times the largest product model a page or a desktop shows smoothly.

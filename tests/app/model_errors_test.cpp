@@ -103,7 +103,7 @@ std::string Edited(const TempDir& d, const char* file, const std::function<void(
 }
 
 // A step clip on node 0 with its two keys at 0 and `last` seconds, in a buffer of its own.
-void AddStepClip(json& j, float last) {
+void AddStepClip(json& j, float last, size_t channels = 1) {
     std::vector<uint8_t> bytes(32, 0);
     float times[2] = {0, last}, values[6] = {0, 0, 0, 1, 0, 0};
     std::memcpy(bytes.data(), times, sizeof times);
@@ -121,8 +121,9 @@ void AddStepClip(json& j, float last) {
     j["accessors"].push_back({{"bufferView", 3}, {"componentType", 5126}, {"count", 2}, {"type", "VEC3"}});
     json sampler = {{"input", 2}, {"output", 3}, {"interpolation", "STEP"}};
     json channel = {{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}};
-    j["animations"] =
-        json::array({{{"samplers", json::array({sampler})}, {"channels", json::array({channel})}}});
+    j["animations"] = json::array({{{"samplers", json::array({sampler})}, {"channels", json::array()}}});
+    for (size_t i = 0; i < channels; ++i)
+        j["animations"][0]["channels"].push_back(channel);
 }
 
 // A material whose base colour comes from image 0.
@@ -150,6 +151,23 @@ void AddImages(json& j, const std::vector<vt::test::Bytes>& encoded, size_t coun
     }
     j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", count - 1}}}}}}};
     j["meshes"][0]["primitives"][0]["material"] = 0;
+}
+
+// `views` meshopt views of 16 bytes of buffer 0, each claiming `count` 4-byte vertices; the first
+// `usedViews` of them read by an accessor.
+void AddMeshoptViews(json& j, size_t views, size_t usedViews, size_t count) {
+    j["extensionsUsed"] = {"EXT_meshopt_compression"};
+    for (size_t i = 0; i < views; ++i) {
+        json ext = {{"buffer", 0},     {"byteOffset", 0}, {"byteLength", 16},
+                    {"byteStride", 4}, {"count", count},  {"mode", "ATTRIBUTES"}};
+        j["bufferViews"].push_back(
+            {{"buffer", 0}, {"byteLength", 16}, {"extensions", {{"EXT_meshopt_compression", ext}}}});
+        if (i < usedViews)
+            j["accessors"].push_back({{"bufferView", j["bufferViews"].size() - 1},
+                                      {"componentType", 5126},
+                                      {"count", count},
+                                      {"type", "SCALAR"}});
+    }
 }
 
 const std::vector<BadCase>& Cases() {
@@ -190,6 +208,13 @@ const std::vector<BadCase>& Cases() {
          },
          "images: image 2 (16384x8192) takes the model's images past their budget of 268435456 decoded "
          "pixels"},
+        // Two views that would decode to 600 MB each: refused before either is allocated.
+        {"MeshoptViewsPastTheGeometryBudget",
+         [](const TempDir& d) {
+             return Edited(d, "meshopt-budget.gltf", [](json& j) { AddMeshoptViews(j, 2, 2, 150000000); });
+         },
+         "buffer view 3 (EXT_meshopt_compression) takes the model's decompressed geometry past its budget of "
+         "1073741824 bytes"},
         {"ColorAccessorMissing",
          [](const TempDir& d) {
              return Edited(d, "color.gltf",
@@ -215,6 +240,14 @@ const std::vector<BadCase>& Cases() {
         {"StepClipEndingLate",
          [](const TempDir& d) { return Edited(d, "late.gltf", [](json& j) { AddStepClip(j, 1e7f); }); },
          "animation 0 channel 0 ends at 1e+07 s and would resample to more than 1000000 keys (the limit)"},
+        // Twelve channels of 900,001 keys each, every one under the limit of a channel.
+        {"StepClipsPastTheModelsKeyBudget",
+         [](const TempDir& d) {
+             return Edited(d, "many-steps.gltf", [](json& j) { AddStepClip(j, 30000, 12); });
+         },
+         "animation 0 channel 11 (900001 keys to 30000 s) takes the model's resampled animation keys past "
+         "their "
+         "budget of 10000000"},
         {"StepClipEndingBeyondInt",
          [](const TempDir& d) { return Edited(d, "later.gltf", [](json& j) { AddStepClip(j, 1e30f); }); },
          "more than 1000000 keys"},
@@ -402,6 +435,16 @@ TEST(ModelExtensions, MaterialLayersReadTheirFactorsAndWarnOfTheirTextures) {
     EXPECT_FLOAT_EQ(model.materials[0].layers.ior, 1.33f);
     ASSERT_EQ(model.warnings.size(), 1u);
     EXPECT_NE(model.warnings[0].find("KHR_materials_clearcoat"), std::string::npos) << model.warnings[0];
+}
+
+// Six views that claim 1 GiB each but that no accessor reads are never decoded.
+TEST(ModelGeometry, UnusedCompressedViewsAreNotDecoded) {
+    TempDir dir;
+    std::string path =
+        Edited(dir, "unused-meshopt.gltf", [](json& j) { AddMeshoptViews(j, 6, 0, size_t(1) << 28); });
+    vt::render::ModelData model;
+    std::string error;
+    EXPECT_TRUE(vt::render::LoadModel(path, model, error)) << error;
 }
 
 TEST(ModelImages, ImagesSharingOneEncodingDecodeItOnce) {
