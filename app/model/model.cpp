@@ -573,7 +573,7 @@ void CheckViewlessAccessors(const tinygltf::Model& m) {
 }
 
 void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
-    size_t vertices = 0;
+    size_t vertices = 0, morphValues = 0;
     // Counted before decoding, so an oversized model fails before it allocates.
     auto charge = [&](size_t count, size_t copies, const std::string& what) {
         if (count > (kMaxModelVertices - vertices) / copies)
@@ -660,6 +660,16 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
                         p.weights[k] = sum > 0 ? p.weights[k] / sum : (k == i * 4 ? 1.0f : 0.0f);
                 }
             }
+            // Every target keeps a full copy of what it moves, counted before any is read.
+            size_t values = 0;
+            for (const auto& target : sp.targets)
+                values += n * 3 * (1 + (hasNormals && target.count("NORMAL") ? 1 : 0));
+            if (values > kMaxModelMorphValues - morphValues)
+                Fail(what + " (" + std::to_string(sp.targets.size()) + " morph targets of " +
+                     std::to_string(n) +
+                     " vertices) takes the model's morph target values past their budget of " +
+                     std::to_string(kMaxModelMorphValues));
+            morphValues += values;
             for (size_t t = 0; t < sp.targets.size(); ++t) {
                 std::string tw = what + " morph target " + std::to_string(t);
                 auto get = [&](const char* name) {

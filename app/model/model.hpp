@@ -121,6 +121,9 @@ inline constexpr size_t kMaxModelResampledKeys = 10000000;
 // Vertices one model may decode, each morph target's copy counted: about 1.2 GB of vertex data at
 // the limit, several times the largest product model a page or a desktop shows smoothly.
 inline constexpr size_t kMaxModelVertices = size_t(1) << 24;
+// The floats all morph targets of a model hold (three a vertex for each of a target's positions
+// and normals): 256 MB, and a frame's deformation visits each of them.
+inline constexpr size_t kMaxModelMorphValues = size_t(1) << 26;
 
 struct AnimationData {
     std::string name;

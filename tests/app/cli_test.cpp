@@ -510,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, RefusedRuns, ::testing::ValuesIn(kRefused),
 struct Reproducer {
     const char* file; // in the committed crash corpus
     const char* args; // {file} is its path
-    const char* says;
+    const char* says; // null: it loads, as it should, within the limits
 };
 
 TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
@@ -524,6 +524,13 @@ TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
          "runs past its scanline"},
         {"hdr/header-claiming-16384x10900.hdr", "--headless --environment {file} --screenshot {dir}x.png",
          "16384x10900 pixels, more than the"},
+        {"gltf/step-channels-past-the-key-budget.gltf", "{file} --headless --screenshot {dir}x.png",
+         "past their budget of 10000000"},
+        {"gltf/meshopt-views-past-the-geometry-budget.gltf", "{file} --headless --screenshot {dir}x.png",
+         "past its budget of 1073741824 bytes"},
+        {"gltf/meshopt-views-none-used.gltf", "{file} --headless --screenshot {dir}x.png", nullptr},
+        {"gltf/morph-targets-past-the-budget.gltf", "{file} --headless --screenshot {dir}x.png",
+         "past their budget of 67108864"},
     };
     Scratch tmp("reproducers");
     for (const auto& c : cases) {
@@ -533,10 +540,12 @@ TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
         for (size_t at; (at = args.find("{dir}")) != std::string::npos;)
             args.replace(at, 5, tmp(""));
         Outcome r = Vitrine(args, "timeout -s KILL 5");
-        EXPECT_EQ(r.code, 3) << c.file << ": " << r.output;
-        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.file << ": " << r.output;
-        EXPECT_NE(r.output.find(file), std::string::npos) << c.file << ": " << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << ": " << r.output;
+        EXPECT_EQ(r.code, c.says ? 3 : 0) << c.file << ": " << r.output;
+        if (c.says) {
+            EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.file << ": " << r.output;
+            EXPECT_NE(r.output.find(file), std::string::npos) << c.file << ": " << r.output;
+            EXPECT_NE(r.output.find(c.says), std::string::npos) << c.file << ": " << r.output;
+        }
         rusage use{};
         ::getrusage(RUSAGE_CHILDREN, &use);
         EXPECT_LT(use.ru_maxrss, 1024 * 1024)

@@ -170,6 +170,25 @@ void AddMeshoptViews(json& j, size_t views, size_t usedViews, size_t count) {
     }
 }
 
+// The triangle's mesh replaced by `vertices` points with normals and `targets` morph targets that
+// all share one accessor for their positions and normals.
+void UseManyMorphTargets(json& j, size_t vertices, size_t targets) {
+    std::vector<uint8_t> zeros(vertices * 12, 0);
+    j["buffers"].push_back(
+        {{"byteLength", zeros.size()}, {"uri", "data:application/octet-stream;base64," + Base64(zeros)}});
+    j["bufferViews"].push_back({{"buffer", 1}, {"byteLength", zeros.size()}});
+    j["accessors"].push_back({{"bufferView", 2},
+                              {"componentType", 5126},
+                              {"count", vertices},
+                              {"type", "VEC3"},
+                              {"min", {0, 0, 0}},
+                              {"max", {0, 0, 0}}});
+    json prim = {{"attributes", {{"POSITION", 2}, {"NORMAL", 2}}}, {"mode", 0}, {"targets", json::array()}};
+    for (size_t t = 0; t < targets; ++t)
+        prim["targets"].push_back({{"POSITION", 2}, {"NORMAL", 2}});
+    j["meshes"] = {{{"primitives", {prim}}}};
+}
+
 const std::vector<BadCase>& Cases() {
     static const std::vector<BadCase> cases = {
         {"ImageViewPastItsBuffer",
@@ -215,6 +234,14 @@ const std::vector<BadCase>& Cases() {
          },
          "buffer view 3 (EXT_meshopt_compression) takes the model's decompressed geometry past its budget of "
          "1073741824 bytes"},
+        // 700 targets of 16,384 vertices, positions and normals: 69 M floats, each under the vertex limit.
+        {"MorphTargetsPastTheModelsBudget",
+         [](const TempDir& d) {
+             return Edited(d, "many-targets.gltf", [](json& j) { UseManyMorphTargets(j, 16384, 700); });
+         },
+         "mesh 0 primitive 0 (700 morph targets of 16384 vertices) takes the model's morph target values "
+         "past "
+         "their budget of 67108864"},
         {"ColorAccessorMissing",
          [](const TempDir& d) {
              return Edited(d, "color.gltf",
