@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <set>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +17,6 @@ namespace {
 std::string MiB(size_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
-
-struct DuplicateKey {
-    std::string key;
-};
 
 } // namespace
 
@@ -122,31 +118,123 @@ std::string WithoutQuotedContent(std::string_view message) {
     return m;
 }
 
-bool ParseContentJson(std::string_view text, nlohmann::json& out, std::string& error) {
-    if (!CheckJsonDepth(text, error)) return false;
-    using Json = nlohmann::json;
-    std::vector<std::set<std::string>> keys;
-    auto cb = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) {
-            keys.emplace_back();
-        } else if (event == Json::parse_event_t::object_end) {
-            if (!keys.empty()) keys.pop_back();
-        } else if (event == Json::parse_event_t::key && !keys.empty()) {
-            const std::string& k = parsed.get_ref<const std::string&>();
-            if (!keys.back().insert(k).second) throw DuplicateKey{k};
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads a text and says how far it has been read, so that the handler can name a byte.
+class CountingIterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    CountingIterator(const char* p, const char* begin, size_t* read) : p_(p), begin_(begin), read_(read) {}
+    reference operator*() const {
+        *read_ = size_t(p_ - begin_) + 1;
+        return *p_;
+    }
+    CountingIterator& operator++() {
+        ++p_;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator old = *this;
+        ++p_;
+        return old;
+    }
+    bool operator==(const CountingIterator& o) const { return p_ == o.p_; }
+    bool operator!=(const CountingIterator& o) const { return p_ != o.p_; }
+
+  private:
+    const char* p_;
+    const char* begin_;
+    size_t* read_;
+};
+
+// Builds the document while it is read, refusing a key that its object already holds and
+// nesting past the limit as they come: one pass, whatever the number of members.
+class ContentSax {
+  public:
+    ContentSax(Json& root, const size_t& read, int limit) : root_(root), read_(read), limit_(limit) {}
+    std::string error;
+
+    bool null() { return Put(nullptr) != nullptr; }
+    bool boolean(bool v) { return Put(v) != nullptr; }
+    bool number_integer(Json::number_integer_t v) { return Put(v) != nullptr; }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v) != nullptr; }
+    bool number_float(Json::number_float_t v, const std::string&) { return Put(v) != nullptr; }
+    bool string(std::string& v) { return Put(std::move(v)) != nullptr; }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))) != nullptr; }
+    bool start_object(size_t) { return Open(Json::object()); }
+    bool start_array(size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(std::string& k) {
+        auto& members = stack_.back()->get_ref<Json::object_t&>();
+        auto [it, fresh] = members.emplace(std::move(k), nullptr);
+        if (!fresh) {
+            error = "the key '" + Excerpt(it->first, 40) + "' appears twice in one object";
+            return false;
         }
+        slot_ = &it->second;
         return true;
-    };
-    try {
-        out = Json::parse(text.begin(), text.end(), cb);
-    } catch (const Json::exception& e) {
+    }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& e) {
         // Syntax errors, and numbers too large for a double (out_of_range).
         error = "not valid JSON: " + WithoutQuotedContent(e.what());
         return false;
-    } catch (const DuplicateKey& d) {
-        error = "the key '" + Excerpt(d.key, 40) + "' appears twice in one object";
+    }
+
+  private:
+    Json* Put(Json v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.get_ref<Json::array_t&>().push_back(std::move(v));
+            return &parent.get_ref<Json::array_t&>().back();
+        }
+        *slot_ = std::move(v);
+        return slot_;
+    }
+    bool Open(Json empty) {
+        if (int(stack_.size()) >= limit_) {
+            error = "byte " + std::to_string(read_ - 1) + ": nested deeper than the limit of " +
+                    std::to_string(limit_) + " levels";
+            return false;
+        }
+        stack_.push_back(Put(std::move(empty)));
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    const size_t& read_;
+    int limit_;
+    std::vector<Json*> stack_;
+    Json* slot_ = nullptr;
+};
+
+} // namespace
+
+bool ParseContentJson(std::string_view text, nlohmann::json& out, std::string& error) {
+    size_t read = 0;
+    Json doc;
+    ContentSax sax(doc, read, kMaxJsonDepth);
+    CountingIterator begin(text.data(), text.data(), &read),
+        end(text.data() + text.size(), text.data(), &read);
+    if (!Json::sax_parse(begin, end, &sax)) {
+        error = sax.error.empty() ? "not valid JSON" : sax.error;
         return false;
     }
+    out = std::move(doc);
     return true;
 }
 
