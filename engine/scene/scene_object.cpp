@@ -7,34 +7,49 @@ namespace vt {
 SceneObject::SceneObject(World* world, std::string n) : name(std::move(n)), world_(world) {}
 
 int SceneObject::sceneId() const {
-    const SceneObject* o = this;
-    while (o->parent_)
-        o = o->parent_;
-    return o->sceneId_;
+    return sceneId_; // every object holds its root's, set when it is parented
 }
 
 bool SceneObject::activeInHierarchy() const {
     // Destroyed objects are marked after their world's last structure change.
-    if (IsDestroyed()) return false;
-    uint64_t now = world_->structureVersion();
-    if (activeAt_ != now) {
-        active_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
-        activeAt_ = now;
+    return !IsDestroyed() && active_;
+}
+
+namespace {
+// Scratch for the walks below, kept so that they allocate nothing once grown. The walks run no
+// hooks, so none of them is entered twice.
+thread_local std::vector<SceneObject*> walk;
+thread_local std::vector<const SceneObject*> constWalk;
+} // namespace
+
+void SceneObject::UpdateActivity() {
+    // Iterative, and only as far down as the activity changes: a chain of 100,000 objects is
+    // parented in linear time.
+    walk.clear();
+    walk.push_back(this);
+    while (!walk.empty()) {
+        SceneObject* o = walk.back();
+        walk.pop_back();
+        bool a = o->activeSelf_ && (!o->parent_ || o->parent_->active_);
+        if (a == o->active_) continue;
+        o->active_ = a;
+        walk.insert(walk.end(), o->children_.begin(), o->children_.end());
     }
-    return active_;
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
     activeSelf_ = active;
+    UpdateActivity();
     world_->StructureChanged();
     world_->RefreshActivity(this);
 }
 
 void SceneObject::SetParent(SceneObject* p, bool keepWorldPose) {
     if (p == parent_ || p == this || IsDestroyed()) return;
-    for (SceneObject* a = p; a; a = a->parent_)
-        if (a == this) return; // would make a cycle
+    if (!children_.empty()) // only an object with children can be an ancestor of `p`
+        for (SceneObject* a = p; a; a = a->parent_)
+            if (a == this) return; // would make a cycle
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -46,11 +61,19 @@ void SceneObject::SetParent(SceneObject* p, bool keepWorldPose) {
                 sib.erase(it);
                 break;
             }
-    } else if (p) {
-        sceneId_ = p->sceneId();
+    } else if (p && p->sceneId_ != sceneId_) {
+        walk.clear();
+        walk.push_back(this);
+        while (!walk.empty()) {
+            SceneObject* o = walk.back();
+            walk.pop_back();
+            o->sceneId_ = p->sceneId_;
+            walk.insert(walk.end(), o->children_.begin(), o->children_.end());
+        }
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    UpdateActivity();
     world_->StructureChanged();
     TransformChanged();
     if (keepWorldPose) {
@@ -93,21 +116,34 @@ std::string SceneObject::Path() const {
 }
 
 void SceneObject::UpdatePose() const {
-    if (parent_) {
-        const Pose& p = parent_->pose();
-        pose_.position = p.position + p.rotation * Vec3::Scale(p.scale, localPosition_);
-        pose_.rotation = p.rotation * localRotation_;
-        pose_.scale = Vec3::Scale(p.scale, localScale_);
-    } else {
-        pose_ = {localPosition_, localRotation_, localScale_};
+    // From the highest dirty ancestor down, without recursion: chains may be deep.
+    constWalk.clear();
+    for (const SceneObject* o = this; o && o->poseDirty_; o = o->parent_)
+        constWalk.push_back(o);
+    for (size_t i = constWalk.size(); i-- > 0;) {
+        const SceneObject* o = constWalk[i];
+        if (o->parent_) {
+            const Pose& p = o->parent_->pose_;
+            o->pose_.position = p.position + p.rotation * Vec3::Scale(p.scale, o->localPosition_);
+            o->pose_.rotation = p.rotation * o->localRotation_;
+            o->pose_.scale = Vec3::Scale(p.scale, o->localScale_);
+        } else {
+            o->pose_ = {o->localPosition_, o->localRotation_, o->localScale_};
+        }
+        o->poseDirty_ = false;
     }
-    poseDirty_ = false;
 }
 
 void SceneObject::MarkPoseDirty() {
-    poseDirty_ = true;
-    for (SceneObject* c : children_)
-        c->TransformChanged();
+    walk.clear();
+    walk.push_back(this);
+    while (!walk.empty()) {
+        SceneObject* o = walk.back();
+        walk.pop_back();
+        o->poseDirty_ = true;
+        for (SceneObject* c : o->children_)
+            if (!c->poseDirty_) walk.push_back(c);
+    }
 }
 
 void SceneObject::SetPosition(Vec3 p) {

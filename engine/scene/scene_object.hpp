@@ -121,6 +121,7 @@ class SceneObject : public Object {
         if (!poseDirty_) MarkPoseDirty();
     }
     void MarkPoseDirty();
+    void UpdateActivity();
 
     World* world_;
     int sceneId_ = 0;
@@ -133,9 +134,8 @@ class SceneObject : public Object {
     std::vector<std::unique_ptr<Component>> components_;
     mutable Pose pose_;
     mutable bool poseDirty_ = true;
-    // Activity as of a structure version: every change of activity counts as one.
-    mutable uint64_t activeAt_ = 0;
-    mutable bool active_ = false;
+    // Activity in the hierarchy, kept up to date by SetActive and SetParent.
+    bool active_ = true;
 };
 
 } // namespace vt

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.hpp"
 #include "engine/text/text.hpp"
@@ -86,8 +87,13 @@ float Font::ascent() const {
 void Font::Missing(std::string_view text, std::u32string& out) const {
     std::vector<char32_t> cps;
     DecodeUtf8(text, cps);
+    // A set of what is listed already: a text of many distinct characters stays linear.
+    std::unordered_set<char32_t> listed(out.begin(), out.end());
     for (char32_t c : cps)
-        if (c >= 0x20 && c != 0x7F && !HasGlyph(c) && out.find(c) == std::u32string::npos) out.push_back(c);
+        if (c >= 0x20 && c != 0x7F && !listed.count(c) && !HasGlyph(c)) {
+            listed.insert(c);
+            out.push_back(c);
+        }
 }
 
 void Font::Rasterise(char32_t c, float pixelSize, Bitmap& bitmap, uint8_t* dest, int stride) const {
