@@ -47,23 +47,36 @@ void LocalizationSystem::LoadDirectory() {
         init_->failed = true;
         return;
     }
+    // Error codes throughout: an entry that cannot be examined (a link that loops, a file that
+    // went away) is skipped, never thrown.
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(directory_, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry;
+        if (it->path().extension() == ".json" && it->is_regular_file(entry)) files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
         std::string name = path.stem().string();
         if (FindCollection(name)) continue; // added in code already
-        std::string text, error;
+        std::string text, error, resolved;
         Json doc;
         std::shared_ptr<StringTableSet> c;
-        if (ReadContentFile(path.string(), text, error) && ParseContentJson(text, doc, error))
+        // A link in the folder may lead anywhere; only what stays inside it is read.
+        if (ConfineContentPath(directory_, path.filename().string(), "string table", resolved, error) &&
+            ReadContentFile(resolved, text, error) && ParseContentJson(text, doc, error))
             c = StringTableSet::FromJson(name, doc, error);
+        if (c && c->textBytes > kMaxStringTableText - textBytes_) {
+            error = "its text (" + std::to_string(c->textBytes) +
+                    " bytes) takes the string tables past their budget of " +
+                    std::to_string(kMaxStringTableText) + " bytes";
+            c = nullptr;
+        }
         if (!c) {
             Log::Error(path.string() + ": " + error + "; the string table is skipped.");
             init_->failed = true;
             continue;
         }
+        textBytes_ += c->textBytes;
         collections_.push_back(c);
         AddLocales(*c);
     }
@@ -71,8 +84,7 @@ void LocalizationSystem::LoadDirectory() {
 
 void LocalizationSystem::AddLocales(const StringTableSet& c) {
     for (const auto& code : c.locales)
-        if (std::none_of(locales_.begin(), locales_.end(), [&](const Locale& l) { return l.code == code; }))
-            locales_.push_back({code});
+        if (localeCodes_.insert(code).second) locales_.push_back({code});
 }
 
 void LocalizationSystem::AddCollection(std::shared_ptr<StringTableSet> collection) {
@@ -137,6 +149,8 @@ void LocalizationSystem::Reset() {
     init_.reset();
     collections_.clear();
     locales_.clear();
+    localeCodes_.clear();
+    textBytes_ = 0;
     selected_ = {};
     deferInitialization = false;
 }

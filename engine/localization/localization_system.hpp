@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/routine.hpp"
@@ -69,6 +70,8 @@ class LocalizationSystem {
     std::shared_ptr<AsyncOperation> init_;
     std::vector<std::shared_ptr<StringTableSet>> collections_;
     std::vector<Locale> locales_;
+    std::unordered_set<std::string> localeCodes_; // those of locales_, for a lookup that stays linear
+    size_t textBytes_ = 0;                        // of the tables read from the folder
     Locale selected_;
     std::vector<Ref<LocalizedTextBinding>> bindings_;
     std::vector<Ref<LocalizedTextBinding>> refreshing_;

@@ -28,12 +28,11 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
             error = "/locales/" + std::to_string(i) + ": expected a locale code string";
             return nullptr;
         }
-        for (const auto& known : c->locales)
-            if (known == l.get<std::string>()) {
-                error =
-                    "/locales/" + std::to_string(i) + ": locale '" + Excerpt(known, 40) + "' is listed twice";
-                return nullptr;
-            }
+        if (!c->index_.emplace(l.get<std::string>(), c->locales.size()).second) {
+            error = "/locales/" + std::to_string(i) + ": locale '" + Excerpt(l.get<std::string>(), 40) +
+                    "' is listed twice";
+            return nullptr;
+        }
         c->locales.push_back(l.get<std::string>());
         c->tables_.push_back({});
         c->tables_.back().collection = name;
@@ -51,10 +50,8 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
                 return nullptr;
             }
             for (auto v = it.value().begin(); v != it.value().end(); ++v) {
-                size_t i = 0;
-                while (i < c->locales.size() && c->locales[i] != v.key())
-                    ++i;
-                if (i == c->locales.size()) {
+                auto found = c->index_.find(v.key());
+                if (found == c->index_.end()) {
                     error = "/entries/" + Excerpt(it.key(), 40) + "/" + Excerpt(v.key(), 40) + ": locale '" +
                             Excerpt(v.key(), 40) + "' is not in \"locales\"";
                     return nullptr;
@@ -64,7 +61,8 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
                             ": expected a string";
                     return nullptr;
                 }
-                c->tables_[i].entries_[it.key()] = v.value().get<std::string>();
+                c->textBytes += it.key().size() + v.value().get_ref<const std::string&>().size();
+                c->tables_[found->second].entries_[it.key()] = v.value().get<std::string>();
             }
         }
     }
@@ -77,9 +75,8 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
 }
 
 const StringTable* StringTableSet::TableFor(std::string_view locale) const {
-    for (const auto& t : tables_)
-        if (t.locale == locale) return &t;
-    return nullptr;
+    auto it = index_.find(locale);
+    return it == index_.end() ? nullptr : &tables_[it->second];
 }
 
 const StringTable* StringTableReference::GetTable() const {

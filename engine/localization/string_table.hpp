@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/registry.hpp"
@@ -22,12 +23,16 @@ class StringTable {
     std::map<std::string, std::string, std::less<>> entries_;
 };
 
+// What all the string tables of a run may hold, keys and texts together.
+inline constexpr size_t kMaxStringTableText = size_t(64) << 20;
+
 // A named set of string tables, one per locale, read from one JSON file:
 // {"locales": ["en", "de"], "entries": {"key": {"en": "...", "de": "..."}}}.
 class StringTableSet {
   public:
     std::string name;
     std::vector<std::string> locales;
+    size_t textBytes = 0; // of all its keys and texts
     // Parses `doc`; on a fault returns null and sets `error` to where and why.
     static std::shared_ptr<StringTableSet> FromJson(const std::string& name, const Json& doc,
                                                     std::string& error);
@@ -36,6 +41,11 @@ class StringTableSet {
 
   private:
     std::vector<StringTable> tables_;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_; // locale code to its table
 };
 
 // Names an entry of a table by its key.

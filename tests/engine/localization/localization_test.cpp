@@ -151,5 +151,30 @@ TEST_F(Localization, BadTableFilesAreReportedAndSkipped) {
     EXPECT_TRUE(system.availableLocales().empty());
 }
 
+// What lies in the folder is read only if it stays in it, and what cannot be examined is skipped.
+TEST_F(Localization, TheFolderIsConfinedAndOddEntriesAreSkipped) {
+    fs::path outside = dir.string() + "_outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "Secret.json") << R"({"locales": ["en"], "entries": {"k": {"en": "secret"}}})";
+    fs::create_symlink(outside / "Secret.json", dir / "Linked.json");
+    fs::create_symlink(dir / "Loop.json", dir / "Loop.json"); // a link to itself
+    fs::create_directories(dir / "Folder.json");
+    Write("Good.json", R"({"locales": ["en"], "entries": {"k": {"en": "v"}}})");
+    // One text past the budget of all tables together.
+    Write("Huge.json",
+          R"({"locales": ["en"], "entries": {"k": {"en": ")" + std::string(64 << 20, 'x') + R"("}}})");
+    auto op = system.InitializationOperation();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_TRUE(op->failed);
+    EXPECT_NE(system.FindCollection("Good"), nullptr);
+    EXPECT_EQ(system.FindCollection("Linked"), nullptr);
+    EXPECT_EQ(system.FindCollection("Huge"), nullptr);
+    EXPECT_TRUE(
+        Mentions(log, LogLevel::Error, "Linked.json: string table: the path 'Linked.json' leads outside"));
+    EXPECT_TRUE(
+        Mentions(log, LogLevel::Error, "takes the string tables past their budget of 67108864 bytes"));
+    fs::remove_all(outside);
+}
+
 } // namespace
 } // namespace vt
