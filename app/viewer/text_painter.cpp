@@ -7,6 +7,40 @@
 
 namespace vt::app {
 
+namespace {
+// Texts from this length on keep their layout: a text longer than a screen then costs a frame
+// its visible lines, not its length.
+constexpr size_t kCachedTextBytes = 4096;
+constexpr size_t kCachedTexts = 8;
+// However small the font, one text draws at most so many glyphs a frame.
+constexpr size_t kMaxGlyphsPerText = 50000;
+} // namespace
+
+const text::Layout& TextPainter::LayOut(const text::Font& font, std::string_view text, float fontSize,
+                                        float width) {
+    if (text.size() < kCachedTextBytes) {
+        text::LayOut(font, text, fontSize, width, layout_);
+        return layout_;
+    }
+    size_t hash = std::hash<std::string_view>{}(text);
+    ++clock_;
+    for (auto& c : cache_)
+        if (c.hash == hash && c.size == text.size() && c.fontSize == fontSize && c.width == width) {
+            c.used = clock_;
+            return c.layout;
+        }
+    if (cache_.size() < kCachedTexts) cache_.emplace_back();
+    Cached& slot = *std::min_element(cache_.begin(), cache_.end(),
+                                     [](const Cached& a, const Cached& b) { return a.used < b.used; });
+    slot.hash = hash;
+    slot.size = text.size();
+    slot.fontSize = fontSize;
+    slot.width = width;
+    slot.used = clock_;
+    text::LayOut(font, text, fontSize, width, slot.layout);
+    return slot.layout;
+}
+
 TextPainter::~TextPainter() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
@@ -16,7 +50,7 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     const text::Font& font = text::UiFont();
     if (text.empty() || !font.loaded() || !(scale > 0) || !(fontSize > 0)) return;
     float innerW = std::max(0.0f, box.width - 2 * inset);
-    text::LayOut(font, text, fontSize, wrap ? innerW / scale : 0, layout_);
+    const text::Layout& layout = LayOut(font, text, fontSize, wrap ? innerW / scale : 0);
     int a = static_cast<int>(alignment);
     float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
     Vec2 inner{innerW / scale, std::max(0.0f, box.height - 2 * inset) / scale};
@@ -27,14 +61,19 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
     dl->PushClipRect(ImVec2(clip.x, clip.y), ImVec2(clip.z, clip.w), true);
     dl->PushTextureID(id);
-    for (size_t l = 0; l < layout_.lines.size(); ++l) {
-        const text::Line& line = layout_.lines[l];
-        Vec2 o = text::LineOrigin(layout_, l, inner, ax, ay);
+    size_t glyphs = 0;
+    // Lines run down the box: only those inside the clip rectangle are drawn.
+    for (size_t l = 0; l < layout.lines.size() && glyphs < kMaxGlyphsPerText; ++l) {
+        const text::Line& line = layout.lines[l];
+        Vec2 o = text::LineOrigin(layout, l, inner, ax, ay);
+        float top = box.y + inset + o.y * scale;
+        if (top > clip.w) break;
+        if (top + layout.lineHeight * scale < clip.y) continue;
         float x = box.x + inset + o.x * scale;
-        float baseline = box.y + inset + (o.y + font.ascent() * fontSize) * scale;
+        float baseline = top + font.ascent() * fontSize * scale;
         text::DecodeUtf8(text.substr(line.begin, line.end - line.begin), cps_);
         for (char32_t c : cps_) {
-            if (c != ' ' && c != '\t') {
+            if (c != ' ' && c != '\t' && glyphs++ < kMaxGlyphsPerText) {
                 text::GlyphAtlas::Glyph g = atlas_.Get(font, c, baked);
                 if (g.x1 > g.x0) {
                     dl->PrimReserve(6, 4);

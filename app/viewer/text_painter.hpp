@@ -31,8 +31,18 @@ class TextPainter {
 
   private:
     void Create();
+    const text::Layout& LayOut(const text::Font& font, std::string_view text, float fontSize, float width);
     text::GlyphAtlas atlas_{1024};
     text::Layout layout_;
+    // Long texts are laid out once and kept while they stay the same, a few at a time.
+    struct Cached {
+        size_t hash = 0, size = 0;
+        float fontSize = 0, width = 0;
+        uint64_t used = 0;
+        text::Layout layout;
+    };
+    std::vector<Cached> cache_;
+    uint64_t clock_ = 0;
     std::vector<char32_t> cps_;
     std::vector<uint8_t> rgba_;
     unsigned texture_ = 0;

@@ -553,6 +553,45 @@ TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
     }
 }
 
+// Ten megabytes in one text, drawn every frame: laid out once and clipped to its box, it costs
+// what its visible lines cost.
+TEST(Reproducers, ATextLongerThanTheScreenDrawsOnlyWhatItsBoxShows) {
+    Scratch tmp("longtext");
+    std::string words;
+    for (int i = 0; i < 2000000; ++i)
+        words += "word ";
+    std::string scene =
+        tmp.Write("long.json", R"({"objects": [
+      {"name": "Canvas", "components": [
+        {"type": "RectTransform", "settings": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                                               "sizeDelta": [100, 100]}},
+        {"type": "Canvas"}],
+       "children": [
+        {"name": "Text", "components": [
+          {"type": "RectTransform", "settings": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                                 "sizeDelta": [300, 60], "anchoredPosition": [10, -10]}},
+          {"type": "Text", "settings": {"text": ")" +
+                                   words + R"(", "fontSize": 20, "color": [1, 1, 1, 1]}}]}]}]})");
+    Outcome r =
+        Vitrine("'" + scene + "' --headless --size 640x360 --frames 30 --screenshot " + tmp("long.png"),
+                "timeout -s KILL 5");
+    ASSERT_EQ(r.code, 0) << r.output;
+    rusage use{};
+    ::getrusage(RUSAGE_CHILDREN, &use);
+    EXPECT_LT(use.ru_maxrss, 1024 * 1024) << "the largest run so far took " << use.ru_maxrss << " KB";
+    Png img(tmp("long.png"));
+    ASSERT_TRUE(img.ok());
+    int inside = 0, below = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.w) + size_t(x)) * 3];
+            bool white = p[0] > 230 && p[1] > 230 && p[2] > 230;
+            (y < 72 ? inside : below) += white;
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(below, 0);
+}
+
 // The logic-only run replays the input script: the orbit turns by itself twenty seconds after the
 // last input, so only the run with a drag sees it start.
 TEST(NoRender, PlaysTheInputScript) {
