@@ -33,6 +33,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/panel_group.hpp"
 #include "engine/ui/text.hpp"
+#include "support/process_start.hpp"
 #include "support/screen_ui.hpp"
 #ifdef VT_HAVE_MODELS
 #include "app/session/model_library.hpp"
@@ -83,7 +84,7 @@ struct Room {
         RegisterAllComponents();
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory((Scenes() / "strings").string());
-        LocalizationHandler::selectedLocale = 1; // a new run starts here
+        vt::testing::RestoreProcessStart();
         world.screenWidth = size.width;
         world.screenHeight = size.height;
         models.Install(world);
@@ -97,9 +98,8 @@ struct Room {
 #endif
     }
     ~Room() {
-        GameManager::qualityLevel = GameManager::QualityLevel::High;
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     SceneObject* At(const std::string& path) {
         SceneObject* o = world.FindByPath(path);

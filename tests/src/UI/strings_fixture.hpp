@@ -7,6 +7,7 @@
 
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "support/process_start.hpp"
 #include "ui_fixture.hpp"
 
 namespace vt {
@@ -25,11 +26,11 @@ struct StringsTest : UiTest {
             "hello": {"en": "Other hello", "de": "Anderes Hallo"}}})";
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory(dir.string());
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     ~StringsTest() override {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
         std::filesystem::remove_all(dir);
     }
     std::string Selected() const {

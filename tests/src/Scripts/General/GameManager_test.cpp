@@ -8,6 +8,7 @@
 #include "components.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "support/process_start.hpp"
 
 using namespace vt;
 
@@ -41,7 +42,7 @@ class GameManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        GameManager::qualityLevel = GameManager::QualityLevel::High; // a new run
+        vt::testing::RestoreProcessStart(); // a new run
         world.buildScenes = {{"a", WriteScene("A", 3)}, {"b", WriteScene("B", 4)}};
         world.SetQualityLevel(0, true); // not the level the manager must apply
         ASSERT_TRUE(world.LoadScene(0));

@@ -14,6 +14,7 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/physics/scene_pointer.hpp"
 #include "engine/scene/world.hpp"
+#include "support/process_start.hpp"
 
 namespace vt {
 namespace {
@@ -78,7 +79,7 @@ struct SelectionTest : ::testing::Test {
     }
     void TearDown() override {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
         std::filesystem::remove_all(dir);
     }
     SelectableExample* Part(const char* n, std::shared_ptr<Material> m, const char* key) {
