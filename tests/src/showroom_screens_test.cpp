@@ -665,8 +665,23 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         Rect panel = ScreenRect(*s.On<RectTransform>("Canvas/SpecsPanel"));
         EXPECT_TRUE(testing::OnScreen(s.world, panel));
         EXPECT_GT(panel.width, 100);
+        // Every line in its place, metric, imperial and metric again.
+        auto lines = [&] {
+            std::vector<std::string> seen;
+            for (const char* line : {"Line0", "Line1", "Line2"})
+                seen.push_back(s.TextOf(std::string("Canvas/SpecsPanel/") + line));
+            return seen;
+        };
+        const std::vector<std::string> metric = {"Clean air: 480 m³ per hour", "Rooms up to 40 m²",
+                                                 "Height 75 cm, weight 6.2 kg"},
+                                       imperial = {"Clean air: 283 cubic feet per minute",
+                                                   "Rooms up to 430 sq ft", "Height 29.5 in, weight 13.7 lb"};
+        EXPECT_EQ(lines(), metric);
         s.Tap("Canvas/Units");
-        EXPECT_EQ(s.TextOf("Canvas/SpecsPanel/Line1"), "Rooms up to 430 sq ft");
+        EXPECT_EQ(lines(), imperial);
+        s.Tap("Canvas/Units");
+        EXPECT_EQ(lines(), metric);
+        s.Tap("Canvas/Units");
         // The info window opens and follows a 100 px drag of its header.
         s.Tap("Canvas/InfoButton");
         s.sim.Step(30);
