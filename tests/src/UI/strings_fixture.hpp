@@ -8,6 +8,7 @@
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "support/process_start.hpp"
+#include "support/temp_folder.hpp"
 #include "ui_fixture.hpp"
 
 namespace vt {
@@ -15,10 +16,9 @@ namespace vt {
 // A UI test with string tables in a temporary folder and a fresh run's localization state:
 // "UI" has en, de and zh.
 struct StringsTest : UiTest {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vt_ui_strings_" + std::to_string(::getpid()));
+    vt::testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
     StringsTest() {
-        std::filesystem::create_directories(dir);
         std::ofstream(dir / "UI.json") << R"({"locales": ["en", "de", "zh"], "entries": {
             "hello": {"en": "Hello", "de": "Hallo", "zh": "\u4f60\u597d"},
             "bye": {"en": "Bye", "de": "Tschuess", "zh": "\u518d\u89c1"}}})";
@@ -31,7 +31,6 @@ struct StringsTest : UiTest {
     ~StringsTest() override {
         LocalizationSystem::Instance().Reset();
         vt::testing::RestoreProcessStart();
-        std::filesystem::remove_all(dir);
     }
     std::string Selected() const {
         const Locale* l = LocalizationSystem::Instance().selectedLocale();
