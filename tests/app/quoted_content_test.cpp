@@ -14,6 +14,7 @@
 #include "engine/localization/string_table.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -41,8 +42,8 @@ struct Case {
 
 TEST(QuotedContent, EveryMessageIsOnePrintableLineOfBoundedLength) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("vitrine_quoted_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    vt::testing::TempFolder folder;
+    const fs::path& dir = folder.path();
     const Case cases[] = {
         {"scene key",
          [] { return SceneError(R"({"objects": [{"name": "A", )" + Quoted(kHostile) + ": 1}]}"); }},
@@ -106,7 +107,6 @@ TEST(QuotedContent, EveryMessageIsOnePrintableLineOfBoundedLength) {
             << c.name << ": " << m;
         EXPECT_LT(m.size(), 200u) << c.name << ": " << m;
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

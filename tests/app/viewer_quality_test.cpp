@@ -7,13 +7,14 @@
 #include "app/viewer/viewer.hpp"
 #include "engine/input/input.hpp"
 
+#include "support/process_start.hpp"
 #include <gtest/gtest.h>
 
 using namespace vt;
 
 TEST(ViewerQuality, ARunStartsAtHighAndTheMenuTogglesSwitchTheRenderer) {
     constexpr int kW = 640, kH = 360;
-    GameManager::qualityLevel = GameManager::QualityLevel::High;
+    vt::testing::RestoreProcessStart(); // a new run
     app::Options o;
     o.input = VT_SCENES_DIR "/ui_showroom.json";
     o.mode = app::RunMode::Headless;

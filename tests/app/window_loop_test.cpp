@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.hpp"
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -171,7 +172,8 @@ TEST(WindowLoop, FramesAdvanceByTheMeasuredTimeClampedUnlessFixed) {
 // in the frame that begins nearest its time and is held as long as it says, and a drag moves
 // evenly over time, not over frames.
 TEST(WindowLoop, AnInputScriptFollowsTheSimulatedTime) {
-    std::string script = testing::TempDir() + "window_loop_script.txt";
+    vt::testing::TempFolder folder;
+    std::string script = folder / "script.txt";
     std::ofstream(script) << "at 0.5 key Space for 0.32\nat 1.0 drag 10,10 -> 50,10 over 0.4\n";
     std::vector<double> steps;
     for (int i = 0; i < 40; ++i)

@@ -33,6 +33,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/panel_group.hpp"
 #include "engine/ui/text.hpp"
+#include "support/process_start.hpp"
 #include "support/screen_ui.hpp"
 #ifdef VT_HAVE_MODELS
 #include "app/session/model_library.hpp"
@@ -83,7 +84,7 @@ struct Room {
         RegisterAllComponents();
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory((Scenes() / "strings").string());
-        LocalizationHandler::selectedLocale = 1; // a new run starts here
+        vt::testing::RestoreProcessStart();
         world.screenWidth = size.width;
         world.screenHeight = size.height;
         models.Install(world);
@@ -97,9 +98,8 @@ struct Room {
 #endif
     }
     ~Room() {
-        GameManager::qualityLevel = GameManager::QualityLevel::High;
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     SceneObject* At(const std::string& path) {
         SceneObject* o = world.FindByPath(path);
@@ -665,8 +665,23 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
         Rect panel = ScreenRect(*s.On<RectTransform>("Canvas/SpecsPanel"));
         EXPECT_TRUE(testing::OnScreen(s.world, panel));
         EXPECT_GT(panel.width, 100);
+        // Every line in its place, metric, imperial and metric again.
+        auto lines = [&] {
+            std::vector<std::string> seen;
+            for (const char* line : {"Line0", "Line1", "Line2"})
+                seen.push_back(s.TextOf(std::string("Canvas/SpecsPanel/") + line));
+            return seen;
+        };
+        const std::vector<std::string> metric = {"Clean air: 480 m³ per hour", "Rooms up to 40 m²",
+                                                 "Height 75 cm, weight 6.2 kg"},
+                                       imperial = {"Clean air: 283 cubic feet per minute",
+                                                   "Rooms up to 430 sq ft", "Height 29.5 in, weight 13.7 lb"};
+        EXPECT_EQ(lines(), metric);
         s.Tap("Canvas/Units");
-        EXPECT_EQ(s.TextOf("Canvas/SpecsPanel/Line1"), "Rooms up to 430 sq ft");
+        EXPECT_EQ(lines(), imperial);
+        s.Tap("Canvas/Units");
+        EXPECT_EQ(lines(), metric);
+        s.Tap("Canvas/Units");
         // The info window opens and follows a 100 px drag of its header.
         s.Tap("Canvas/InfoButton");
         s.sim.Step(30);

@@ -21,6 +21,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "support/process_start.hpp"
 #ifdef VT_HAVE_MODELS
 #include "app/session/model_library.hpp"
 #endif
@@ -49,7 +50,7 @@ struct FullShowroom : ::testing::Test {
         RegisterAllComponents();
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory((Scenes() / "strings").string());
-        LocalizationHandler::selectedLocale = 1; // a new run starts here
+        vt::testing::RestoreProcessStart();
         world.screenWidth = 1280;
         world.screenHeight = 720;
         models.Install(world);
@@ -59,7 +60,7 @@ struct FullShowroom : ::testing::Test {
     }
     void TearDown() override {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     void Frame() {
 #ifdef VT_HAVE_MODELS

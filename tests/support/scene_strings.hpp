@@ -5,6 +5,7 @@
 
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "support/process_start.hpp"
 
 namespace vt::testing {
 
@@ -13,11 +14,11 @@ struct SceneStrings {
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory(
             (std::filesystem::path(VT_SCENES_DIR) / "strings").lexically_normal().string());
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     ~SceneStrings() {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     SceneStrings(const SceneStrings&) = delete;
     SceneStrings& operator=(const SceneStrings&) = delete;

@@ -10,6 +10,7 @@
 #include "engine/localization/localized_text.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/text.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vt {
 namespace {
@@ -23,18 +24,15 @@ bool Mentions(const LogCapture& log, LogLevel level, const std::string& part) {
 }
 
 struct Localization : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("vt_strings_" + std::to_string(::getpid()));
+    vt::testing::TempFolder folder;
+    const fs::path& dir = folder.path();
     LocalizationSystem& system = LocalizationSystem::Instance();
     LogCapture log;
     void SetUp() override {
-        fs::create_directories(dir);
         system.Reset();
         system.SetStringsDirectory(dir.string());
     }
-    void TearDown() override {
-        system.Reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { system.Reset(); }
     void Write(const std::string& name, const std::string& body) { std::ofstream(dir / name) << body; }
 };
 

@@ -7,6 +7,7 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/wiring.hpp"
 #include "recorder.hpp"
+#include "support/temp_folder.hpp"
 
 using namespace vt;
 using ::testing::ElementsAre;
@@ -189,7 +190,8 @@ TEST_F(SceneFiles, ReadsFilesAndReportsUnreadableOnes) {
     std::string error;
     EXPECT_FALSE(LoadSceneFromFile(world, "/nonexistent/scene.json", true, &error));
     EXPECT_THAT(error, HasSubstr("/nonexistent/scene.json: file not found"));
-    std::string path = ::testing::TempDir() + "/bad_scene_" + std::to_string(::getpid()) + ".json";
+    vt::testing::TempFolder folder;
+    std::string path = folder / "bad_scene.json";
     FILE* f = std::fopen(path.c_str(), "w");
     std::fputs("{\"objects\": [", f);
     std::fclose(f);
@@ -198,9 +200,8 @@ TEST_F(SceneFiles, ReadsFilesAndReportsUnreadableOnes) {
 }
 
 TEST_F(SceneFiles, AsyncLoadReplacesEveryLoadedSceneAtTheEndOfTheFrame) {
-    std::string tag = std::to_string(::getpid());
-    std::string a = ::testing::TempDir() + "/scene_a_" + tag + ".json",
-                b = ::testing::TempDir() + "/scene_b_" + tag + ".json";
+    vt::testing::TempFolder folder;
+    std::string a = folder / "scene_a.json", b = folder / "scene_b.json";
     for (auto [path, name] : {std::pair{a, "FromA"}, std::pair{b, "FromB"}}) {
         FILE* f = std::fopen(path.c_str(), "w");
         std::fprintf(f, R"({"objects": [{"name": "%s"}]})", name);

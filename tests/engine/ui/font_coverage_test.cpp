@@ -9,6 +9,7 @@
 #include "engine/text/text.hpp"
 #include "engine/ui/font_coverage.hpp"
 #include "engine/ui/text.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vt {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 TEST(FontCoverage, AWarningNamesEveryCharacterTheFontLacksInTextsAndTables) {
     if (!text::UiFont().loaded()) GTEST_SKIP() << "no UI font installed";
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / "font_coverage_strings";
-    fs::create_directories(dir);
+    vt::testing::TempFolder folder;
+    const fs::path& dir = folder.path();
     // U+E000 and U+F8FF are private-use characters no font of ours has.
     std::ofstream(dir / "T.json") << R"({"locales": ["en", "zh"], "entries": {"k": {"en": "ok", )"
                                   << R"("zh": "\u5c4f\u8936\ue000"}}})";
@@ -34,14 +35,13 @@ TEST(FontCoverage, AWarningNamesEveryCharacterTheFontLacksInTextsAndTables) {
     world.FindByPath("Label")->GetComponent<Text>()->text = "fine";
     EXPECT_EQ(CheckUiFontCoverage(world, (dir / "none").string()), "");
     EXPECT_EQ(log.Entries().size(), 1u);
-    fs::remove_all(dir);
 }
 
 TEST(FontCoverage, EntriesThatAreNotFilesAreSkippedWithoutBlocking) {
     if (!text::UiFont().loaded()) GTEST_SKIP() << "no UI font installed";
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / "font_coverage_odd_entries";
-    fs::remove_all(dir);
+    vt::testing::TempFolder folder;
+    const fs::path& dir = folder.path();
     fs::create_directories(dir / "folder.json");
     ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
     std::ofstream(dir / "T.json") << R"({"locales": ["en"], "entries": {"k": {"en": "\ue000"}}})";
@@ -50,7 +50,6 @@ TEST(FontCoverage, EntriesThatAreNotFilesAreSkippedWithoutBlocking) {
     // A folder aborted the check and a pipe with no writer blocked it; the table beside them counts.
     EXPECT_EQ(CheckUiFontCoverage(world, dir.string()), "\xee\x80\x80");
     EXPECT_EQ(log.Entries().size(), 1u);
-    fs::remove_all(dir);
 }
 
 } // namespace

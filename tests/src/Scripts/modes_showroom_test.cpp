@@ -15,6 +15,7 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/process_start.hpp"
 
 namespace vt {
 namespace {
@@ -35,7 +36,7 @@ struct ModesShowroom : ::testing::Test {
         RegisterAllComponents();
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory((Scenes() / "strings").string());
-        LocalizationHandler::selectedLocale = 1; // English
+        vt::testing::RestoreProcessStart(); // a new run: English
         world.screenWidth = 1000;
         world.screenHeight = 700;
         std::string error;
@@ -47,7 +48,7 @@ struct ModesShowroom : ::testing::Test {
     }
     void TearDown() override {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) {

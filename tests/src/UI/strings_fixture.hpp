@@ -7,6 +7,8 @@
 
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "support/process_start.hpp"
+#include "support/temp_folder.hpp"
 #include "ui_fixture.hpp"
 
 namespace vt {
@@ -14,10 +16,9 @@ namespace vt {
 // A UI test with string tables in a temporary folder and a fresh run's localization state:
 // "UI" has en, de and zh.
 struct StringsTest : UiTest {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vt_ui_strings_" + std::to_string(::getpid()));
+    vt::testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
     StringsTest() {
-        std::filesystem::create_directories(dir);
         std::ofstream(dir / "UI.json") << R"({"locales": ["en", "de", "zh"], "entries": {
             "hello": {"en": "Hello", "de": "Hallo", "zh": "\u4f60\u597d"},
             "bye": {"en": "Bye", "de": "Tschuess", "zh": "\u518d\u89c1"}}})";
@@ -25,12 +26,11 @@ struct StringsTest : UiTest {
             "hello": {"en": "Other hello", "de": "Anderes Hallo"}}})";
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory(dir.string());
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     ~StringsTest() override {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
-        std::filesystem::remove_all(dir);
+        vt::testing::RestoreProcessStart();
     }
     std::string Selected() const {
         const Locale* l = LocalizationSystem::Instance().selectedLocale();

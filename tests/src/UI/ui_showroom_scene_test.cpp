@@ -10,6 +10,7 @@
 #include "support/allocation_counter.hpp"
 #include "ui_fixture.hpp"
 
+#include "support/process_start.hpp"
 #ifdef VT_HAVE_MODELS
 #include "app/session/model_library.hpp"
 #endif
@@ -42,12 +43,12 @@ struct UiShowroom : ::testing::Test {
         world.input.SetMousePresent(false); // a phone
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory((ScenesDir() / "strings").string());
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
         DragWindow::WindowIsMoving = false;
     }
     ~UiShowroom() override {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
     }
     template <class T> T* At(const char* path) {
         SceneObject* o = world.FindByPath(path);

@@ -8,16 +8,16 @@
 #include "components.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "support/process_start.hpp"
+#include "support/temp_folder.hpp"
 
 using namespace vt;
 
 namespace {
 
 // Two scenes, each with a loading screen, quality toggles in a group and a GameManager.
-std::string WriteScene(const std::string& name, int toggles) {
-    // Per test: ctest runs tests in parallel processes.
-    std::string path = ::testing::TempDir() + "/" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name + ".json";
+std::string WriteScene(const vt::testing::TempFolder& folder, const std::string& name, int toggles) {
+    std::string path = folder / (name + ".json");
     std::string t;
     std::string refs;
     for (int i = 0; i < toggles; ++i) {
@@ -41,8 +41,8 @@ class GameManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        GameManager::qualityLevel = GameManager::QualityLevel::High; // a new run
-        world.buildScenes = {{"a", WriteScene("A", 3)}, {"b", WriteScene("B", 4)}};
+        vt::testing::RestoreProcessStart(); // a new run
+        world.buildScenes = {{"a", WriteScene(folder, "A", 3)}, {"b", WriteScene(folder, "B", 4)}};
         world.SetQualityLevel(0, true); // not the level the manager must apply
         ASSERT_TRUE(world.LoadScene(0));
         world.Step(0.1f);
@@ -53,6 +53,7 @@ class GameManagerTest : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             world.Step(0.1f);
     }
+    vt::testing::TempFolder folder;
     World world;
 };
 

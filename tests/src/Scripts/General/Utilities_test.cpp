@@ -147,7 +147,11 @@ TEST_F(UtilitiesScene, ExampleFindsHiddenComponentAndSetsLayers) {
     ASSERT_EQ(ex->unshuffledList.size(), 6u);
     for (int v : ex->unshuffledList)
         EXPECT_TRUE(v == 42 || (v >= 1 && v <= 99));
-    EXPECT_EQ(ex->reversedList.front(), ex->unshuffledList.back());
+    // The scene's number first; the reversed copy is the whole list backwards, the shuffled one
+    // the same numbers, and the original is left in its order.
+    EXPECT_EQ(ex->unshuffledList.front(), 42);
+    EXPECT_EQ(ex->reversedList, std::vector<int>(ex->unshuffledList.rbegin(), ex->unshuffledList.rend()));
+    EXPECT_THAT(ex->shuffledList, ::testing::UnorderedElementsAreArray(ex->unshuffledList));
     EXPECT_EQ(world.FindByPath("Hidden")->layer, 5);
     EXPECT_EQ(world.FindByPath("L")->layer, 0);
     EXPECT_EQ(world.FindByPath("L/C2/G")->layer, 5);

@@ -74,6 +74,15 @@ TEST_F(Swap, LocaleSwapsPointBindingsAtTheirKeysThroughTheHandler) {
     EXPECT_EQ(b->currentString(), "Tschuess");
     m->SwapLocales();
     EXPECT_EQ(b->currentString(), "Hallo");
+    // Each binding takes its own key, in order.
+    auto* b2 = world.CreateObject("Label2")->AddComponent<LocalizedTextBinding>();
+    m->locales.push_back(b2);
+    m->LocaleKeys.push_back("hello");
+    m->defaultLocales.push_back("bye");
+    m->SwapLocales(true);
+    EXPECT_EQ(b->currentString() + " " + b2->currentString(), "Tschuess Hallo");
+    m->SwapLocales(false);
+    EXPECT_EQ(b->currentString() + " " + b2->currentString(), "Hallo Tschuess");
     m->LocaleKeys.clear();
     m->SwapLocales();
     EXPECT_FALSE(m->isSwapped); // keys too short: nothing

@@ -5,6 +5,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
+#include "support/process_start.hpp"
 #include <functional>
 
 namespace vt {
@@ -144,7 +145,7 @@ TEST_F(LanguageBar, TheTogglesShowTheSelectedLocaleHoweverItWasChosen) {
         SCOPED_TRACE(c.how);
         LocalizationSystem::Instance().Reset();
         LocalizationSystem::Instance().SetStringsDirectory(dir.string());
-        LocalizationHandler::selectedLocale = 1;
+        vt::testing::RestoreProcessStart();
         LocalizationHandler* h = MakeBar(c.toggles);
         LocalizedTextBinding* label = Label(world, "hello");
         sim.Step();

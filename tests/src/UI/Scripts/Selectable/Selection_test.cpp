@@ -14,6 +14,8 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/physics/scene_pointer.hpp"
 #include "engine/scene/world.hpp"
+#include "support/process_start.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vt {
 namespace {
@@ -36,8 +38,8 @@ constexpr int kLeft = 0, kRight = 1, kMiddle = 2;
 struct SelectionTest : ::testing::Test {
     World world;
     LogCapture log;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vt_selection_strings_" + std::to_string(::getpid()));
+    vt::testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
     std::shared_ptr<Material> glow = Mat("glow"), matA = Mat("a"), matB = Mat("b");
     SelectableExample *a = nullptr, *b = nullptr;
     SelectorExample* selector = nullptr;
@@ -46,7 +48,6 @@ struct SelectionTest : ::testing::Test {
 
     void SetUp() override {
         RegisterAllComponents();
-        std::filesystem::create_directories(dir);
         std::ofstream(dir / "Parts.json") << R"({"locales": ["en", "de"], "entries": {
             "pick": {"en": "Tap a part", "de": "Teil antippen"},
             "fan": {"en": "Quiet fan", "de": "Leiser Luefter"},
@@ -78,8 +79,7 @@ struct SelectionTest : ::testing::Test {
     }
     void TearDown() override {
         LocalizationSystem::Instance().Reset();
-        LocalizationHandler::selectedLocale = 1;
-        std::filesystem::remove_all(dir);
+        vt::testing::RestoreProcessStart();
     }
     SelectableExample* Part(const char* n, std::shared_ptr<Material> m, const char* key) {
         SceneObject* o = world.CreateObject(n);
