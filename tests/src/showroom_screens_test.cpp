@@ -487,7 +487,7 @@ TEST_P(AtSize, ShowroomViewsOffsetLanguagesModesAndParts) {
     sim.Step(2);
     EXPECT_EQ(TextOf("Canvas/Heading"), "Vitrine Air 7 Turm-Luftreiniger");
     EXPECT_EQ(TextOf("Canvas/ViewBar/View_Side/Label"), "Seite");
-    EXPECT_EQ(TextOf("Canvas/ViewBar/Offset/Label"), "Versatz aktivieren");
+    EXPECT_EQ(TextOf("Canvas/ViewBar/Offset/Label"), "Produkt zur Seite");
     EXPECT_EQ(TextOf("Canvas/ModeBar/Toggle_Exploded/Label"), "Explosion");
 
     // Exploded turns the view to the separated parts and back to the side when it ends.

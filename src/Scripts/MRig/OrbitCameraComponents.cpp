@@ -4,6 +4,7 @@
 #include "Scripts/Camera/SimpleFreeCamera.hpp"
 #include "Scripts/MRig/CameraController.hpp"
 #include "Scripts/MRig/CameraViewController.hpp"
+#include "Scripts/MRig/CurrentViewMarker.hpp"
 #include "Scripts/MRig/FocalShiftOffsetInput.hpp"
 #include "Scripts/MRig/FreeLookInput.hpp"
 #include "Scripts/MRig/MView.hpp"
@@ -81,6 +82,11 @@ void RegisterOrbitCameraComponents(Registry& r) {
         .Field("autoRotateDelay", &CameraController::autoRotateDelay, kSeconds)
         .Op("ChangeCameraView", &CameraController::ChangeCameraViewArg)
         .Op("ActivateOffset", &CameraController::ActivateOffset);
+    r.Component<CurrentViewMarker>("CurrentViewMarker")
+        .Field("viewName", &CurrentViewMarker::viewName)
+        .Field("normalColor", &CurrentViewMarker::normalColor)
+        .Field("currentColor", &CurrentViewMarker::currentColor)
+        .Field("image", &CurrentViewMarker::image);
     r.Component<FocalShiftController>("FocalShiftController")
         .Field("focalShiftOffset", &FocalShiftController::focalShiftOffset, kLensShift)
         .Op("ActivateOffset", &FocalShiftController::ActivateOffset);

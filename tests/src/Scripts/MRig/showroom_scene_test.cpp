@@ -1,6 +1,9 @@
 #include <filesystem>
+#include <optional>
 
 #include "engine/debug/debug_draw.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "orbit_fixture.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/scene_strings.hpp"
@@ -130,6 +133,51 @@ TEST(ShowroomScene, AViewChangeSwingsAroundTheProduct) {
         EXPECT_GT(nearest, std::min(from, to) * 0.99f) << button;
         EXPECT_LT(farthest, std::max(from, to) * 1.01f) << button;
         EXPECT_LT(offCentre, 20) << button;
+    }
+}
+
+// The view bar shows which view is on screen (its button lit as a switched-on toggle is), names
+// the quality row, and words the offset for a shopper in every language.
+TEST(ShowroomScene, TheViewBarShowsTheViewAndSaysWhatItsControlsDo) {
+    RegisterAllComponents();
+    World world;
+    world.screenWidth = 1280;
+    world.screenHeight = 720;
+    testing::SceneStrings strings;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    SimInput sim(world);
+    sim.Step(10);
+    auto colour = [&](const std::string& path) {
+        return world.FindByPath(path)->GetComponent<Image>()->color;
+    };
+    const Color lit = colour("Canvas/LangBar/En"), unlit = colour("Canvas/LangBar/De");
+    const char* const views[] = {"Front", "Side", "Top", "Detail"};
+    for (const char* tapped : {"Side", "Detail", "Front"}) {
+        ASSERT_TRUE(
+            testing::TapControl(sim, std::string("Canvas/ViewBar/View_") + tapped, testing::Pointer::Mouse));
+        sim.Step(2);
+        for (const char* view : views)
+            EXPECT_EQ(colour(std::string("Canvas/ViewBar/View_") + view),
+                      std::string(view) == tapped ? lit : unlit)
+                << view << " after " << tapped;
+    }
+
+    std::optional<Rect> caption = testing::ScreenRectOf(world, "Canvas/Quality");
+    std::optional<Rect> low = testing::ScreenRectOf(world, "Canvas/Quality/Quality0");
+    ASSERT_TRUE(caption && low);
+    for (const char* lang : {"En", "De", "Zh"}) {
+        ASSERT_TRUE(testing::TapControl(sim, std::string("Canvas/LangBar/") + lang));
+        sim.Step(2);
+        const Text* label = world.FindByPath("Canvas/Quality")->GetComponent<Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->text.empty()) << lang;
+        // The caption's words sit left of the first quality button, on its row.
+        EXPECT_LT(caption->x + label->preferredWidth() * label->object().lossyScale().x, low->x) << lang;
+        EXPECT_NEAR(caption->y, low->y, 0.5f);
+        const std::string& offset =
+            world.FindByPath("Canvas/ViewBar/Offset/Label")->GetComponent<Text>()->text;
+        for (const char* jargon : {"Offset", "Versatz", "偏移"})
+            EXPECT_EQ(offset.find(jargon), std::string::npos) << offset;
     }
 }
 
