@@ -52,6 +52,7 @@ const char* UsageText() {
            "  --show-environment      show that image as the background too\n"
            "  --anim NAME|none        the clip a model plays, looped (default: its first clip)\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
+           "  --debug                 show the developers' overlays from the start (F1 switches them)\n"
            "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
            "line\n"
            "  --allow-path DIR        let scenes and models name files under DIR too (repeatable)\n"
@@ -166,6 +167,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.holdAt = static_cast<int>(n);
         } else if (a == "--gizmos") {
             o.gizmos = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--model") {
             if (!value(v)) return false;
             if (v.empty()) {

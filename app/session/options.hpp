@@ -25,6 +25,7 @@ struct Options {
     std::string environment;             // Radiance HDR image lighting the scene in place of the studio
     bool showEnvironment = false;        // and shown as the background
     bool gizmos = false;                 // draw the gizmo pass over the scene
+    bool debug = false;                  // the developers' overlays on from the start
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks
     std::vector<std::string> allowPaths; // folders content may name besides its own
     bool help = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
@@ -15,6 +16,7 @@ namespace vt::app {
 
 int LoadStartScene(World& world, const Options& o) {
     namespace fs = std::filesystem;
+    Quelt_CamRig::debugRequested = o.debug; // for this scene's rigs and those of scenes it leads to
     std::error_code ec;
     if (!fs::is_regular_file(o.input, ec)) {
         // Missing, a folder or a device: the content checks say which, without reading it.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Quelt_CamRig/MouseWheelExtension.hpp"
+#include "Scripts/General/GameManager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/debug/debug_draw.hpp"
 #include "engine/gizmo/gizmos.hpp"
@@ -58,6 +59,8 @@ float UnsignedAngle(Vec3 a, Vec3 b) {
 
 } // namespace
 
+bool Quelt_CamRig::debugRequested = false;
+
 // ---- Set-up ----
 
 void Quelt_CamRig::OnCreate() {
@@ -75,6 +78,7 @@ void Quelt_CamRig::OnCreate() {
     FadeTarget = 0;
     FadeColor.a = fadeAtStart ? 1.0f : 0.0f;
     oldLockstate = InputLocked;
+    DrawDebug = DrawDebug || debugRequested;
     if (myCamera) myCamera->fieldOfView = FoVTarget;
     StartRoutine(GoToValue());
     StartRoutine(RandomNoise());
@@ -345,6 +349,7 @@ void Quelt_CamRig::ChaseTurn() {
 void Quelt_CamRig::OnFrame() {
     World& w = world();
     const Input& in = w.input;
+    if (in.KeyPressed(kDebugKey)) SwitchDebugging();
     const MouseState* mouse = in.mouse();
     const auto& touches = in.activeTouches();
 
@@ -457,7 +462,7 @@ void Quelt_CamRig::OnQuit() {
 const std::string& Quelt_CamRig::KeyHelpText() {
     static const std::string text = [] {
         const char* lines[] = {"",
-                               "Show/Hide this menu: Numpad Enter",
+                               "Show/Hide this menu: F1",
                                "Move this menu: Numpad Divide",
                                "X-Axis: Numpad 4-6",
                                "Y-Axis: Numpad 8-2",
@@ -465,7 +470,7 @@ const std::string& Quelt_CamRig::KeyHelpText() {
                                "Rotation Up/Down: Numpad 7-9",
                                "Rotation Left/Right: Numpad 0-Comma",
                                "Distance: Numpad Plus-Minus",
-                               "Destry UI (For Screenshots): Numpad 5",
+                               "Destroy UI (For Screenshots): Numpad 5",
                                "",
                                "DoF:",
                                "On/Off: Ende",
@@ -497,6 +502,12 @@ void Quelt_CamRig::DrawDebugPanel() {
     const World& w = world();
     // Keys are all it explains: a device without a mouse (a phone, a tablet) has none to press.
     if (!w.input.mouse()) return;
+    // A developer's panel has no business over a loading screen: neither the intro's fade nor a
+    // scene change's screen.
+    if (FadeColor.a > 0.01f) return;
+    if (const GameManager* gm = w.FindFirst<GameManager>();
+        gm && gm->loadingScreen && gm->loadingScreen->activeInHierarchy())
+        return;
     DebugStyle style = DebugDraw::skin().label;
     // The sizes grow with the screen but stay readable below the 1920 pixels they were set for.
     style.fontSize = std::max(12, w.screenWidth * 12 / 1920);

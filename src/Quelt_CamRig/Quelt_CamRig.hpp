@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/event.hpp"
+#include "engine/input/input.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/component.hpp"
@@ -112,6 +113,11 @@ class Quelt_CamRig : public Component {
     bool isSetup = false;
     bool DrawFrustrum = true, DrawCircle = true, DrawTriangle = true;
     bool DrawDebug = false;
+    // A developer asked for the overlay for the whole run (the command line's --debug): every rig
+    // starts with it on.
+    static bool debugRequested;
+    // The key that switches the overlay; its help names it.
+    static constexpr Key kDebugKey = Key::F1;
 
     // Process-wide events, shared by every rig.
     static Event<DepartEventHandler> DepartEvent;

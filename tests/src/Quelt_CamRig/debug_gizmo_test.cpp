@@ -28,7 +28,7 @@ struct DebugOverlay : RigTest {
 
 TEST_F(DebugOverlay, KeyHelpTextIsExact) {
     const std::string expected = "\r\n"
-                                 "\r\n    Show/Hide this menu: Numpad Enter"
+                                 "\r\n    Show/Hide this menu: F1"
                                  "\r\n    Move this menu: Numpad Divide"
                                  "\r\n    X-Axis: Numpad 4-6"
                                  "\r\n    Y-Axis: Numpad 8-2"
@@ -36,7 +36,7 @@ TEST_F(DebugOverlay, KeyHelpTextIsExact) {
                                  "\r\n    Rotation Up/Down: Numpad 7-9"
                                  "\r\n    Rotation Left/Right: Numpad 0-Comma"
                                  "\r\n    Distance: Numpad Plus-Minus"
-                                 "\r\n    Destry UI (For Screenshots): Numpad 5"
+                                 "\r\n    Destroy UI (For Screenshots): Numpad 5"
                                  "\r\n"
                                  "\r\n    DoF:"
                                  "\r\n    On/Off: Ende"
@@ -140,7 +140,8 @@ TEST_F(DebugOverlay, LockNoticesShowWhileAPressOnTheUiIsHeld) {
     EXPECT_EQ(notice->style.fontSize, 26);
 }
 
-TEST_F(DebugOverlay, AFullyOpaqueFadeStillHasThePanelOnTopAndPutsTheTintBack) {
+// A covering fade is a loading screen: the developer's panel waits until it clears.
+TEST_F(DebugOverlay, AFadeHidesThePanelAndPutsTheTintBack) {
     Build([](Quelt_CamRig& r) {
         r.DrawDebug = true;
         r.fadeAtStart = true;
@@ -148,11 +149,13 @@ TEST_F(DebugOverlay, AFullyOpaqueFadeStillHasThePanelOnTopAndPutsTheTintBack) {
     world.CreateObject("Later")->AddComponent<LaterTexture>();
     Frame();
     const auto& calls = backend.lastCalls();
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].tint, (Color{0, 0, 0, 1}));
     EXPECT_EQ(calls[0].texture->width, 1);
-    EXPECT_EQ(calls[2].kind, DebugCallKind::Label);
-    EXPECT_EQ(calls[3].tint, Color::White()); // not the fade colour
+    EXPECT_EQ(calls[1].tint, Color::White()); // not the fade colour
+    rig->FadeColor.a = 0;                     // cleared
+    Frame();
+    EXPECT_NE(Find(DebugCallKind::Label, Quelt_CamRig::KeyHelpText()), nullptr);
 }
 
 using Gizmos = RigTest;

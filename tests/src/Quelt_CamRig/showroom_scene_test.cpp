@@ -2,6 +2,7 @@
 
 #include "engine/debug/debug_draw.hpp"
 #include "engine/gizmo/gizmos.hpp"
+#include "engine/input/sim_input.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/panel_group.hpp"
@@ -39,7 +40,8 @@ TEST_F(Showroom, LoadsRunsAndFliesBetweenItsPositions) {
     for (const LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
     EXPECT_NEAR(rig->FadeColor.a, 0, 0.01f); // the intro fade has cleared
-    EXPECT_NE(backend.FindLast(DebugCallKind::Label, Quelt_CamRig::KeyHelpText()), nullptr);
+    EXPECT_EQ(backend.FindLast(DebugCallKind::Label, Quelt_CamRig::KeyHelpText()),
+              nullptr); // a visitor's view
     world.RunGizmoPass();
     EXPECT_FALSE(Gizmo::recorded().empty());
 
@@ -70,6 +72,38 @@ TEST_F(Showroom, LoadsRunsAndFliesBetweenItsPositions) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Quitting"));
     for (const LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+}
+
+// The key overlay is a developer's: off for a visitor, switched by its key, never over the intro's
+// fade or a scene change's loading screen, and on from the start when the run asks for it.
+TEST_F(Showroom, TheKeyOverlayComesWithItsKeyAndStaysOffTheLoadingScreens) {
+    ScriptedDebugBackend backend;
+    DebugDraw::Install(world).SetBackend(&backend);
+    testing::SceneStrings strings;
+    auto shown = [&] {
+        return backend.FindLast(DebugCallKind::Label, Quelt_CamRig::KeyHelpText()) != nullptr;
+    };
+    Quelt_CamRig::debugRequested = true;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    Quelt_CamRig::debugRequested = false;
+    rig = world.FindFirst<Quelt_CamRig>();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_GT(rig->FadeColor.a, 0.5f); // the scene opens on its fade
+    Frame();
+    EXPECT_FALSE(shown()) << "over the intro's fade";
+    Run(5);
+    EXPECT_TRUE(shown()) << "asked for by the run";
+    SimInput sim(world);
+    sim.PressKey(Key::F1);
+    Frame();
+    EXPECT_FALSE(shown());
+    sim.PressKey(Key::F1);
+    Frame();
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(testing::TapControl(sim, "Canvas/ToMenu", testing::Pointer::Mouse));
+    Frame();
+    EXPECT_TRUE(world.FindByPath("Canvas/Loading")->activeInHierarchy());
+    EXPECT_FALSE(shown()) << "over the loading screen";
 }
 
 TEST_F(Showroom, SteadyFramesWithInputAllocateNothing) {
