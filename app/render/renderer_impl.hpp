@@ -155,6 +155,7 @@ struct Renderer::Impl {
     int opaqueW = 0, opaqueH = 0;
     // Adaptive anti-aliasing: what the last frame showed, and how long it has been still.
     uint64_t motionKey = 0;
+    Mat4 motionViewProj; // the camera of the last frame
     // A run starts unsettled: its first frame is seen for a moment and skips the multisampled
     // target (pictures kept from it ask for full quality).
     float stillSeconds = 0, frameDt = 0;

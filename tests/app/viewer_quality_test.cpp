@@ -6,6 +6,9 @@
 #include "app/render/renderer.hpp"
 #include "app/viewer/viewer.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "engine/scene/world.hpp"
 
 #include "support/process_start.hpp"
 #include <gtest/gtest.h>
@@ -71,4 +74,44 @@ TEST(ViewerQuality, TheTableFitsWhatTheDeviceCarries) {
     EXPECT_EQ(render::QualityFor(w.qualityLevels[0], 2).stillSamples, 1);
     render::FitQualityLevels(w.qualityLevels, 1, 4096); // no multisampling at all
     EXPECT_FALSE(render::QualityFor(w.qualityLevels[2], 1).adaptive);
+}
+
+// The flight rig's idle motion drifts the view by less than a pixel a frame: the view counts as
+// still and is drawn with the still frame's multisampling, so fine patterns do not shimmer. A drag
+// still draws moving frames.
+TEST(ViewerQuality, IdleMotionBelowAPixelAFrameIsStill) {
+    constexpr int kW = 480, kH = 270;
+    GameManager::qualityLevel = GameManager::QualityLevel::High;
+    app::Options o;
+    o.input = VT_SCENES_DIR "/rig_showroom.json";
+    o.mode = app::RunMode::Headless;
+    o.width = kW;
+    o.height = kH;
+    o.dt = 0.05f; // 20 frames a second: the idle motion moves three times as far a frame
+    std::string error;
+    auto ctx = platform::CreateHeadlessContext(kW, kH, error);
+    if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
+    for (int i = 0; i < 80; ++i) // the intro's fade and flight end
+        viewer.Frame(o.dt, kW, kH);
+    Vec3 before = Camera::main()->object().position();
+    int still = 0;
+    for (int i = 0; i < 30; ++i) {
+        viewer.Frame(o.dt, kW, kH);
+        still += viewer.renderer().SamplesLastFrame() == 4;
+    }
+    EXPECT_GT((Camera::main()->object().position() - before).Length(), 1e-4f) << "the idle motion runs";
+    EXPECT_EQ(still, 30);
+    before = Camera::main()->object().position();
+    for (int i = 0; i < 20; ++i) {
+        viewer.input().FeedTouch(3, i == 0 ? TouchPhase::Began : TouchPhase::Moved, {100.0f + 12 * i, 135});
+        viewer.Frame(o.dt, kW, kH);
+    }
+    EXPECT_GT((Camera::main()->object().position() - before).Length(), 0.05f) << "the drag turns the view";
+    EXPECT_EQ(viewer.renderer().SamplesLastFrame(), 1);
+    viewer.input().FeedTouch(3, TouchPhase::Ended, {340, 135});
+    viewer.Frame(o.dt, kW, kH);
+    EXPECT_EQ(viewer.Stop(), app::kExitOk);
 }
