@@ -450,6 +450,8 @@ bool World::LoadScene(int buildIndex) {
         activeSceneIndex_ = previousIndex;
         return false;
     }
+    // A scene starts at normal speed: one that sped time up has no say over the next.
+    time.timeScale = 1;
     return true;
 }
 

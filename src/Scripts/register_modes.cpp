@@ -8,6 +8,7 @@
 #include "Scripts/ProceduralAnimation/ExampleAnimator.hpp"
 #include "Scripts/ProceduralAnimation/FaceCamera.hpp"
 #include "Scripts/ProceduralAnimation/RotateObject.hpp"
+#include "Scripts/ProceduralAnimation/SpeedButtonMarker.hpp"
 #include "Scripts/ProceduralAnimation/TimeMultiplier.hpp"
 #include "UI/Scripts/General/CustomToggleGroup.hpp"
 #include "UI/Scripts/Selectable/AdvancedSelectableExample.hpp"
@@ -99,6 +100,11 @@ void RegisterModesComponents(Registry& r) {
         .Field("scaleValue", &ExampleAnimator::scaleValue, kRatio)
         .Field("alwaysAnimate", &ExampleAnimator::alwaysAnimate);
     r.Component<FaceCamera>("FaceCamera").Field("trackingAxes", &FaceCamera::trackingAxes, kRatio);
+    r.Component<SpeedButtonMarker>("SpeedButtonMarker")
+        .Field("speed", &SpeedButtonMarker::speed, {0, 100})
+        .Field("normalColor", &SpeedButtonMarker::normalColor)
+        .Field("currentColor", &SpeedButtonMarker::currentColor)
+        .Field("image", &SpeedButtonMarker::image);
     r.Component<TimeMultiplier>("TimeMultiplier")
         .Field("timeMultiplier", &TimeMultiplier::timeMultiplier, {0, 100})
         .Op("SetTimeMultiplier", &TimeMultiplier::SetTimeMultiplier);

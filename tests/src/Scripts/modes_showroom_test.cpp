@@ -11,11 +11,18 @@
 #include "UI/Scripts/Selectable/SelectorExample.hpp"
 #include "components.hpp"
 #include "engine/core/log.hpp"
+#include "engine/debug/debug_draw.hpp"
+#include "engine/input/sim_input.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/image.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/process_start.hpp"
+#include "support/screen_ui.hpp"
+#ifdef VT_HAVE_MODELS
+#include "app/session/model_library.hpp"
+#endif
 
 namespace vt {
 namespace {
@@ -142,6 +149,53 @@ TEST_F(ModesShowroom, RunsAndClicksThroughTheModes) {
     Run(1);
     for (const LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+}
+
+// Airflow on its own shows the spinning fan, tappable where it shows, with no debug control on the
+// screen.
+TEST_F(ModesShowroom, AirflowShowsTheFanWithoutXRayOrDebugControls) {
+    ScriptedDebugBackend backend;
+    DebugDraw::Install(world).SetBackend(&backend);
+    Run(4);
+    T("Toggle_Airflow")->Click();
+    Run(1);
+    EXPECT_EQ(Modes(), "A");
+    for (const DebugCall& c : backend.lastCalls())
+        EXPECT_NE(c.kind, DebugCallKind::Slider) << "a debug slider on the screen";
+    SceneObject* fan = world.FindByPath("Product/Fan");
+    Vec3 onScreen = Camera::main()->WorldToScreenPoint(fan->position());
+    Tap({onScreen.x, onScreen.y});
+    auto* selector = world.FindFirst<SelectorExample>();
+    ASSERT_NE(selector->selectedProduct.get(), nullptr);
+    EXPECT_EQ(selector->selectedProduct->object().name, "Fan");
+    EXPECT_TRUE(fan->GetComponent<RotateObject>()->isRotating);
+}
+
+// The speed buttons show which speed is on, and the next scene runs at normal speed again.
+TEST_F(ModesShowroom, TheSpeedButtonsShowTheSpeedAndASceneLoadResetsIt) {
+#ifndef VT_HAVE_MODELS
+    GTEST_SKIP() << "the menu scene needs the model loader";
+#else
+    app::ModelLibrary models; // the menu scene shows the purifier
+    models.Install(world);
+    Run(1);
+    SimInput sim(world);
+    auto lit = [&](const char* path) {
+        return world.FindByPath(path)->GetComponent<Image>()->color ==
+               world.FindByPath("Canvas/LangBar/En")->GetComponent<Image>()->color;
+    };
+    EXPECT_TRUE(lit("Canvas/Speed1"));
+    EXPECT_FALSE(lit("Canvas/Speed3"));
+    ASSERT_TRUE(testing::TapControl(sim, "Canvas/Speed3"));
+    sim.Step();
+    EXPECT_FLOAT_EQ(world.time.timeScale, 3);
+    EXPECT_FALSE(lit("Canvas/Speed1"));
+    EXPECT_TRUE(lit("Canvas/Speed3"));
+    ASSERT_TRUE(testing::TapControl(sim, "Canvas/ToMenu"));
+    sim.Step(60);
+    EXPECT_EQ(world.FindByPath("Clock"), nullptr) << "the menu scene is on";
+    EXPECT_FLOAT_EQ(world.time.timeScale, 1);
+#endif
 }
 
 TEST_F(ModesShowroom, SteadyFramesInEveryModeAllocateNothing) {
