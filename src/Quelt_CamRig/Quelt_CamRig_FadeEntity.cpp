@@ -51,6 +51,10 @@ void Quelt_CamRig_FadeEntity::DoCameraArrivalThings(SceneObject*) {
 }
 
 void Quelt_CamRig_FadeEntity::DoCameraDepartingThings(SceneObject*) {
+    // A flight back to the position this panel is shown at (a tap on the current position's
+    // button) keeps the panel: blanking it until the same panel fades in again reads as a fault.
+    const PanelGroup* cg = _myCG.get();
+    if (inFocus() && cg && cg->alpha > 0.99f) return;
     FadeDown(FadeOutDelay);
 }
 

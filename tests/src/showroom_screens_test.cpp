@@ -742,6 +742,47 @@ TEST_P(AtSize, EveryShowroomSetsTheQualityAndLeadsBackToTheMenu) {
     }
 }
 
+// Each of the rig's positions shows what its caption names, clear of the controls and large enough
+// to see; a tap on the position already shown keeps its caption.
+TEST_P(AtSize, TheRigsPositionsShowTheirSubjectsAndKeepTheirCaptions) {
+    if (!Load("rig_showroom", GetParam())) GTEST_SKIP() << "built without the model loader";
+    sim.Step(120);
+    auto* front = On<PanelGroup>("Canvas/Caption_Front");
+    ASSERT_GT(front->alpha, 0.99f);
+    Tap("Canvas/Button_Front");
+    float least = 1;
+    for (int i = 0; i < 150; ++i) {
+        sim.Step();
+        least = std::min(least, front->alpha);
+    }
+    EXPECT_GT(least, 0.99f) << "the caption blanked";
+    const float tighter = static_cast<float>(std::min(GetParam().width, GetParam().height));
+    struct Subject {
+        const char* button;
+        const char* part;
+        float minSize; // of the part on screen, as a fraction of the screen's tighter side
+    };
+    for (const Subject& s : {Subject{"Canvas/Button_Top", "Product/Purifier/TopCap", 0.3f},
+                             Subject{"Canvas/Button_Detail", "Product/Purifier/TopCap/Display", 0.08f}}) {
+        Tap(s.button);
+        sim.Step(240);
+        SceneObject* part = At(s.part);
+        ASSERT_NE(part, nullptr);
+        vt::Bounds b = part->GetComponent<MeshRenderer>()->WorldBounds();
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (int k = 0; k < 8; ++k) {
+            Vec3 p = Camera::main()->WorldToScreenPoint(
+                {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        EXPECT_GT(std::max(x1 - x0, y1 - y0), s.minSize * tighter) << s.part << " is too small";
+        Vec2 centre{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+        EXPECT_TRUE(testing::OnScreen(world, {centre.x, centre.y, 0, 0})) << s.part;
+        SceneObject* over = testing::TopmostAt(world, centre);
+        EXPECT_EQ(over, nullptr) << s.part << " is behind " << PathOf(*over);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Showrooms, AtSize, ::testing::ValuesIn(kSizes), SizeName);
 
 } // namespace
