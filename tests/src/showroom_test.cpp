@@ -14,6 +14,8 @@
 #include "components.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "engine/physics/scene_pointer.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -212,6 +214,48 @@ TEST_F(FullShowroom, TheLanguageBarShowsALanguageChosenWithoutIt) {
     EXPECT_FALSE(lit("De"));
     for (const LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+}
+
+} // namespace
+} // namespace vt
+namespace vt {
+namespace {
+
+// The pointer over the housing's solid band lights that part, every one of its materials, with its
+// textures kept (the perforation stays readable), also while the wheel zooms; the other half of
+// the housing stays as it was.
+TEST_F(FullShowroom, HoverLightsThePartUnderThePointerAndKeepsItsTextures) {
+    Run(2);
+    SceneObject* front = At("Product/Purifier/HousingFront");
+    SceneObject* back = At("Product/Purifier/HousingBack");
+    ASSERT_TRUE(front && back);
+    auto* r = front->GetComponent<MeshRenderer>();
+    const auto own = r->materials;
+    const auto backOwn = back->GetComponent<MeshRenderer>()->materials;
+    ASSERT_GE(own.size(), 2u);
+    // The upper solid band, facing the camera.
+    Vec3 s = Camera::main()->WorldToScreenPoint({0, 0.55f, -0.121f});
+    for (int wheel : {0, 2}) {
+        world.input.BeginFrame();
+        world.input.FeedMouseMove({s.x, s.y});
+        world.input.FeedScroll({0, static_cast<float>(wheel)});
+        world.Step(kDt);
+        Run(0.2f);
+        ASSERT_EQ(r->materials.size(), own.size());
+        for (size_t i = 0; i < own.size(); ++i) {
+            const vt::Material& lit = *r->materials[i];
+            EXPECT_EQ(lit.name, "Highlight") << "slot " << i << " is not lit";
+            EXPECT_EQ(lit.baseColorTexture.texture, own[i]->baseColorTexture.texture) << "slot " << i;
+            EXPECT_EQ(lit.normalTexture.texture, own[i]->normalTexture.texture) << "slot " << i;
+            EXPECT_GT(lit.baseColor.r + lit.baseColor.g + lit.baseColor.b,
+                      0.5f * (own[i]->baseColor.r + own[i]->baseColor.g + own[i]->baseColor.b));
+        }
+        EXPECT_EQ(back->GetComponent<MeshRenderer>()->materials, backOwn);
+    }
+    world.input.BeginFrame();
+    world.input.FeedMouseMove({5, 5});
+    world.Step(kDt);
+    EXPECT_EQ(r->materials, own);
 }
 
 } // namespace

@@ -93,8 +93,9 @@ TEST_F(XRayTest, ModesShareTheModelAndAPartLeavingItsHighlightTakesTheModesLook)
     handler->SwitchXRay(true);
     EXPECT_EQ(XRayHandler::ModeMaterial(world, housing), xray);
     EXPECT_EQ(XRayHandler::ModeMaterial(world, fan), nullptr);
-    part->UpdateSelection(true); // hovered
-    EXPECT_EQ(housing->materials[0], fanMat);
+    part->UpdateSelection(true); // hovered: every slot lit
+    for (const auto& m : housing->materials)
+        EXPECT_EQ(m->name, fanMat->name);
     part->UpdateSelection(false); // left: x-ray again, not the material of start-up
     EXPECT_EQ(housing->materials, (Mats{xray, xray, xray}));
     EXPECT_TRUE(box->enabled()); // the x-ray handler here does not let taps through

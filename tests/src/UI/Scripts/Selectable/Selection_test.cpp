@@ -90,19 +90,24 @@ struct SelectionTest : ::testing::Test {
         return s;
     }
     static std::shared_ptr<Material> Shown(SelectableExample* s) { return s->rend->materials[0]; }
+    // Lit by the highlight: its tint and glow over the part's own material.
+    bool Highlighted(SelectableExample* s) const {
+        const Material& m = *Shown(s);
+        return m.name == glow->name && Shown(s) != s->originalMaterial;
+    }
 };
 
 TEST_F(SelectionTest, SelectingAThenBThenBAgain) {
     EXPECT_EQ(Selector::Instance(), selector);
     EXPECT_EQ(a->originalMaterial, matA);
     a->HandlePointerClick(Button(kLeft));
-    EXPECT_EQ(Shown(a), glow);
+    EXPECT_TRUE(Highlighted(a));
     EXPECT_EQ(name->text, "Fan");
     EXPECT_EQ(info->currentString(), "Quiet fan");
 
     b->HandlePointerClick(Button(kMiddle)); // a middle click selects too
     EXPECT_EQ(Shown(a), matA);
-    EXPECT_EQ(Shown(b), glow);
+    EXPECT_TRUE(Highlighted(b));
     EXPECT_EQ(selector->selectedProduct.get(), b);
     EXPECT_EQ(name->text, "Filter");
     EXPECT_EQ(info->currentString(), "Fine filter");
@@ -120,17 +125,17 @@ TEST_F(SelectionTest, RightClicksDoNothingAndTheSelectedPartIgnoresHover) {
     a->HandlePointerClick(Button(kRight));
     EXPECT_EQ(selector->selectedProduct.get(), nullptr);
     a->HandlePointerEnter({});
-    EXPECT_EQ(Shown(a), glow);
+    EXPECT_TRUE(Highlighted(a));
     a->HandlePointerExit({});
     EXPECT_EQ(Shown(a), matA);
 
     a->HandlePointerClick(Button(kLeft));
     a->HandlePointerExit({});
-    EXPECT_EQ(Shown(a), glow); // stays highlighted
+    EXPECT_TRUE(Highlighted(a)); // stays highlighted
     a->HandlePointerEnter({});
-    EXPECT_EQ(Shown(a), glow);
+    EXPECT_TRUE(Highlighted(a));
     b->HandlePointerEnter({}); // other parts still react
-    EXPECT_EQ(Shown(b), glow);
+    EXPECT_TRUE(Highlighted(b));
     b->HandlePointerExit({});
     EXPECT_EQ(Shown(b), matB);
 }
@@ -169,7 +174,7 @@ TEST_F(SelectionTest, TappingThroughThePickerAndMistakesInTheScene) {
     world.Destroy(&selector->object());
     world.Step(0.02f);
     b->HandlePointerEnter({});
-    EXPECT_EQ(Shown(b), glow);
+    EXPECT_TRUE(Highlighted(b));
     b->HandlePointerClick(Button(kLeft));
     EXPECT_TRUE(
         log.Contains(LogLevel::Warning, "Selectable 'Filter' was clicked, but the scene has no selector."));
