@@ -115,9 +115,14 @@ TEST_F(UiShowroom, LoadsRunsAndSwitchesTheLanguage) {
     EXPECT_NEAR(window->anchoredPosition().x, home.x - 300 / scale, 1e-2f);
     sim.Release(0);
     sim.Step();
-    // ...and, let go less than 500 units from home, snaps back.
-    EXPECT_EQ(window->anchoredPosition(), home);
+    // ...stays where it was let go...
+    EXPECT_NEAR(window->anchoredPosition().x, home.x - 300 / scale, 1e-2f);
     EXPECT_FALSE(DragWindow::WindowIsMoving);
+    // ...and, let go just next to home, snaps back.
+    header = Centre("Canvas/InfoWindow/Header") + Vec2{-100, 0};
+    sim.Drag(header, header + Vec2{300 - 10 * scale, 100}, 10);
+    sim.Step();
+    EXPECT_EQ(window->anchoredPosition(), home);
 
     UiDrawList list;
     list.Build(world);

@@ -83,10 +83,17 @@ Routine DragWindow::OnDrag() {
 void DragWindow::HandlePointerUp(const PointerEvent&) {
     WindowIsMoving = false;
     RectTransform* panel = panelToMove.get();
-    if (panel && snapsToOrigin && Vec2::Distance(_startPosition, panel->anchoredPosition()) < 500)
+    if (panel && snapsToOrigin && Vec2::Distance(_startPosition, panel->anchoredPosition()) < SnapRadius())
         panel->SetAnchoredPosition(_startPosition);
     MoveWindowBack();
     StopRoutine(onDrag);
+}
+
+// "Let go near home" is a small share of the canvas: a fixed 500 units, set for a 3840 x 2160
+// design, is most of a phone-sized canvas, so no drop would stay where it was dropped.
+float DragWindow::SnapRadius() const {
+    const RectTransform* canvas = _mainCanvas.get();
+    return canvas ? kSnapShare * canvas->size().Length() : 500.0f;
 }
 
 void DragWindow::MoveWindowBack() {

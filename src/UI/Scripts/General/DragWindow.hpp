@@ -7,8 +7,8 @@ namespace vt {
 
 // Drags `panelToMove` with the pointer that pressed this element, converting pixels to canvas
 // units by the scale of the panel's canvas, so the pressed point stays under the pointer; on
-// release the panel may snap home and is kept 30 units inside the main canvas, as it is at start
-// and whenever the canvas changes size.
+// release the panel may snap home (let go within a small share of the canvas) and is kept 30 units inside the
+// main canvas, as it is at start and whenever the canvas changes size.
 class DragWindow : public Component, public PointerDownHandler, public PointerUpHandler {
   public:
     Ref<RectTransform> panelToMove;
@@ -27,6 +27,10 @@ class DragWindow : public Component, public PointerDownHandler, public PointerUp
     RoutineHandle onDrag;
 
     void MoveWindowBack();
+    // A window let go closer to home than this (canvas units) snaps back, if it snaps at all: a
+    // twentieth of the main canvas's diagonal.
+    static constexpr float kSnapShare = 0.05f;
+    float SnapRadius() const;
 
     void HandlePointerDown(const PointerEvent& e) override;
     void HandlePointerUp(const PointerEvent& e) override;

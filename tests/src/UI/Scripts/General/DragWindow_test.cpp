@@ -83,12 +83,14 @@ TEST_F(Drag, TheHeaderStaysUnderThePointerAtEveryCanvasScale) {
     }
 }
 
+// Near home is a twentieth of the canvas's diagonal: 110 units of this 1920 x 1080 one. A drop
+// farther away stays where it was dropped.
 TEST_F(Drag, ReleasingNearHomeSnapsBackWhenAsked) {
     struct Case {
         float pixels; // dragged to the right; canvas units are pixels here
         bool snaps;
     };
-    for (Case c : {Case{499.5f, true}, Case{500, false}, Case{100, true}}) {
+    for (Case c : {Case{20, true}, Case{109, true}, Case{112, false}, Case{400, false}}) {
         DragWindow* d = Make("W", {100, 100});
         d->snapsToOrigin = true;
         RectTransform* p = d->panelToMove.get();
