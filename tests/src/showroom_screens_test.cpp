@@ -783,6 +783,26 @@ TEST_P(AtSize, TheRigsPositionsShowTheirSubjectsAndKeepTheirCaptions) {
     }
 }
 
+// A selling point left open while the language changes is measured again: its panel hugs the new
+// text as it hugged the first, neither cutting the longer German nor leaving an empty line under
+// the shorter Chinese.
+TEST_P(AtSize, AnOpenSellingPointFitsItsTextInEveryLanguage) {
+    if (!Load("ui_showroom", GetParam())) GTEST_SKIP() << "built without the model loader";
+    Tap("Canvas/UspList/Usp1/Header");
+    sim.Step(60);
+    Text* body = On<Text>("Canvas/UspList/Usp1/Content/Body");
+    auto slack = [&] {
+        Rect panel = ScreenRect(*On<RectTransform>("Canvas/UspList/Usp1"));
+        return panel.height - body->preferredHeight() * body->object().lossyScale().y;
+    };
+    const float english = slack();
+    for (const char* lang : {"De", "Zh", "En"}) {
+        Tap(std::string("Canvas/LangBar/") + lang);
+        sim.Step(60);
+        EXPECT_NEAR(slack(), english, 1.0f) << lang << ": \"" << body->text << "\"";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Showrooms, AtSize, ::testing::ValuesIn(kSizes), SizeName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "UI/Scripts/USP/UspBehavior.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/localization/localized_text.hpp"
 #include "engine/math/scalar.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
@@ -26,7 +27,24 @@ void UspBehavior::OnStart() {
         return;
     }
     toggle->AddListener([this](bool on) { AnimateButton(on); });
+    std::vector<LocalizedTextBinding*> bindings;
+    fadeInWindow->object().FindComponentsInChildren(bindings, true);
+    Ref<UspBehavior> self(this);
+    for (LocalizedTextBinding* b : bindings)
+        b->AddStringListener([self](const std::string&) {
+            if (self) self->textChanged_ = true;
+        });
     CallLater("CloseButton", 0.1);
+}
+
+// Late, once every text of the change has its new string.
+void UspBehavior::OnLateFrame() {
+    if (!textChanged_) return;
+    textChanged_ = false;
+    if (!isExpanded) return; // measured when it opens
+    if (ContentSizeFitter* f = contentSizeFitter.get()) f->SetEnabled(false);
+    MeasureExpanded();
+    ExpandHeight(true);
 }
 
 void UspBehavior::CloseButton() {

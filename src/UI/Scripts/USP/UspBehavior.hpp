@@ -10,7 +10,8 @@ namespace vt {
 
 // Turns a toggle into an expandable selling-point panel in a vertical list: collapsed to
 // `targetHeight`, expanded to the full height of its content as it reads when it opens, with the
-// content fading in and an outline shown once fully open.
+// content fading in and an outline shown once fully open. An open panel whose texts change (another
+// language) is measured again and grows or shrinks to them.
 class UspBehavior : public Component {
   public:
     float targetHeight = 0;
@@ -32,11 +33,13 @@ class UspBehavior : public Component {
     void CloseButton();
 
     void OnStart() override;
+    void OnLateFrame() override;
 
   private:
     void MeasureExpanded();
     Routine ChangeHeight(bool shouldExpand, float target, float time);
     void Relayout();
+    bool textChanged_ = false; // a text of the content changed (another language) since the last look
 };
 
 } // namespace vt
