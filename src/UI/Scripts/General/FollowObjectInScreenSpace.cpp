@@ -25,7 +25,20 @@ void FollowObjectInScreenSpace::Place() {
     }
     Vec3 p = cam->WorldToScreenPoint(target->position() + offset);
     _currentPos = p;
-    if (!(p.z > 0)) return; // behind the camera or on its plane
+    // Behind the camera or on its plane the object is not on screen, so neither is its label: it
+    // would otherwise stay where it was, naming nothing.
+    if (!(p.z > 0)) {
+        if (!hidden_) {
+            hidden_ = true;
+            shownScale_ = object().localScale();
+            object().SetLocalScale({0, 0, 0});
+        }
+        return;
+    }
+    if (hidden_) {
+        hidden_ = false;
+        object().SetLocalScale(shownScale_);
+    }
     if ((object().position() - p).SqrLength() < 9.9999994e-11f) return;
     if (auto* rt = GetComponent<RectTransform>())
         rt->SetPosition(p);

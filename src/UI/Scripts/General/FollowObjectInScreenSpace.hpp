@@ -5,7 +5,8 @@
 
 namespace vt {
 
-// Keeps a UI element on the screen point of a scene object, late in each frame.
+// Keeps a UI element on the screen point of a scene object, late in each frame, and hidden (scaled
+// to nothing) while that point is behind the camera.
 class FollowObjectInScreenSpace : public Component {
   public:
     Ref<SceneObject> objectToFollow;
@@ -22,6 +23,8 @@ class FollowObjectInScreenSpace : public Component {
     Ref<Camera> _mainCam;
     Vec3 _currentPos;
     bool warned_ = false;
+    bool hidden_ = false;
+    Vec3 shownScale_{1, 1, 1};
 };
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include "../../ui_fixture.hpp"
 #include "UI/Scripts/General/CanvasTouchDetector.hpp"
 #include "UI/Scripts/General/FollowObjectInScreenSpace.hpp"
+#include "support/screen_ui.hpp"
 
 namespace vt {
 namespace {
@@ -22,18 +23,23 @@ struct Follow : UiTest {
     }
 };
 
-TEST_F(Follow, TheLabelSitsOnTheObjectsScreenPointAndWaitsWhileItIsBehind) {
+TEST_F(Follow, TheLabelSitsOnTheObjectsScreenPointAndHidesWhileItIsBehind) {
     sim.Step();
     Vec3 p = cam->WorldToScreenPoint({0, 0, 10});
     EXPECT_NEAR(label->position().x, p.x, 1e-3f);
     EXPECT_NEAR(label->position().y, p.y, 1e-3f);
     EXPECT_NEAR(label->position().x, 960, 1e-2f);
 
-    target->SetPosition({0, 0, -10}); // behind the camera
+    const Rect shown = *testing::ScreenRectOf(world, "Canvas/Label");
+    target->SetPosition({0, 0, -10}); // behind the camera: nothing of the label on screen
     sim.Step();
-    EXPECT_NEAR(label->position().x, 960, 1e-2f);
+    Rect hidden = *testing::ScreenRectOf(world, "Canvas/Label");
+    EXPECT_LT(hidden.width * hidden.height, 1) << "a label naming nothing";
     target->SetPosition({2, 1, 10});
     sim.Step();
+    Rect back = *testing::ScreenRectOf(world, "Canvas/Label");
+    EXPECT_NEAR(back.width, shown.width, 1e-3f);
+    EXPECT_NEAR(back.height, shown.height, 1e-3f);
     Vec3 q = cam->WorldToScreenPoint({2, 1, 10});
     EXPECT_NEAR(label->position().x, q.x, 1e-3f);
     EXPECT_NEAR(label->position().z, q.z, 1e-3f);
