@@ -45,6 +45,10 @@ int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Op
     FrameClock clock(o);
     double titleAt = seconds();
     int titleFrames = 0;
+    // The title names the file shown (a scene's menu may change it) and, every half second, the
+    // frame rate.
+    std::string shown = viewer.ShownFile();
+    SDL_SetWindowTitle(ctx.Window(), (shown + " - vitrine").c_str());
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event e;
         int ww = 0, wh = 0;
@@ -58,9 +62,11 @@ int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Op
         double now = seconds();
         float dt = clock.Next(now);
         ++titleFrames;
-        if (float shown = float(now - titleAt); shown >= 0.5f) {
-            char title[64];
-            std::snprintf(title, sizeof title, "vitrine - %.0f fps", double(float(titleFrames) / shown));
+        if (float elapsed = float(now - titleAt); elapsed >= 0.5f) {
+            char title[320];
+            shown = viewer.ShownFile();
+            std::snprintf(title, sizeof title, "%.200s - vitrine - %.0f fps", shown.c_str(),
+                          double(float(titleFrames) / elapsed));
             SDL_SetWindowTitle(ctx.Window(), title);
             titleAt = now;
             titleFrames = 0;

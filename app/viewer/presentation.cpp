@@ -154,9 +154,15 @@ nlohmann::json ModelPresentation(const std::string& templatePath, const std::str
                                     st[rig][k] = st[rig][k].get<float>() * d / std::max(was, 1e-6f);
                 }
             }
-            if (o.contains("children"))
-                for (auto& ch : o["children"])
+            if (o.contains("children") && o["children"].is_array()) {
+                // The template's Menu leads to our sample scenes, away from the user's model with
+                // no way back: a bare model has none.
+                auto& children = o["children"];
+                for (size_t i = children.size(); i-- > 0;)
+                    if (children[i].value("name", "") == "ToMenu") children.erase(i);
+                for (auto& ch : children)
                     walk(ch);
+            }
         };
         for (auto& o : scene["objects"])
             walk(o);

@@ -117,6 +117,16 @@ void Viewer::RequestQuit() {
 bool Viewer::quitRequested() const {
     return s_->world.quitRequested();
 }
+std::string Viewer::ShownFile() const {
+    namespace fs = std::filesystem;
+    const World& w = s_->world;
+    if (IsModelPath(s_->options.input)) return fs::path(s_->options.input).filename().string();
+    int i = w.activeSceneIndex();
+    if (i >= 0 && size_t(i) < w.buildScenes.size())
+        return fs::path(w.buildScenes[size_t(i)].path).filename().string();
+    return fs::path(s_->options.input).filename().string();
+}
+
 int Viewer::FramesToRun() const {
     return app::FramesToRun(s_->options, s_->script);
 }

@@ -55,6 +55,8 @@ class Viewer {
     void Present(int width, int height);
     void RequestQuit();
     bool quitRequested() const;
+    // The file on screen, as a window's title names it: the model given, or the scene now shown.
+    std::string ShownFile() const;
     // Frames the run makes (FramesToRun): INT_MAX in a window until quit.
     int FramesToRun() const;
     // Writes the final screenshot, reports GL errors and the frame statistics, and quits the

@@ -5,6 +5,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/controls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,23 @@ TEST(ModelViews, SideAndTopFrameTheModelLikeTheFront) {
         EXPECT_TRUE(fr.Inside(1280, 720)) << view << ": " << fr;
         EXPECT_GT(std::max((fr.x1 - fr.x0) / 1280, (fr.y1 - fr.y0) / 720), 0.3f) << view;
     }
+}
+
+// The user's model is the whole presentation: no Menu leads away from it to our sample scenes.
+TEST(ModelViews, ABareModelHasNoMenu) {
+    app::Options o;
+    o.input = std::string(VT_FIXTURES_DIR) + "/shape.glb";
+    o.mode = app::RunMode::Headless;
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    SimInput sim(viewer.world());
+    sim.Step(2);
+    EXPECT_EQ(viewer.world().FindByPath("Canvas/ToMenu"), nullptr);
+    viewer.world().ForEach<Button>([](Button* b) {
+        for (const auto& w : b->onClick.wires)
+            EXPECT_NE(w.operation, "SelectScene") << b->object().name << " leads to another scene";
+    });
+    EXPECT_EQ(viewer.ShownFile(), "shape.glb");
 }
 
 // A model named by a relative path is the same file the presentation names absolutely: one

@@ -143,13 +143,14 @@ TEST(WindowLoop, EscapeQuitsThroughTheQuitRequest) {
     EXPECT_EQ(run.dts.size(), 3u); // the frame that saw the key is the last
 }
 
-TEST(WindowLoop, TheTitleShowsTheFrameRate) {
+TEST(WindowLoop, TheTitleNamesTheFileShownAndTheFrameRate) {
     // 16 fps; the first half second also counts the frame that measured nothing.
     LoopRun run = RunLoop(17, {0.0625});
     ASSERT_EQ(run.titles.size(), 17u);
-    EXPECT_EQ(run.titles[7], "vitrine");
-    EXPECT_EQ(run.titles[8], "vitrine - 18 fps");
-    EXPECT_EQ(run.titles[16], "vitrine - 16 fps");
+    EXPECT_EQ(run.titles[0], "shape.glb - vitrine");
+    EXPECT_EQ(run.titles[7], "shape.glb - vitrine");
+    EXPECT_EQ(run.titles[8], "shape.glb - vitrine - 18 fps");
+    EXPECT_EQ(run.titles[16], "shape.glb - vitrine - 16 fps");
 }
 
 TEST(WindowLoop, FramesAdvanceByTheMeasuredTimeClampedUnlessFixed) {
