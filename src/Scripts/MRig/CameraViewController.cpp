@@ -60,6 +60,9 @@ void CameraRigController::HandleInput() {
 }
 
 void CameraRigController::HandleFreeLookTouch(const Touch& touch) {
+    // A finger put down the frame after another lifted is a drag of its own: the open one would
+    // measure its first sample from where the other finger left.
+    if (touch.phase == TouchPhase::Began) ResetStates();
     Enter(Gesture::FreeLook);
     if (freeLookInput_) freeLookInput_->StoreFreeLookInput(touch);
 }

@@ -33,6 +33,7 @@ TEST_F(Catalogue, BuildsOneViewCameraPerViewFromItsDefinition) {
         EXPECT_FLOAT_EQ(cam->bottomOrbit.height, -6);
     }
     EXPECT_FLOAT_EQ(Cam(0)->lens.fieldOfView, 40);
+    EXPECT_FLOAT_EQ(Cam(1)->lens.fieldOfView, 60); // a view that names no focal length
     EXPECT_EQ(Cam(0)->lens.lensShift, (Vec2{0, 0.1f}));
     EXPECT_EQ(On<FocalShiftOffsetInput>(0)->focalShiftOffset, (Vec2{-0.2f, 0}));
     EXPECT_FLOAT_EQ(On<FreeLookInput>(0)->maxAngle, 120);

@@ -49,6 +49,16 @@ TEST_F(Gestures, FirstSampleMovesByTheDevicesOwnMovement) {
     EXPECT_TRUE(Router(0)->isFreelooking());
 }
 
+// Two quick drags the same way, the second finger down in the frame after the first lifted: each
+// turns by its own movement, with no jump back to where the first finger left.
+TEST_F(Gestures, AFingerDownRightAfterAnotherLiftedStartsADragOfItsOwn) {
+    On<FreeLookInput>(0)->dampingTime = 0; // no fling between the drags
+    float x0 = cam->xAxisValue;
+    sim.Drag({300, 250}, {500, 250}, 4); // 20 degrees
+    sim.Drag({300, 250}, {500, 250}, 4); // and 20 more, starting where the first did
+    EXPECT_NEAR(cam->xAxisValue - x0, 40, 1e-3);
+}
+
 TEST_F(Gestures, ReleaseFlingsWithTheLastMovingVelocityAndEndsAtOnePercent) {
     FreeLookInput* input = On<FreeLookInput>(0);
     sim.Drag({100, 250}, {200, 250}, 5, false); // 20 px per frame
