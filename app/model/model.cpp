@@ -812,11 +812,19 @@ void ReadNodes(const tinygltf::Model& m, ModelData& out) {
             n.children.push_back(c);
         }
     }
-    // A parent chain that loops never reaches a root.
+    // A parent chain that loops never reaches a root. Each node is walked once: a walk stops at a
+    // node already known to reach one, so a deep chain costs its length, not its length squared.
+    std::vector<char> state(out.nodes.size(), 0); // 1 on the current walk, 2 reaches a root
+    std::vector<int> walk;
     for (size_t i = 0; i < out.nodes.size(); ++i) {
-        size_t steps = 0;
-        for (int p = int(i); p >= 0; p = out.nodes[size_t(p)].parent)
-            if (++steps > out.nodes.size()) Fail("node hierarchy has a cycle at node " + std::to_string(i));
+        walk.clear();
+        for (int p = int(i); p >= 0 && state[size_t(p)] != 2; p = out.nodes[size_t(p)].parent) {
+            if (state[size_t(p)] == 1) Fail("node hierarchy has a cycle at node " + std::to_string(i));
+            state[size_t(p)] = 1;
+            walk.push_back(p);
+        }
+        for (int p : walk)
+            state[size_t(p)] = 2;
     }
     std::vector<int> stack;
     for (size_t i = 0; i < out.nodes.size(); ++i)
