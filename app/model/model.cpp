@@ -572,6 +572,20 @@ void CheckViewlessAccessors(const tinygltf::Model& m) {
                  std::to_string(justified) + ", the limit)");
 }
 
+// Past this a coordinate means nothing a viewer can show, and framing it overflows what follows:
+// the model is refused here, with the place in it, rather than a scene built around it later.
+constexpr float kMaxCoordinate = 1e9f;
+
+void CheckCoordinates(const std::vector<float>& values, const std::string& pointer, const std::string& what) {
+    for (float v : values)
+        if (!(std::fabs(v) <= kMaxCoordinate)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", double(v));
+            Fail(pointer + ": " + what + " holds " + text + ", beyond the " +
+                 std::to_string(int(kMaxCoordinate)) + " a coordinate may reach");
+        }
+}
+
 void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
     size_t vertices = 0, morphValues = 0;
     // Counted before decoding, so an oversized model fails before it allocates.
@@ -605,6 +619,7 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
             if (size_t(posIndex) < m.accessors.size())
                 charge(m.accessors[size_t(posIndex)].count, copies, what);
             std::vector<float> pos = ReadFloats(m, posIndex, 3, what + " POSITION");
+            CheckCoordinates(pos, "/accessors/" + std::to_string(posIndex), what + " POSITION");
             size_t n = pos.size() / 3;
             p.vertices.assign(n * kVertexFloats, 0.0f);
             auto fill = [&](const std::vector<float>& src, int comps, int offset, const char* name) {
@@ -682,6 +697,8 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
                     return d;
                 };
                 std::vector<float> dp = get("POSITION");
+                if (auto it = sp.targets[t].find("POSITION"); it != sp.targets[t].end())
+                    CheckCoordinates(dp, "/accessors/" + std::to_string(it->second), tw + " POSITION");
                 if (dp.empty()) dp.assign(n * 3, 0.0f);
                 p.morphPositions.push_back(std::move(dp));
                 p.morphNormals.push_back(hasNormals ? get("NORMAL") : std::vector<float>{});
@@ -800,6 +817,8 @@ void ReadNodes(const tinygltf::Model& m, ModelData& out) {
         }
         for (float f : {n.translation.x, n.translation.y, n.translation.z, n.scale.x, n.scale.y, n.scale.z})
             if (!std::isfinite(f)) Fail("node " + std::to_string(i) + " transform holds NaN or infinity");
+        CheckCoordinates({n.translation.x, n.translation.y, n.translation.z, n.scale.x, n.scale.y, n.scale.z},
+                         "/nodes/" + std::to_string(i), "node " + std::to_string(i) + " transform");
         n.translation = MirrorPoint(n.translation);
         n.rotation = MirrorQuat(n.rotation);
         n.extrasJson = src.extras_json_string;
@@ -812,11 +831,19 @@ void ReadNodes(const tinygltf::Model& m, ModelData& out) {
             n.children.push_back(c);
         }
     }
-    // A parent chain that loops never reaches a root.
+    // A parent chain that loops never reaches a root. Each node is walked once: a walk stops at a
+    // node already known to reach one, so a deep chain costs its length, not its length squared.
+    std::vector<char> state(out.nodes.size(), 0); // 1 on the current walk, 2 reaches a root
+    std::vector<int> walk;
     for (size_t i = 0; i < out.nodes.size(); ++i) {
-        size_t steps = 0;
-        for (int p = int(i); p >= 0; p = out.nodes[size_t(p)].parent)
-            if (++steps > out.nodes.size()) Fail("node hierarchy has a cycle at node " + std::to_string(i));
+        walk.clear();
+        for (int p = int(i); p >= 0 && state[size_t(p)] != 2; p = out.nodes[size_t(p)].parent) {
+            if (state[size_t(p)] == 1) Fail("node hierarchy has a cycle at node " + std::to_string(i));
+            state[size_t(p)] = 1;
+            walk.push_back(p);
+        }
+        for (int p : walk)
+            state[size_t(p)] = 2;
     }
     std::vector<int> stack;
     for (size_t i = 0; i < out.nodes.size(); ++i)

@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace vt {
 namespace fs = std::filesystem;
@@ -18,6 +20,10 @@ std::string MiB(size_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
+} // namespace
+
+namespace {
+bool OpenedInsideItsFolder(int fd, const struct stat& st, const std::string& path, std::string& error);
 } // namespace
 
 bool ReadContentFile(const std::string& path, std::string& bytes, std::string& error, size_t limit) {
@@ -38,6 +44,10 @@ bool ReadContentFile(const std::string& path, std::string& bytes, std::string& e
     if (!ok || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = ok && S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
+        return false;
+    }
+    if (!OpenedInsideItsFolder(fd, st, path, error)) {
+        ::close(fd);
         return false;
     }
     FILE* f = ::fdopen(fd, "rb");
@@ -268,6 +278,44 @@ bool Inside(const fs::path& p, const fs::path& root) {
     // A trailing separator leaves an empty last element on the root.
     return rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
 }
+// Paths that ConfineContentPath let through, with the folder each must stay in and what named it:
+// ReadContentFile checks them again on the file it opened, so a link that changes between the
+// check and the read cannot lead outside.
+struct Confinement {
+    std::string folder, setting, named;
+};
+std::mutex confinedMutex;
+std::unordered_map<std::string, Confinement> confined;
+
+bool OpenedInsideItsFolder(int fd, const struct stat& st, const std::string& path, std::string& error) {
+    Confinement c;
+    {
+        std::lock_guard<std::mutex> lock(confinedMutex);
+        auto it = confined.find(path);
+        if (it == confined.end()) return true; // not named by content
+        c = it->second;
+    }
+    fs::path real;
+    char link[4096];
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (ssize_t n = ::readlink(self.c_str(), link, sizeof link); n > 0 && size_t(n) < sizeof link) {
+        real = std::string(link, size_t(n));
+    } else {
+        // Without /proc: the file where the path now leads must be the one that was opened.
+        real = Resolved(path);
+        struct stat now {};
+        if (::stat(real.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+            real.clear();
+    }
+    bool inside = !real.empty() && Inside(real, fs::path(c.folder));
+    for (const auto& root : Roots())
+        inside = inside || (!real.empty() && Inside(real, fs::path(root)));
+    if (!inside)
+        error = c.setting + ": the path '" + Excerpt(c.named, 160) + "' leads outside the folder " +
+                c.folder + " (--allow-path DIR allows another)";
+    return inside;
+}
+
 } // namespace
 
 void ContentRoots::Allow(const std::string& dir) {
@@ -297,6 +345,8 @@ bool ConfineContentPath(const std::string& base, const std::string& path, const 
         inside = inside || Inside(full, fs::path(root));
     if (inside) {
         resolved = joined.string();
+        std::lock_guard<std::mutex> lock(confinedMutex);
+        confined[resolved] = {Resolved(base.empty() ? "." : base).string(), setting, path};
         return true;
     }
     error = setting + ": the path '" + Excerpt(path, 160) + "' leads outside the folder " +

@@ -529,6 +529,8 @@ TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
         {"gltf/meshopt-views-past-the-geometry-budget.gltf", "{file} --headless --screenshot {dir}x.png",
          "past its budget of 1073741824 bytes"},
         {"gltf/meshopt-views-none-used.gltf", "{file} --headless --screenshot {dir}x.png", nullptr},
+        {"gltf/vertex-at-3e38.gltf", "{file} --headless --screenshot {dir}x.png",
+         "/accessors/0: mesh 0 primitive 0 POSITION holds 3e+38"},
         {"gltf/morph-targets-past-the-budget.gltf", "{file} --headless --screenshot {dir}x.png",
          "past their budget of 67108864"},
     };

@@ -242,6 +242,16 @@ const std::vector<BadCase>& Cases() {
          "mesh 0 primitive 0 (700 morph targets of 16384 vertices) takes the model's morph target values "
          "past "
          "their budget of 67108864"},
+        // Framed, such a vertex once overflowed the viewer's own template, which took the blame.
+        {"VertexBeyondAnyScale",
+         [](const TempDir& d) { return Edited(d, "far.gltf", [](json& j) { j = Triangle(3e38f); }); },
+         "/accessors/0: mesh 0 primitive 0 POSITION holds 3e+38, beyond the 1000000000 a coordinate may "
+         "reach"},
+        {"NodeBeyondAnyScale",
+         [](const TempDir& d) {
+             return Edited(d, "far-node.gltf", [](json& j) { j["nodes"][0]["translation"] = {0, -2e20, 0}; });
+         },
+         "/nodes/0: node 0 transform holds -2e+20, beyond"},
         {"ColorAccessorMissing",
          [](const TempDir& d) {
              return Edited(d, "color.gltf",

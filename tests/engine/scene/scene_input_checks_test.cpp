@@ -265,6 +265,25 @@ TEST_F(SceneChecks, PathsStayInsideTheScenesFolderUnlessAllowed) {
     EXPECT_EQ(models.size(), 2u);
 }
 
+// The link is checked, then changed to lead outside before the file is read, as a racing file
+// system would: the read checks the file it opened, not the name it was given.
+TEST_F(SceneChecks, APathThatChangesAfterItsCheckIsRefusedWhenRead) {
+    fs::create_directories(dir_ / "shared");
+    Write("shared/chair.glb", "outside");
+    Write("scene/models/lamp.glb", "inside");
+    fs::create_symlink(dir_ / "scene/models/lamp.glb", dir_ / "scene/model.glb");
+    std::string resolved, error, bytes;
+    ASSERT_TRUE(ConfineContentPath((dir_ / "scene").string(), "model.glb", "model", resolved, error))
+        << error;
+    ASSERT_TRUE(ReadContentFile(resolved, bytes, error)) << error;
+    EXPECT_EQ(bytes, "inside");
+    fs::remove(dir_ / "scene/model.glb");
+    fs::create_symlink(dir_ / "shared/chair.glb", dir_ / "scene/model.glb");
+    EXPECT_FALSE(ReadContentFile(resolved, bytes, error));
+    EXPECT_THAT(error, HasSubstr("model: the path 'model.glb' leads outside the folder"));
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(SceneChecks, WiringThatCallsItselfStopsWithAWarning) {
     LogCapture log;
     ASSERT_TRUE(LoadSceneJson(world, Json::parse(R"({"objects": [{"name": "E", "components": [{"type": "Echo",

@@ -1,0 +1,43 @@
+// The list of files a scene needs, as a host that fetches them before the run asks for it.
+#include "app/session/scene_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SceneFiles, ListWhatTheSceneItsScenesAndModelsNameInsideItsFolder) {
+    fs::path dir = fs::temp_directory_path() / ("vitrine_scene_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scene/strings");
+    fs::create_directories(dir / "scene/models");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / "scene" / name) << text;
+    };
+    write("main.json", R"({
+      "templates": {"Lamp": {"model": "models/lamp.gltf"}},
+      "objects": [
+        {"name": "Product", "model": "models/product.glb", "children": [{"template": "Lamp"}, {"model": "../outside.glb"}]},
+        {"name": "Light", "components": [{"type": "EnvironmentLighting", "settings": {"image": "sky.hdr"}}]},
+        {"name": "Icon", "components": [{"type": "Image", "settings": {"sprite": "ui/icon.png"}}]},
+        {"name": "Again", "model": "models/./product.glb"}],
+      "buildScenes": ["main.json", "other.json"]})");
+    write("other.json", R"({"objects": [{"model": "models/other.glb"}]})");
+    write("models/lamp.gltf",
+          R"({"buffers": [{"uri": "lamp.bin"}, {"uri": "data:application/octet-stream;base64,AA=="}],
+                                  "images": [{"uri": "lamp.png"}]})");
+    write("strings/UI.json", "{}");
+    write("strings/notes.txt", "");
+    fs::create_symlink(dir / "scene/strings/Loop.json", dir / "scene/strings/Loop.json");
+    std::vector<std::string> want = {
+        "main.json", "models/lamp.gltf", "models/lamp.bin", "models/lamp.png",  "models/product.glb",
+        "sky.hdr",   "ui/icon.png",      "other.json",      "models/other.glb", "strings/UI.json"};
+    EXPECT_EQ(vt::app::SceneFiles((dir / "scene/main.json").string()), want);
+    fs::remove_all(dir);
+}
+
+} // namespace
