@@ -57,8 +57,9 @@ struct Size {
 void PrintTo(const Size& s, std::ostream* os) {
     *os << s.width << "x" << s.height;
 }
-const Size kSizes[] = {{390, 844, 40, 80, 12},  {640, 360, 28, 48, 9},    {720, 1280, 40, 96, 12},
-                       {1280, 720, 30, 56, 10}, {1920, 1080, 40, 72, 12}, {2560, 1440, 52, 96, 14}};
+const Size kSizes[] = {{390, 844, 40, 80, 12},   {844, 390, 32, 48, 9},   {640, 360, 28, 48, 9},
+                       {768, 1024, 40, 96, 12},  {720, 1280, 40, 96, 12}, {1280, 720, 30, 56, 10},
+                       {1920, 1080, 40, 72, 12}, {2560, 1440, 52, 96, 14}};
 const char* const kScenes[] = {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom", "ui_showroom"};
 
 [[maybe_unused]] std::filesystem::path Scenes() {
