@@ -106,6 +106,20 @@ TEST_F(Showroom, TheKeyOverlayComesWithItsKeyAndStaysOffTheLoadingScreens) {
     EXPECT_FALSE(shown()) << "over the loading screen";
 }
 
+// A visitor reading a caption keeps the view: the rig starts turning by itself only after 20 s.
+TEST_F(Showroom, TheViewTurnsByItselfOnlyAfterTwentySecondsIdle) {
+    testing::SceneStrings strings;
+    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    rig = world.FindFirst<Quelt_CamRig>();
+    ASSERT_NE(rig, nullptr);
+    SimInput sim(world);
+    ASSERT_TRUE(testing::TapControl(sim, "Canvas/Button_Side", testing::Pointer::Mouse));
+    Run(15);
+    EXPECT_EQ(QueltCamRigProbe::AutoRotateOffset(*rig), 0) << "turning while the caption is read";
+    Run(7);
+    EXPECT_GT(QueltCamRigProbe::AutoRotateOffset(*rig), 0);
+}
+
 TEST_F(Showroom, SteadyFramesWithInputAllocateNothing) {
     // No backend: the scripted one copies each pass for its assertions.
     DebugDraw::Install(world);
