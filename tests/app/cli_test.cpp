@@ -182,12 +182,12 @@ TEST(Showroom, WheelZooms) {
 // centre and each mode changes what is drawn where it should. (Coarse frames keep it quick.)
 TEST(Showroom, ModesTappedOnScreenChangeTheProduct) {
     Scratch tmp("modes");
-    // At 960x540 the mode toggles' centres sit at x 272, 412, 552, 692, 40 px above the bottom.
-    std::string script = tmp.Write("modes.txt", "at 0.3 tap 412,40\n"   // exploded
-                                                "at 2.8 tap 272,40\n"   // default: reassembles fast
-                                                "at 3.1 tap 552,40\n"   // x-ray
-                                                "at 3.5 tap 552,40\n"   // x-ray off
-                                                "at 3.6 tap 692,40\n"); // airflow
+    // At 960x540 the mode toggles' centres sit at x 650, 736, 822, 909, 31 px above the bottom.
+    std::string script = tmp.Write("modes.txt", "at 0.3 tap 736,31\n"   // exploded
+                                                "at 2.8 tap 650,31\n"   // default: reassembles fast
+                                                "at 3.1 tap 822,31\n"   // x-ray
+                                                "at 3.5 tap 822,31\n"   // x-ray off
+                                                "at 3.6 tap 909,31\n"); // airflow
     Outcome r =
         Vitrine(std::string(VT_SCENES_DIR) +
                 "/showroom.json --headless --size 960x540 --dt 0.05 --frames 90 " + "--input " + script +
@@ -220,7 +220,7 @@ TEST(Showroom, ModesTappedOnScreenChangeTheProduct) {
     EXPECT_GT(diff(def, xray, cx - 35, 200, cx + 35, 410), 10);
     // Airflow: streams above the outlet where the default shows only the studio.
     EXPECT_GT(diff(def, airflow, cx - 35, 100, cx + 35, 190), 2);
-    EXPECT_LT(diff(def, airflow, def.w - 60, def.h - 40, def.w - 10, def.h - 10), 0.5);
+    EXPECT_LT(diff(def, airflow, 10, def.h - 40, 60, def.h - 10), 0.5);
 }
 
 struct Failure {

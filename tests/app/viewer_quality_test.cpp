@@ -106,12 +106,12 @@ TEST(ViewerQuality, IdleMotionBelowAPixelAFrameIsStill) {
     EXPECT_EQ(still, 30);
     before = Camera::main()->object().position();
     for (int i = 0; i < 20; ++i) {
-        viewer.input().FeedTouch(3, i == 0 ? TouchPhase::Began : TouchPhase::Moved, {100.0f + 12 * i, 135});
+        viewer.input().FeedTouch(3, i == 0 ? TouchPhase::Began : TouchPhase::Moved, {40.0f + 12 * i, 200});
         viewer.Frame(o.dt, kW, kH);
     }
     EXPECT_GT((Camera::main()->object().position() - before).Length(), 0.05f) << "the drag turns the view";
     EXPECT_EQ(viewer.renderer().SamplesLastFrame(), 1);
-    viewer.input().FeedTouch(3, TouchPhase::Ended, {340, 135});
+    viewer.input().FeedTouch(3, TouchPhase::Ended, {280, 200});
     viewer.Frame(o.dt, kW, kH);
     EXPECT_EQ(viewer.Stop(), app::kExitOk);
 }
