@@ -759,6 +759,7 @@ TEST_P(AtSize, EveryShowroomSetsTheQualityAndLeadsBackToTheMenu) {
 TEST_P(AtSize, TheRigsPositionsShowTheirSubjectsAndKeepTheirCaptions) {
     if (!Load("rig_showroom", GetParam())) GTEST_SKIP() << "built without the model loader";
     sim.Step(120);
+    EXPECT_EQ(TextOf("Canvas/Quality"), "Quality"); // the row of Low, Medium and High says what it sets
     auto* front = On<PanelGroup>("Canvas/Caption_Front");
     ASSERT_GT(front->alpha, 0.99f);
     Tap("Canvas/Button_Front");
