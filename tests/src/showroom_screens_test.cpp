@@ -644,6 +644,7 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
     {
         Room s;
         ASSERT_TRUE(s.Load("modes_showroom", GetParam()));
+        EXPECT_EQ(s.TextOf("Canvas/Quality"), "Quality"); // the row of Low, Medium and High names itself
         s.Tap("Canvas/Toggle_Exploded");
         EXPECT_EQ(s.world.FindFirst<Quelt_CamRig>()->NowTarget->name, "Exploded");
         s.Tap("Canvas/LangBar/De", Pointer::Mouse);
