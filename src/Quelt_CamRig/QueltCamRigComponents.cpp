@@ -1,5 +1,6 @@
 #include "Quelt_CamRig/QueltCamRigComponents.hpp"
 
+#include "Quelt_CamRig/CamPosButtonMarker.hpp"
 #include "Quelt_CamRig/MouseWheelExtension.hpp"
 #include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "Quelt_CamRig/Quelt_CamRig_FadeEntity.hpp"
@@ -123,6 +124,12 @@ void RegisterQueltCamRigComponents(Registry& r) {
         .Op("FadeDown", static_cast<void (R::*)()>(&R::FadeDown))
         .Op("SwitchDebugging", &R::SwitchDebugging)
         .Op("UIClick", &R::UIClickOp);
+
+    r.Component<CamPosButtonMarker>("CamPosButtonMarker")
+        .Field("positionName", &CamPosButtonMarker::positionName)
+        .Field("normalColor", &CamPosButtonMarker::normalColor)
+        .Field("currentColor", &CamPosButtonMarker::currentColor)
+        .Field("image", &CamPosButtonMarker::image);
 
     using F = Quelt_CamRig_FadeEntity;
     r.Component<F>("Quelt_CamRig_FadeEntity")

@@ -780,6 +780,11 @@ TEST_P(AtSize, TheRigsPositionsShowTheirSubjectsAndKeepTheirCaptions) {
                              Subject{"Canvas/Button_Detail", "Product/Purifier/TopCap/Display", 0.08f}}) {
         Tap(s.button);
         sim.Step(240);
+        // The button of the position shown is lit as a switched-on toggle is, the others are not.
+        const Color lit = On<Image>("Canvas/LangBar/En")->color;
+        for (const char* b :
+             {"Canvas/Button_Front", "Canvas/Button_Side", "Canvas/Button_Top", "Canvas/Button_Detail"})
+            EXPECT_EQ(On<Image>(b)->color == lit, std::string(b) == s.button) << b;
         SceneObject* part = At(s.part);
         ASSERT_NE(part, nullptr);
         vt::Bounds b = part->GetComponent<MeshRenderer>()->WorldBounds();

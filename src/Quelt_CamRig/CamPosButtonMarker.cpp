@@ -1,0 +1,28 @@
+#include "Quelt_CamRig/CamPosButtonMarker.hpp"
+
+#include "Quelt_CamRig/Quelt_CamRig.hpp"
+#include "engine/scene/world.hpp"
+
+namespace vt {
+
+void CamPosButtonMarker::OnStart() {
+    if (!image) image = GetComponent<Image>();
+    rig_ = world().FindFirst<Quelt_CamRig>();
+    Show(false);
+}
+
+void CamPosButtonMarker::OnLateFrame() {
+    const Quelt_CamRig* rig = rig_.get();
+    // The position whose panels show: the last flight's target, the first position before any.
+    int i = rig ? rig->_LastFlightTargetIndex : -1;
+    bool current = i >= 0 && size_t(i) < rig->SavedPositions.size() && rig->SavedPositions[size_t(i)] &&
+                   rig->SavedPositions[size_t(i)]->name == positionName;
+    if (current != current_) Show(current);
+}
+
+void CamPosButtonMarker::Show(bool current) {
+    current_ = current;
+    if (Image* i = image.get()) i->color = current ? currentColor : normalColor;
+}
+
+} // namespace vt
