@@ -31,11 +31,20 @@ struct LoadError {
     throw LoadError{std::move(what)};
 }
 
+// The parser's first line, with a data: URI it quotes cut to its start and length: the URI may be
+// hundreds of megabytes.
 std::string FirstLine(const std::string& s) {
     size_t b = s.find_first_not_of(" \n\r\t");
     if (b == std::string::npos) return {};
     size_t e = s.find_first_of("\n\r", b);
-    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    std::string line = s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    for (size_t at = line.find("data:"); at != std::string::npos; at = line.find("data:", at + 1)) {
+        size_t end = line.find_first_of(" '\"", at);
+        size_t length = (end == std::string::npos ? line.size() : end) - at;
+        if (length <= 60) continue;
+        line.replace(at, length, line.substr(at, 40) + "... (" + std::to_string(length) + " characters)");
+    }
+    return line;
 }
 
 int ComponentBytes(int ct) {

@@ -252,6 +252,16 @@ const std::vector<BadCase>& Cases() {
              return Edited(d, "far-node.gltf", [](json& j) { j["nodes"][0]["translation"] = {0, -2e20, 0}; });
          },
          "/nodes/0: node 0 transform holds -2e+20, beyond"},
+        // Quoted whole, a data: URI of the wrong length made a message of hundreds of megabytes.
+        {"DataUriOfTheWrongLength",
+         [](const TempDir& d) {
+             return Edited(d, "short-uri.gltf", [](json& j) {
+                 j["buffers"].push_back({{"byteLength", 100},
+                                         {"uri", "data:application/octet-stream;base64," +
+                                                     Base64(std::vector<uint8_t>(3000, 'x'))}});
+             });
+         },
+         "data:application/octet-stream;base64,eHh... (4037 characters)"},
         {"ColorAccessorMissing",
          [](const TempDir& d) {
              return Edited(d, "color.gltf",
