@@ -494,6 +494,22 @@ TEST(ModelGeometry, UnusedCompressedViewsAreNotDecoded) {
     EXPECT_TRUE(vt::render::LoadModel(path, model, error)) << error;
 }
 
+// A model loaded after others may take only what the scene's budget has left.
+TEST(ModelImages, AModelTakesOnlyWhatTheScenesPixelBudgetHasLeft) {
+    TempDir dir;
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    std::string path =
+        Edited(dir, "left.gltf", [&](json& j) { AddImages(j, {vt::test::Png(16, 16, 4, colour)}, 1); });
+    vt::render::ModelData model;
+    std::string error;
+    EXPECT_TRUE(vt::render::LoadModel(path, model, error, 256)) << error;
+    EXPECT_FALSE(vt::render::LoadModel(path, model, error, 255));
+    EXPECT_NE(
+        error.find("image 0 (16x16) takes the scene's models past their budget of 268435456 decoded pixels"),
+        std::string::npos)
+        << error;
+}
+
 TEST(ModelImages, ImagesSharingOneEncodingDecodeItOnce) {
     TempDir dir;
     const uint8_t colour[4] = {10, 20, 30, 255};
