@@ -31,11 +31,20 @@ struct LoadError {
     throw LoadError{std::move(what)};
 }
 
+// The parser's first line, with a data: URI it quotes cut to its start and length: the URI may be
+// hundreds of megabytes.
 std::string FirstLine(const std::string& s) {
     size_t b = s.find_first_not_of(" \n\r\t");
     if (b == std::string::npos) return {};
     size_t e = s.find_first_of("\n\r", b);
-    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    std::string line = s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    for (size_t at = line.find("data:"); at != std::string::npos; at = line.find("data:", at + 1)) {
+        size_t end = line.find_first_of(" '\"", at);
+        size_t length = (end == std::string::npos ? line.size() : end) - at;
+        if (length <= 60) continue;
+        line.replace(at, length, line.substr(at, 40) + "... (" + std::to_string(length) + " characters)");
+    }
+    return line;
 }
 
 int ComponentBytes(int ct) {
@@ -385,14 +394,12 @@ std::vector<int> ImageUses(const tinygltf::Model& m, const ModelData& out) {
     return uses;
 }
 
-// What a model's images may decode to together: 1 GiB as RGBA.
-constexpr size_t kMaxModelPixels = size_t(1) << 28;
-
 // Images decode several at a time, each distinct encoding once however many images share it (the
 // others are left empty and their textures point at the first). Every header is read, and the
 // model's pixel budget checked, before any pixel is allocated; the first failure in file order is
 // the one reported.
-std::vector<size_t> ReadImages(const tinygltf::Model& m, const GltfGuard& guard, ModelData& out) {
+std::vector<size_t> ReadImages(const tinygltf::Model& m, const GltfGuard& guard, size_t maxPixels,
+                               ModelData& out) {
     size_t n = m.images.size();
     out.images.resize(n);
     std::vector<std::string> errors(n);
@@ -425,10 +432,12 @@ std::vector<size_t> ReadImages(const tinygltf::Model& m, const GltfGuard& guard,
         if (!ReadImageHeader(s.data, s.size, src.mimeType, header, error))
             Fail("image " + std::to_string(i) + " cannot be decoded (" + error + ")");
         pixels += header.pixels();
-        if (pixels > kMaxModelPixels)
+        if (pixels > std::min(maxPixels, kMaxModelPixels))
             Fail("images: image " + std::to_string(i) + " (" + std::to_string(header.width) + "x" +
-                 std::to_string(header.height) + ") takes the model's images past their budget of " +
-                 std::to_string(kMaxModelPixels) + " decoded pixels");
+                 std::to_string(header.height) + ") takes " +
+                 (maxPixels < kMaxModelPixels ? "the scene's models past their"
+                                              : "the model's images past their") +
+                 " budget of " + std::to_string(kMaxModelPixels) + " decoded pixels");
         distinct.push_back(i);
     }
     // Mipmaps of data images are made with the pixels. Colour images are left to GL, whose sRGB
@@ -1026,7 +1035,7 @@ int ModelData::FindAnimation(const std::string& name) const {
     return -1;
 }
 
-bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
+bool LoadModel(const std::string& path, ModelData& out, std::string& error, size_t maxImagePixels) {
     out = ModelData{};
     out.path = path;
     std::vector<unsigned char> bytes;
@@ -1062,7 +1071,7 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error) {
             return false;
         }
         ReadMaterials(m, out);
-        ReadTextures(m, ReadImages(m, guard, out), out);
+        ReadTextures(m, ReadImages(m, guard, maxImagePixels, out), out);
         CheckMaterialImages(m, out);
         CheckViewlessAccessors(m);
         ReadMeshes(m, out);

@@ -154,9 +154,14 @@ struct Pose {
     Vec3 scale;
 };
 
+// What a model's images may decode to together, and all models of a scene: 1 GiB as RGBA.
+inline constexpr size_t kMaxModelPixels = size_t(1) << 28;
+
 // Reads a .glb or .gltf file. On failure returns false and sets `error` to one line naming the
-// reason (the caller adds the file name).
-bool LoadModel(const std::string& path, ModelData& out, std::string& error);
+// reason (the caller adds the file name). Its images may decode to `maxImagePixels` (what the
+// scene's budget has left).
+bool LoadModel(const std::string& path, ModelData& out, std::string& error,
+               size_t maxImagePixels = kMaxModelPixels);
 
 // Rest pose of every node.
 void RestPose(const ModelData& model, std::vector<Pose>& poses);

@@ -70,10 +70,13 @@ std::shared_ptr<const render::ModelAssets> ModelLibrary::Get(const std::string& 
     for (const auto& e : cache_)
         if (e.key == key) return e.assets;
     auto model = std::make_shared<render::ModelData>();
-    if (!render::LoadModel(path, *model, error)) {
+    // The scene's models share one budget of decoded pixels: each may take what is left.
+    if (!render::LoadModel(path, *model, error, render::kMaxModelPixels - pixels_)) {
         error = "cannot load model " + path + ": " + error;
         return nullptr;
     }
+    for (const auto& img : model->images)
+        pixels_ += size_t(img.width) * size_t(img.height);
     for (const auto& w : model->warnings)
         Log::Warning(path + ": " + w);
     auto assets = render::BuildAssets(model);

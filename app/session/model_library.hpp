@@ -44,6 +44,7 @@ class ModelLibrary {
         std::shared_ptr<const render::ModelAssets> assets;
     };
     std::vector<Hosted> pending_;
+    size_t pixels_ = 0; // decoded by the models loaded so far
     struct Entry {
         std::string key;  // the canonical path
         std::string path; // as first named, which its own files are relative to

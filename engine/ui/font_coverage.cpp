@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/content.hpp"
@@ -38,27 +39,39 @@ void AppendUtf8(char32_t c, std::string& out) {
 std::string CheckUiFontCoverage(const World& world, const std::string& stringsDirectory) {
     const text::Font& font = text::UiFont();
     if (!font.loaded()) return {};
-    std::u32string missing;
-    world.ForEach<Text>([&](Text* t) { font.Missing(t->text, missing); });
+    // Each text's missing characters are merged through a set: many texts and many missing
+    // characters stay linear.
+    std::u32string missing, part;
+    std::unordered_set<char32_t> listed;
+    auto check = [&](const std::string& text) {
+        part.clear();
+        font.Missing(text, part);
+        for (char32_t c : part)
+            if (listed.insert(c).second) missing.push_back(c);
+    };
+    world.ForEach<Text>([&](Text* t) { check(t->text); });
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> files;
     // The same entries the localization loader reads, read through the same checks: a folder or
     // pipe named *.json must not abort or block the viewer here either.
-    for (fs::directory_iterator it(stringsDirectory, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
+    for (fs::directory_iterator it(stringsDirectory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry; // a link that loops skips itself, not the entries after it
+        if (it->path().extension() == ".json" && it->is_regular_file(entry)) files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
-        std::string bytes, error;
+        std::string bytes, error, resolved;
         Json doc;
-        if (!ReadContentFile(f.string(), bytes, error) || !ParseContentJson(bytes, doc, error))
-            continue; // the localization service reports broken tables
+        if (!ConfineContentPath(stringsDirectory, f.filename().string(), "string table", resolved, error) ||
+            !ReadContentFile(resolved, bytes, error) || !ParseContentJson(bytes, doc, error))
+            continue; // the localization service reports broken tables and tables outside
         auto set = StringTableSet::FromJson(f.stem().string(), doc, error);
         if (!set) continue;
         for (const std::string& locale : set->locales)
             if (const StringTable* table = set->TableFor(locale))
                 for (const auto& [key, value] : table->entries())
-                    font.Missing(value, missing);
+                    check(value);
     }
     if (missing.empty()) return {};
     std::string chars, names;

@@ -505,6 +505,12 @@ const Refused kRefused[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, RefusedRuns, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Each file that once hung the viewer, crashed it or made it take gigabytes ends within 5 s and
 // 1 GB with one line naming the file and the exit code of a content failure.
 struct Reproducer {
@@ -574,9 +580,10 @@ TEST(Reproducers, ATextLongerThanTheScreenDrawsOnlyWhatItsBoxShows) {
                                                  "sizeDelta": [300, 60], "anchoredPosition": [10, -10]}},
           {"type": "Text", "settings": {"text": ")" +
                                    words + R"(", "fontSize": 20, "color": [1, 1, 1, 1]}}]}]}]})");
-    Outcome r =
-        Vitrine("'" + scene + "' --headless --size 640x360 --frames 30 --screenshot " + tmp("long.png"),
-                "timeout -s KILL 5");
+    // Its one layout is the cost: about 1 s optimised, 12 s unoptimised under the sanitizers.
+    const char* limit = kSanitized ? "timeout -s KILL 30" : "timeout -s KILL 5";
+    Outcome r = Vitrine(
+        "'" + scene + "' --headless --size 640x360 --frames 30 --screenshot " + tmp("long.png"), limit);
     ASSERT_EQ(r.code, 0) << r.output;
     rusage use{};
     ::getrusage(RUSAGE_CHILDREN, &use);

@@ -252,6 +252,16 @@ const std::vector<BadCase>& Cases() {
              return Edited(d, "far-node.gltf", [](json& j) { j["nodes"][0]["translation"] = {0, -2e20, 0}; });
          },
          "/nodes/0: node 0 transform holds -2e+20, beyond"},
+        // Quoted whole, a data: URI of the wrong length made a message of hundreds of megabytes.
+        {"DataUriOfTheWrongLength",
+         [](const TempDir& d) {
+             return Edited(d, "short-uri.gltf", [](json& j) {
+                 j["buffers"].push_back({{"byteLength", 100},
+                                         {"uri", "data:application/octet-stream;base64," +
+                                                     Base64(std::vector<uint8_t>(3000, 'x'))}});
+             });
+         },
+         "data:application/octet-stream;base64,eHh... (4037 characters)"},
         {"ColorAccessorMissing",
          [](const TempDir& d) {
              return Edited(d, "color.gltf",
@@ -482,6 +492,22 @@ TEST(ModelGeometry, UnusedCompressedViewsAreNotDecoded) {
     vt::render::ModelData model;
     std::string error;
     EXPECT_TRUE(vt::render::LoadModel(path, model, error)) << error;
+}
+
+// A model loaded after others may take only what the scene's budget has left.
+TEST(ModelImages, AModelTakesOnlyWhatTheScenesPixelBudgetHasLeft) {
+    TempDir dir;
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    std::string path =
+        Edited(dir, "left.gltf", [&](json& j) { AddImages(j, {vt::test::Png(16, 16, 4, colour)}, 1); });
+    vt::render::ModelData model;
+    std::string error;
+    EXPECT_TRUE(vt::render::LoadModel(path, model, error, 256)) << error;
+    EXPECT_FALSE(vt::render::LoadModel(path, model, error, 255));
+    EXPECT_NE(
+        error.find("image 0 (16x16) takes the scene's models past their budget of 268435456 decoded pixels"),
+        std::string::npos)
+        << error;
 }
 
 TEST(ModelImages, ImagesSharingOneEncodingDecodeItOnce) {

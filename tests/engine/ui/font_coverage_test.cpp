@@ -44,12 +44,19 @@ TEST(FontCoverage, EntriesThatAreNotFilesAreSkippedWithoutBlocking) {
     const fs::path& dir = folder.path();
     fs::create_directories(dir / "folder.json");
     ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    // A link that loops ended the walk there; one to a table outside was read.
+    fs::create_symlink(dir / "A.json", dir / "A.json");
+    fs::path outside = dir.string() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "O.json") << R"({"locales": ["en"], "entries": {"k": {"en": "\uf8ff"}}})";
+    fs::create_symlink(outside / "O.json", dir / "B.json");
     std::ofstream(dir / "T.json") << R"({"locales": ["en"], "entries": {"k": {"en": "\ue000"}}})";
     World world;
     LogCapture log;
     // A folder aborted the check and a pipe with no writer blocked it; the table beside them counts.
     EXPECT_EQ(CheckUiFontCoverage(world, dir.string()), "\xee\x80\x80");
     EXPECT_EQ(log.Entries().size(), 1u);
+    fs::remove_all(outside);
 }
 
 } // namespace

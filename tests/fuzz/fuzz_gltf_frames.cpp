@@ -1,0 +1,41 @@
+// glTF files loaded, built into scene objects and played: each clip in turn poses the nodes for
+// a few frames and skins and morph targets deform the meshes, as a scene showing the model would.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "app/model/assets.hpp"
+#include "app/model/model.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/scene/world.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/vitrine_fuzz_gltf_frames_" + std::to_string(::getpid()) + ".gltf";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    auto model = std::make_shared<vt::render::ModelData>();
+    std::string error;
+    if (!vt::render::LoadModel(path, *model, error)) return 0;
+    vt::World world;
+    vt::SceneObject* host = world.CreateObject("Model");
+    auto* animator = host->AddComponent<vt::Animator>();
+    for (const auto& a : model->animations) {
+        animator->clips.push_back(vt::render::ConvertClip(*model, a));
+        vt::AnimatorState state(a.name);
+        state.clip = a.name;
+        animator->states.push_back(state);
+    }
+    vt::render::Instantiate(vt::render::BuildAssets(model), *host);
+    for (const auto& state : animator->states) {
+        animator->Play(state.name);
+        for (int frame = 0; frame < 4; ++frame)
+            world.Step(0.25f);
+    }
+    world.Step(0);
+    return 0;
+}
