@@ -174,7 +174,10 @@ try {
     // A desktop (its pointer hovers) at density 2; the browser's touch input reaches it as well.
     const env = { name: 'desktop at density 2', ...(await open({ viewport: { width: 400, height: 300 }, deviceScaleFactor: 2 })) };
     check((await inputState(env.page)).mouse !== null, `${env.name}: a page with a pointer that hovers has a mouse`);
-    await runCases(env, [...mouseCases, ...keyCases, ...fingerCases(dense)]);
+    const tapMakesNoMouse = { name: 'the mouse a touch screen makes up is not a second pointer', steps: [
+      ({ page }) => page.mouse.move(10, 10), frame, ({ cdp }) => touch(cdp, 'touchStart', [{ x: 200, y: 150, id: 3 }]),
+      ({ cdp }) => touch(cdp, 'touchEnd'), { expect: { mouse: { ...dense(10, 10), left: 0, pressed: [0, 0, 0], released: [0, 0, 0] } } }] };
+    await runCases(env, [...mouseCases, ...keyCases, ...fingerCases(dense), tapMakesNoMouse]);
     // The page resized: the drawable follows from the next frame and the pointer lands on it.
     await env.page.setViewportSize({ width: 300, height: 200 });
     await runCases(env, [{ name: 'a resized page', steps: [frame, ({ page }) => page.mouse.move(30, 40), { expect: { mouse: { x: 60, y: 320 } } }] }]);
