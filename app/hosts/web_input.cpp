@@ -63,15 +63,31 @@ int MapButton(unsigned short b) {
     }
 }
 
+bool Held(const MouseState& m, int button) {
+    return button == 0 ? m.leftHeld : button == 1 ? m.rightHeld : button == 2 && m.middleHeld;
+}
+
+// Presses come from the canvas; moves and releases from the whole page, so that a drag that
+// leaves the canvas goes on and ends where the button comes up, as a window's does. Positions
+// are taken from the viewport, since a listener on the page measures from the page.
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto* w = static_cast<WebInput*>(user);
-    w->input->FeedMouseMove(w->Pixel(e->targetX, e->targetY));
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
-        int b = MapButton(e->button);
-        if (b >= 0) w->input->FeedMouseButton(b, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+    const MouseState* m = w->input->mouse();
+    double x = 0, y = 0;
+    bool inside = w->CanvasPoint(double(e->clientX), double(e->clientY), x, y);
+    int b = MapButton(e->button);
+    bool dragging = m && (m->leftHeld || m->rightHeld || m->middleHeld);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        if (!inside && !dragging) return EM_FALSE; // the rest of the page's pointer
+        w->input->FeedMouseMove(w->Pixel(x, y));
+        return EM_FALSE;
     }
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP && !(m && b >= 0 && Held(*m, b)))
+        return EM_FALSE; // pressed elsewhere
+    w->input->FeedMouseMove(w->Pixel(x, y));
+    if (b >= 0) w->input->FeedMouseButton(b, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
     // The right button pans: no context menu over the canvas.
-    return type != EMSCRIPTEN_EVENT_MOUSEMOVE;
+    return EM_TRUE;
 }
 
 EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
@@ -122,7 +138,7 @@ void WebInput::Install(const std::string& target, Input& in) {
     in.SetMousePresent(hover);
     emscripten_set_mousedown_callback(t, this, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(t, this, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouse);
     emscripten_set_wheel_callback(t, this, EM_TRUE, OnWheel);
     emscripten_set_touchstart_callback(t, this, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(t, this, EM_TRUE, OnTouch);
@@ -136,6 +152,26 @@ void WebInput::SetScale(int drawableW, int drawableH, double cssW, double cssH) 
     sx_ = cssW > 0 ? float(drawableW / cssW) : 1.0f;
     sy_ = cssH > 0 ? float(drawableH / cssH) : 1.0f;
     height_ = float(drawableH);
+    cssW_ = cssW;
+    cssH_ = cssH;
+}
+
+bool WebInput::CanvasPoint(double clientX, double clientY, double& x, double& y) const {
+    double left = EM_ASM_DOUBLE(
+        {
+            const c = document.querySelector(UTF8ToString($0));
+            return c ? c.getBoundingClientRect().left : 0;
+        },
+        target_.c_str());
+    double top = EM_ASM_DOUBLE(
+        {
+            const c = document.querySelector(UTF8ToString($0));
+            return c ? c.getBoundingClientRect().top : 0;
+        },
+        target_.c_str());
+    x = clientX - left;
+    y = clientY - top;
+    return x >= 0 && y >= 0 && x < cssW_ && y < cssH_;
 }
 
 Vec2 WebInput::Pixel(double cssX, double cssY) const {

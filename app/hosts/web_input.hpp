@@ -17,6 +17,9 @@ class WebInput {
     void SetScale(int drawableW, int drawableH, double cssW, double cssH);
 
     Vec2 Pixel(double cssX, double cssY) const;
+    // A point of the page's viewport (CSS pixels) relative to the canvas's top left; true when it
+    // lies on the canvas.
+    bool CanvasPoint(double clientX, double clientY, double& x, double& y) const;
     FingerIds fingers;
 
     Input* input = nullptr;
@@ -24,6 +27,7 @@ class WebInput {
   private:
     std::string target_;
     float sx_ = 1, sy_ = 1, height_ = 0;
+    double cssW_ = 0, cssH_ = 0;
 };
 
 } // namespace vt::hosts

@@ -17,7 +17,10 @@
 #include "Scripts/ProceduralAnimation/RotateObject.hpp"
 #include "Scripts/ProceduralAnimation/ScaleDrive.hpp"
 #include "Scripts/ProceduralAnimation/TimeMultiplier.hpp"
+#include "UI/Scripts/General/ButtonBehavior.hpp"
+#include "UI/Scripts/General/DragWindow.hpp"
 #include "UI/Scripts/General/FadeInWindow.hpp"
+#include "UI/Scripts/General/RectTransformManager.hpp"
 #include "components.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -112,6 +115,19 @@ TEST(Defaults, AComponentTheSceneSetsNothingOnStartsFromItsOwnDefaults) {
              EXPECT_TRUE(c.shouldBlockRaycast);
              EXPECT_FALSE(c.animateOnAwake);
              EXPECT_FALSE(c.shouldShow);
+         })},
+        {"DragWindow", Check<DragWindow>([](DragWindow& c) {
+             EXPECT_EQ(c.optimalScreenWidth, 3840);
+             EXPECT_EQ(c.optimalScreenHeight, 2160);
+             EXPECT_FALSE(c.snapsToOrigin);
+         })},
+        {"ButtonBehavior", Check<ButtonBehavior>([](ButtonBehavior& c) {
+             EXPECT_EQ(c.scaleFactor, 1.1f);
+             EXPECT_EQ(c.duration, 0.5f);
+         })},
+        {"RectTransformManager", Check<RectTransformManager>([](RectTransformManager& c) {
+             EXPECT_FALSE(c.isExpanded);
+             EXPECT_FALSE(c.isMoved);
          })},
     };
     RegisterAllComponents();

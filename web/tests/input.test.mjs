@@ -80,7 +80,12 @@ async function runCases(env, cases) {
     let failed = [];
     for (const step of c.steps) {
       if (step === frame) await frame(env.page);
-      else if (typeof step === 'function') await step(env);
+      else if (typeof step === 'function') {
+        await step(env);
+        // The browser delivers some input (a cancelled touch) after the call returns, and always
+        // before its next animation frame (the held viewer draws nothing then).
+        await env.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+      }
       else failed = failed.concat(differences(await inputState(env.page), step.expect));
     }
     check(failed.length === 0, `${env.name}: ${c.name}${failed.length ? ` (${failed.join('; ')})` : ''}`);
@@ -169,7 +174,10 @@ try {
     // A desktop (its pointer hovers) at density 2; the browser's touch input reaches it as well.
     const env = { name: 'desktop at density 2', ...(await open({ viewport: { width: 400, height: 300 }, deviceScaleFactor: 2 })) };
     check((await inputState(env.page)).mouse !== null, `${env.name}: a page with a pointer that hovers has a mouse`);
-    await runCases(env, [...mouseCases, ...keyCases, ...fingerCases(dense)]);
+    const tapMakesNoMouse = { name: 'the mouse a touch screen makes up is not a second pointer', steps: [
+      ({ page }) => page.mouse.move(10, 10), frame, ({ cdp }) => touch(cdp, 'touchStart', [{ x: 200, y: 150, id: 3 }]),
+      ({ cdp }) => touch(cdp, 'touchEnd'), { expect: { mouse: { ...dense(10, 10), left: 0, pressed: [0, 0, 0], released: [0, 0, 0] } } }] };
+    await runCases(env, [...mouseCases, ...keyCases, ...fingerCases(dense), tapMakesNoMouse]);
     // The page resized: the drawable follows from the next frame and the pointer lands on it.
     await env.page.setViewportSize({ width: 300, height: 200 });
     await runCases(env, [{ name: 'a resized page', steps: [frame, ({ page }) => page.mouse.move(30, 40), { expect: { mouse: { x: 60, y: 320 } } }] }]);
@@ -182,6 +190,20 @@ try {
       { name: 'positions in drawable pixels, y up', steps: [({ page }) => page.mouse.move(50, 25), { expect: { mouse: { x: 50, y: 275 } } }] },
       { name: 'the browser\'s wheel away from the user', steps: [({ page }) => page.mouse.wheel(0, -100), { expect: { mouse: { scrollX: 0, scrollY: 1 } } }] },
       { name: 'the browser\'s wheel toward the user and right', steps: [({ page }) => page.mouse.wheel(100, 200), { expect: { mouse: { scrollX: 1, scrollY: -2 } } }] },
+    ]);
+    // On a shop page: the element 300x200 at (50, 40), and the page around it.
+    await env.page.evaluate(() => Object.assign(document.querySelector('vitrine-view').style,
+      { position: 'absolute', left: '50px', top: '40px', width: '300px', height: '200px' }));
+    await frame(env.page);
+    await runCases(env, [
+      { name: 'an offset canvas: a click lands where it is pressed', steps: [({ page }) => page.mouse.move(60, 50),
+        ({ page }) => page.mouse.down(), ({ page }) => page.mouse.up(), { expect: { mouse: { x: 10, y: 190, pressed: [1, 0, 0], released: [1, 0, 0] } } }] },
+      { name: 'a drag that leaves the canvas goes on, and ends where the button comes up', steps: [({ page }) => page.mouse.move(150, 140),
+        ({ page }) => page.mouse.down(), frame, ({ page }) => page.mouse.move(20, 20), { expect: { mouse: { left: 1, x: -30, y: 220 } } },
+        ({ page }) => page.mouse.up(), { expect: { mouse: { left: 0, released: [1, 0, 0], x: -30, y: 220 } } }] },
+      { name: 'the pointer elsewhere on the page is not the canvas\'s', steps: [({ page }) => page.mouse.move(100, 100), frame,
+        ({ page }) => page.mouse.move(10, 10), ({ page }) => page.mouse.down(), ({ page }) => page.mouse.up(),
+        { expect: { mouse: { x: 50, y: 140, pressed: [0, 0, 0], released: [0, 0, 0] } } }] },
     ]);
     await env.context.close();
   }
