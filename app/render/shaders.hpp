@@ -91,7 +91,7 @@ uniform float uEnvLods;
 uniform vec3 uEnvSh[9];
 
 vec2 EquirectUv(vec3 d) {
-    return vec2(0.5 + atan(d.x, d.z) * 0.15915494, acos(clamp(d.y, -1.0, 1.0)) * 0.31830989);
+    return vec2(0.5 + atan(-d.z, d.x) * 0.15915494, acos(clamp(d.y, -1.0, 1.0)) * 0.31830989);
 }
 
 vec3 StudioIrradiance(vec3 n);

@@ -46,7 +46,8 @@ TextPainter::~TextPainter() {
 }
 
 void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, float scale, Rect box,
-                       TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap, float inset) {
+                       TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap, float inset,
+                       ImU32 scrim) {
     const text::Font& font = text::UiFont();
     if (text.empty() || !font.loaded() || !(scale > 0) || !(fontSize > 0)) return;
     float innerW = std::max(0.0f, box.width - 2 * inset);
@@ -59,6 +60,21 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     float k = pixels / static_cast<float>(baked); // the bitmap's size to the size drawn
     if (!texture_) Create();
     ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
+    if (scrim && !layout_.lines.empty()) {
+        // Around the lines' ink, a third of the size out: drawn before the glyphs' texture is
+        // bound, with the draw list's own white.
+        float x0 = 1e30f, x1 = -1e30f;
+        for (size_t l = 0; l < layout_.lines.size(); ++l) {
+            Vec2 o = text::LineOrigin(layout_, l, inner, ax, ay);
+            x0 = std::min(x0, o.x), x1 = std::max(x1, o.x + layout_.lines[l].width);
+        }
+        Vec2 top = text::LineOrigin(layout_, 0, inner, ax, ay);
+        float pad = pixels / 3, y0 = box.y + inset + top.y * scale;
+        float y1 = y0 + float(layout_.lines.size()) * layout_.lineHeight * scale;
+        if (x1 > x0)
+            dl->AddRectFilled(ImVec2(box.x + inset + x0 * scale - pad, y0 - pad * 0.5f),
+                              ImVec2(box.x + inset + x1 * scale + pad, y1 + pad * 0.5f), scrim, pad);
+    }
     dl->PushClipRect(ImVec2(clip.x, clip.y), ImVec2(clip.z, clip.w), true);
     dl->PushTextureID(id);
     size_t glyphs = 0;
