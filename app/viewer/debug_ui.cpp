@@ -123,7 +123,9 @@ void DebugUi::Paint(Overlay& overlay, render::Renderer& renderer, const World& w
                 dl->AddRectFilled(ImVec2(ba.x + 4, ba.y + 4), ImVec2(bb.x - 4, bb.y - 4),
                                   ToImColor({0.35f, 0.75f, 1.0f, 1}), 2.0f);
             Rect tr{r.x + box + 8, r.y, r.width - box - 8, r.height};
-            DebugText(text, dl, tr, c.text, c.style, 0);
+            // A label with no panel of its own lies over the 3D view: backed, it reads on light and
+            // dark parts alike.
+            DebugText(text, dl, tr, c.text, c.style, 0, c.style.background.a <= 0);
             if (pointer_.Clicked(r)) actions_.push_back({DebugCallKind::Toggle, c.text, c.occurrence, 0});
             break;
         }
