@@ -91,8 +91,9 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
         float x = box.x + inset + o.x * scale;
         float baseline = std::round(top + font.ascent() * fontSize * scale);
         text::DecodeUtf8(text.substr(line.begin, line.end - line.begin), cps_);
-        for (char32_t c : cps_) {
-            if (c != ' ' && c != '\t' && glyphs++ < kMaxGlyphsPerText) {
+        for (size_t i = 0; i < cps_.size(); ++i) {
+            char32_t c = cps_[i];
+            if (c != ' ' && c != '	' && glyphs++ < kMaxGlyphsPerText) {
                 text::GlyphAtlas::Glyph g = atlas_.Get(font, c, baked);
                 if (g.x1 > g.x0) {
                     float pen = std::round(x);
@@ -101,7 +102,8 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
                                    ImVec2(g.u0, g.v0), ImVec2(g.u1, g.v1), colour);
                 }
             }
-            x += font.Advance(c) * pixels;
+            // The advances the layout measured: kerned toward the next character.
+            x += (font.Advance(c) + (i + 1 < cps_.size() ? font.Kern(c, cps_[i + 1]) : 0.0f)) * pixels;
         }
     }
     dl->PopTextureID();
