@@ -64,7 +64,8 @@ EnvironmentMap::Level Resample(const float* rgb, int sw, int sh, int w, int h) {
 // Half the size, then blurred by about a texel in every direction on the sphere: rows near the
 // poles take wider horizontal neighbourhoods, since their texels are narrower there.
 EnvironmentMap::Level Blurrier(const EnvironmentMap::Level& src) {
-    EnvironmentMap::Level half = Resample(src.rgb.data(), src.width, src.height, std::max(2, src.width / 2),
+    // Each level halves the one above, down to 1x1, as a texture's mipmap chain must.
+    EnvironmentMap::Level half = Resample(src.rgb.data(), src.width, src.height, std::max(1, src.width / 2),
                                           std::max(1, src.height / 2));
     EnvironmentMap::Level out = half;
     int w = half.width, h = half.height;

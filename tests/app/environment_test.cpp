@@ -210,3 +210,20 @@ TEST(Environment, TheImageSitsAroundTheModelAsOrientedOnScreen) {
 }
 
 } // namespace
+
+namespace {
+
+// The levels are the texture's mipmap chain, each half the one above down to 1x1: a small image
+// whose levels stopped halving left the texture incomplete, and the product lit and shown black.
+TEST(Environment, TheLevelsOfASmallImageHalveDownToOnePixel) {
+    render::EnvironmentMap e;
+    auto rgb = Image2(16, 8, [](float, float) { return Vec3{1, 1, 1}; });
+    render::PrefilterEnvironment(rgb.data(), 16, 8, e);
+    for (size_t k = 1; k < e.levels.size(); ++k) {
+        EXPECT_EQ(e.levels[k].width, std::max(1, e.levels[k - 1].width / 2)) << "level " << k;
+        EXPECT_EQ(e.levels[k].height, std::max(1, e.levels[k - 1].height / 2)) << "level " << k;
+    }
+    EXPECT_NEAR(e.levels.back().rgb[0], 1.0f, 1e-3f);
+}
+
+} // namespace

@@ -21,7 +21,8 @@ namespace {
 // A canvas scaled as the showrooms' (a 1280x880 reference matched by height) with one dark text
 // per line, each line 30 units below the last, from the upper left; each line is given with its
 // distance from the left edge, beyond 12 units also moving it down as far.
-std::string Scene(const std::vector<std::pair<std::string, double>>& lines, int fontSize) {
+std::string Scene(const std::vector<std::pair<std::string, double>>& lines, int fontSize,
+                  const nlohmann::json& colour = {0, 0, 0, 1}, const nlohmann::json& extra = nullptr) {
     using nlohmann::json;
     json canvas = {
         {"name", "Canvas"},
@@ -45,11 +46,11 @@ std::string Scene(const std::vector<std::pair<std::string, double>>& lines, int 
                   {"anchoredPosition",
                    {lines[i].second, -12.0 - 30.0 * double(i) - (lines[i].second - 12)}}}}},
                {{"type", "Text"},
-                {"settings",
-                 {{"text", lines[i].first}, {"fontSize", fontSize}, {"color", {0, 0, 0, 1}}}}}}}});
+                {"settings", {{"text", lines[i].first}, {"fontSize", fontSize}, {"color", colour}}}}}}});
     json scene = {
         {"objects",
          {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}}, canvas}}};
+    if (!extra.is_null()) scene["objects"].push_back(extra);
     return scene.dump();
 }
 
@@ -62,10 +63,20 @@ struct Frame {
     }
 };
 
-Frame Render(const std::string& sceneText, int w, int h) {
+// A Radiance HDR image of `w` x `h` pixels of one grey, 2 to the power `exponent`.
+std::string FlatHdr(int w, int h, int exponent) {
+    std::string s =
+        "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(h) + " +X " + std::to_string(w) + "\n";
+    for (int i = 0; i < w * h; ++i)
+        s += {char(128), char(128), char(128), char(128 + exponent)};
+    return s;
+}
+
+Frame Render(const std::string& sceneText, int w, int h, const std::string& hdr = {}) {
     fs::path dir = fs::temp_directory_path() / ("vitrine_text_pixels_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "scene.json") << sceneText;
+    if (!hdr.empty()) std::ofstream(dir / "bright.hdr", std::ios::binary) << hdr;
     Frame f{w, h, {}};
     std::string error;
     auto ctx = platform::CreateHeadlessContext(w, h, error);
@@ -120,6 +131,27 @@ TEST(TextPixels, AFinalFullStopOrCommaIsDrawnAtSmallSizes) {
             EXPECT_GT(comma, plain + 1) << "size " << size << ": the comma is lost at " << lines[i].second;
         }
     }
+}
+
+// Over an environment shown as the background, a text on no panel gets a backing that keeps it
+// readable: white on a white picture is dark behind the letters.
+TEST(TextPixels, TextsOverAShownEnvironmentGetABacking) {
+    nlohmann::json env = {
+        {"name", "Environment"},
+        {"components",
+         {{{"type", "EnvironmentLighting"}, {"settings", {{"image", "bright.hdr"}, {"background", true}}}}}}};
+    Frame f = Render(Scene({{"Readable over a bright picture", 12.0}}, 14, {1, 1, 1, 1}, env), 1280, 720,
+                     FlatHdr(16, 8, 3));
+    ASSERT_FALSE(f.rgba.empty());
+    float k = 720.0f / 880.0f;
+    // The background beside the text is bright; under the text's first letters it is dark.
+    EXPECT_GT(f.Luma(1000, int(25 * k)), 220);
+    float under = 0;
+    int n = 0;
+    for (int y = int(14 * k); y < int(34 * k); ++y)
+        for (int x = int(12 * k); x < int(60 * k); ++x)
+            under += f.Luma(x, y), ++n;
+    EXPECT_LT(under / float(n), 170) << "no backing under the text";
 }
 
 } // namespace
