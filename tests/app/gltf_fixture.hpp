@@ -1,6 +1,8 @@
 #pragma once
 // Small glTF files for the loader's tests: a valid one-triangle model to edit, written to a folder
 // of the test's own that is removed afterwards.
+#include "support/temp_folder.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace vt::test {
@@ -58,25 +59,18 @@ inline json Triangle(float x0 = 0) {
           {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}}};
 }
 
+// The test's own folder (removed when it ends) to write files into.
 class TempDir {
   public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("vitrine_gltf_" + std::to_string(::getpid()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
     std::string Write(const std::string& name, const std::string& content) const {
-        std::string p = (path_ / name).string();
+        std::string p = folder_ / name;
         std::ofstream(p, std::ios::binary) << content;
         return p;
     }
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_ / name; }
 
   private:
-    fs::path path_;
+    vt::testing::TempFolder folder_;
 };
 
 inline std::string Edited(const TempDir& d, const char* file, const std::function<void(json&)>& edit) {

@@ -5,13 +5,13 @@
 #include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
 #include "app/viewer/viewer.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace vt;
 namespace fs = std::filesystem;
@@ -73,8 +73,8 @@ std::string FlatHdr(int w, int h, int exponent) {
 }
 
 Frame Render(const std::string& sceneText, int w, int h, const std::string& hdr = {}) {
-    fs::path dir = fs::temp_directory_path() / ("vitrine_text_pixels_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    vt::testing::TempFolder folder;
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "scene.json") << sceneText;
     if (!hdr.empty()) std::ofstream(dir / "bright.hdr", std::ios::binary) << hdr;
     Frame f{w, h, {}};
@@ -94,7 +94,6 @@ Frame Render(const std::string& sceneText, int w, int h, const std::string& hdr 
             viewer.Frame(1.0f / 60, w, h);
         viewer.renderer().ReadPixels(f.rgba);
     }
-    fs::remove_all(dir);
     return f;
 }
 
