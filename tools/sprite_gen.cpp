@@ -1,4 +1,4 @@
-// Writes the interface sprites that scenes name (outline.png, spinner.png) as PNG files, so the
+// Writes the interface sprites that scenes name (outline.png, spinner.png, close.png) as PNG files, so the
 // viewer finds them among the generated assets. Usage: vitrine_sprite_gen OUTPUT_DIR
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -66,6 +66,23 @@ Image Spinner() {
     return img;
 }
 
+// A close mark: two strokes crossing at the centre, ends rounded, a third of the image across.
+Image Cross() {
+    Image img(48, 48);
+    const double half = 8.5, stroke = 1.6; // half the stroke's length and half its width
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            double px = x + 0.5 - 24.0, py = y + 0.5 - 24.0, d = 1e9;
+            for (double s : {1.0, -1.0}) {
+                // Distance to the stroke from (-half, -s half) to (half, s half).
+                double q = std::clamp((px + s * py) / 2.0, -half, half);
+                d = std::min(d, std::hypot(px - q, py - s * q));
+            }
+            img.Set(x, y, std::clamp(stroke + 0.5 - d, 0.0, 1.0));
+        }
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +94,7 @@ int main(int argc, char** argv) {
     struct Out {
         const char* name;
         Image image;
-    } outs[] = {{"outline.png", Outline()}, {"spinner.png", Spinner()}};
+    } outs[] = {{"outline.png", Outline()}, {"spinner.png", Spinner()}, {"close.png", Cross()}};
     for (const Out& o : outs) {
         std::string path = dir + "/" + o.name;
         if (!o.image.Write(path)) {
@@ -85,6 +102,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("sprites: wrote outline.png and spinner.png to %s\n", dir.c_str());
+    std::printf("sprites: wrote outline.png, spinner.png and close.png to %s\n", dir.c_str());
     return 0;
 }

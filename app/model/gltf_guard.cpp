@@ -35,10 +35,12 @@ struct GltfHooks {
             error = "uri: the path '" + Excerpt(named, 160) + "' leads outside the model's folder " + g.dir_ +
                     " (--allow-path DIR allows another)";
             if (g.refusal_.empty()) g.refusal_ = error;
+            g.unread_.push_back(error);
             if (err) *err = error;
             return false;
         }
         if (!ReadContentFile(resolved, bytes, error)) {
+            g.unread_.push_back(error);
             if (err) *err = error;
             return false;
         }
@@ -71,12 +73,29 @@ void GltfGuard::Install(tinygltf::TinyGLTF& loader) {
     loader.SetImageLoader(&GltfHooks::KeepEncoded, this);
 }
 
+void GltfGuard::NoteUnreadImages(const tinygltf::Model& m) {
+    // Images are parsed in order, and only those whose file was not read are left without bytes.
+    unreadImages_.assign(m.images.size(), {});
+    size_t next = 0;
+    for (size_t i = 0; i < m.images.size() && next < unread_.size(); ++i) {
+        const auto& img = m.images[i];
+        bool read = i < encoded_.size() && !encoded_[i].empty();
+        if (img.bufferView < 0 && !img.uri.empty() && img.uri.rfind("data:", 0) != 0 && !read)
+            unreadImages_[i] = unread_[next++];
+    }
+}
+
 bool GltfGuard::Source(const tinygltf::Model& m, size_t index, const unsigned char*& data, size_t& size,
                        std::string& error) const {
     const auto& img = m.images[index];
     data = nullptr;
     size = 0;
     std::string what = "image " + std::to_string(index);
+    if (!img.uri.empty() && img.uri.rfind("data:", 0) != 0) what += " '" + Excerpt(img.uri, 80) + "'";
+    if (index < unreadImages_.size() && !unreadImages_[index].empty()) {
+        error = what + " was not read (" + unreadImages_[index] + ")";
+        return false;
+    }
     if (img.bufferView >= 0) {
         if (size_t(img.bufferView) >= m.bufferViews.size()) {
             error = what + " refers to missing buffer view " + std::to_string(img.bufferView);

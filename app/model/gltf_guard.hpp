@@ -20,8 +20,11 @@ class GltfGuard {
     void Install(tinygltf::TinyGLTF& loader);
     // The first file the model named that was refused; empty when none was.
     const std::string& refusal() const { return refusal_; }
-    // The encoded bytes of image `index` of a parsed model. False with a reason when they lie
-    // outside their buffer; true with no bytes when the image has none.
+    // After a parse that succeeded, every file that could not be read was an image (a buffer that
+    // cannot be read fails the parse): gives each such image the reason, for Source to report.
+    void NoteUnreadImages(const tinygltf::Model& m);
+    // The encoded bytes of image `index` of a parsed model. False with a reason when its file was
+    // not read or its bytes lie outside their buffer; true with no bytes when the image has none.
     bool Source(const tinygltf::Model& m, size_t index, const unsigned char*& data, size_t& size,
                 std::string& error) const;
 
@@ -32,7 +35,9 @@ class GltfGuard {
   private:
     friend struct GltfHooks;
     std::string dir_, refusal_;
+    std::vector<std::string> unread_;                 // why each file that was not read was not
     std::vector<std::vector<unsigned char>> encoded_; // URI images by index
+    std::vector<std::string> unreadImages_;           // by index: why its file was not read
 };
 
 } // namespace vt::render

@@ -310,6 +310,7 @@ bool SupportedExtension(const std::string& name) {
         kDraco,
         kMeshopt,
         "KHR_mesh_quantization",
+        "EXT_texture_webp",
     };
     return std::any_of(std::begin(kSupported), std::end(kSupported),
                        [&](const char* s) { return name == s; });
@@ -349,7 +350,10 @@ bool PrepareGltf(std::vector<unsigned char> bytes, PreparedGltf& out, std::strin
             }
     if (auto used = out.doc.find("extensionsUsed"); used != out.doc.end() && used->is_array())
         for (const auto& e : *used)
-            if (e.is_string() && !SupportedExtension(e.get<std::string>()))
+            // A texture's own image (WebP, KTX2) has the core source as its fallback: the textures
+            // say when they take it.
+            if (e.is_string() && !SupportedExtension(e.get<std::string>()) && e != "EXT_texture_webp" &&
+                e != "KHR_texture_basisu")
                 out.warnings.push_back("uses extension " + Printable(e.get<std::string>()) +
                                        ", which is not supported; the model may look different");
 

@@ -1,22 +1,18 @@
 #include "model.hpp"
 
-#include "app/model/image_decode.hpp"
 #include "engine/content/content.hpp"
 #include "gltf_guard.hpp"
+#include "gltf_images.hpp"
 #include "gltf_prepare.hpp"
-#include "mipmaps.hpp"
 
 #include <tiny_gltf.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <thread>
-#include <unordered_map>
 
 namespace vt::render {
 
@@ -241,16 +237,14 @@ Quat MirrorQuat(Quat q) {
     return {-q.x, -q.y, q.z, q.w};
 }
 
-void CheckTexture(const tinygltf::Model& m, int index, const std::string& what) {
-    if (index < 0) return;
-    if (size_t(index) >= m.textures.size())
-        Fail(what + " refers to missing texture " + std::to_string(index));
-}
-
 TextureSlot Slot(const tinygltf::Model& m, int index, int texCoord, const tinygltf::ExtensionMap& ext,
-                 const std::string& what) {
-    CheckTexture(m, index, what);
+                 const std::string& what, std::vector<std::string>& warnings) {
     TextureSlot s;
+    if (index >= 0 && size_t(index) >= m.textures.size()) {
+        WarnOnce(warnings,
+                 what + " refers to missing texture " + std::to_string(index) + "; drawn without it");
+        return s;
+    }
     s.texture = index;
     s.texCoord = texCoord == 1 ? 1 : 0;
     auto it = ext.find("KHR_texture_transform");
@@ -353,170 +347,27 @@ void ReadMaterials(const tinygltf::Model& m, ModelData& out) {
                 out.warnings.push_back(w);
         }
         d.baseColorTex = Slot(m, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord,
-                              pbr.baseColorTexture.extensions, what);
+                              pbr.baseColorTexture.extensions, what, out.warnings);
         d.metalRoughTex = Slot(m, pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord,
-                               pbr.metallicRoughnessTexture.extensions, what);
-        d.normalTex =
-            Slot(m, src.normalTexture.index, src.normalTexture.texCoord, src.normalTexture.extensions, what);
+                               pbr.metallicRoughnessTexture.extensions, what, out.warnings);
+        d.normalTex = Slot(m, src.normalTexture.index, src.normalTexture.texCoord,
+                           src.normalTexture.extensions, what, out.warnings);
         d.normalScale = float(src.normalTexture.scale);
         d.occlusionTex = Slot(m, src.occlusionTexture.index, src.occlusionTexture.texCoord,
-                              src.occlusionTexture.extensions, what);
+                              src.occlusionTexture.extensions, what, out.warnings);
         d.occlusionStrength = float(src.occlusionTexture.strength);
         d.emissiveTex = Slot(m, src.emissiveTexture.index, src.emissiveTexture.texCoord,
-                             src.emissiveTexture.extensions, what);
+                             src.emissiveTexture.extensions, what, out.warnings);
         if (src.alphaMode == "MASK")
             d.alphaMode = AlphaMode::Mask;
         else if (src.alphaMode == "BLEND")
             d.alphaMode = AlphaMode::Blend;
         else if (!src.alphaMode.empty() && src.alphaMode != "OPAQUE")
-            Fail(what + " has unknown alphaMode '" + Excerpt(src.alphaMode, 40) + "'");
+            WarnOnce(out.warnings,
+                     what + " has unknown alphaMode '" + Excerpt(src.alphaMode, 40) + "'; drawn opaque");
         d.alphaCutoff = float(src.alphaCutoff);
         d.doubleSided = src.doubleSided;
         out.materials.push_back(std::move(d));
-    }
-}
-
-// How the materials read each image: bit 0 as sRGB colour, bit 1 as data.
-std::vector<int> ImageUses(const tinygltf::Model& m, const ModelData& out) {
-    std::vector<int> uses(m.images.size(), 0);
-    auto use = [&](const TextureSlot& s, int bit) {
-        if (s.texture < 0 || size_t(s.texture) >= m.textures.size()) return;
-        int image = m.textures[size_t(s.texture)].source;
-        if (image >= 0 && size_t(image) < uses.size()) uses[size_t(image)] |= bit;
-    };
-    for (const auto& d : out.materials) {
-        use(d.baseColorTex, 1);
-        use(d.emissiveTex, 1);
-        use(d.metalRoughTex, 2);
-        use(d.normalTex, 2);
-        use(d.occlusionTex, 2);
-    }
-    return uses;
-}
-
-// Images decode several at a time, each distinct encoding once however many images share it (the
-// others are left empty and their textures point at the first). Every header is read, and the
-// model's pixel budget checked, before any pixel is allocated; the first failure in file order is
-// the one reported.
-std::vector<size_t> ReadImages(const tinygltf::Model& m, const GltfGuard& guard, size_t maxPixels,
-                               ModelData& out) {
-    size_t n = m.images.size();
-    out.images.resize(n);
-    std::vector<std::string> errors(n);
-    std::vector<char> ok(n, 1);
-    std::vector<int> uses = ImageUses(m, out);
-    struct Source {
-        const unsigned char* data = nullptr;
-        size_t size = 0;
-    };
-    std::vector<Source> sources(n);
-    std::vector<size_t> first(n);
-    std::vector<size_t> distinct;
-    std::unordered_map<std::string_view, size_t> seen;
-    size_t pixels = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const auto& src = m.images[i];
-        out.images[i].name = !src.name.empty() ? src.name : src.uri;
-        first[i] = i;
-        Source& s = sources[i];
-        std::string error;
-        if (!guard.Source(m, i, s.data, s.size, error)) Fail(error);
-        if (s.size == 0) continue; // nothing to decode: reported if a material needs it
-        auto [it, fresh] = seen.emplace(std::string_view(reinterpret_cast<const char*>(s.data), s.size), i);
-        if (!fresh) {
-            first[i] = it->second;
-            uses[it->second] |= uses[i];
-            continue;
-        }
-        ImageHeader header;
-        if (!ReadImageHeader(s.data, s.size, src.mimeType, header, error))
-            Fail("image " + std::to_string(i) + " cannot be decoded (" + error + ")");
-        pixels += header.pixels();
-        if (pixels > std::min(maxPixels, kMaxModelPixels))
-            Fail("images: image " + std::to_string(i) + " (" + std::to_string(header.width) + "x" +
-                 std::to_string(header.height) + ") takes " +
-                 (maxPixels < kMaxModelPixels ? "the scene's models past their"
-                                              : "the model's images past their") +
-                 " budget of " + std::to_string(kMaxModelPixels) + " decoded pixels");
-        distinct.push_back(i);
-    }
-    // Mipmaps of data images are made with the pixels. Colour images are left to GL, whose sRGB
-    // filter rounds its own way (still frames stay as it draws them), and so is the web, where a
-    // GPU makes them faster than the page's one thread would.
-    bool mips = false;
-#ifndef __EMSCRIPTEN__
-    mips = true;
-#endif
-    auto decode = [&](size_t i) {
-        ImageData& img = out.images[i];
-        RgbaImage px;
-        ok[i] = DecodeImage(sources[i].data, sources[i].size, m.images[i].mimeType, px, errors[i]);
-        img.width = px.width;
-        img.height = px.height;
-        img.rgba = std::move(px.rgba);
-        if (ok[i] && mips && (uses[i] & 2) && !img.rgba.empty())
-            img.mips = MakeMipmaps(img.rgba.data(), img.width, img.height);
-    };
-    size_t count = distinct.size(), workers = 1;
-#ifndef __EMSCRIPTEN__
-    // Threads on the web need cross-origin isolation, which a plain static host does not give.
-    workers = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
-#endif
-    if (workers > 1) {
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t k; (k = next.fetch_add(1)) < count;)
-                decode(distinct[k]);
-        };
-        std::vector<std::thread> pool;
-        for (size_t k = 1; k < workers; ++k)
-            pool.emplace_back(work);
-        work();
-        for (auto& t : pool)
-            t.join();
-    } else {
-        for (size_t i : distinct)
-            decode(i);
-    }
-    for (size_t i : distinct)
-        if (!ok[i]) Fail("image " + std::to_string(i) + " cannot be decoded (" + errors[i] + ")");
-    return first;
-}
-
-void ReadTextures(const tinygltf::Model& m, const std::vector<size_t>& firstImage, ModelData& out) {
-    for (size_t i = 0; i < m.textures.size(); ++i) {
-        const auto& src = m.textures[i];
-        TextureData d;
-        if (src.source < 0 || size_t(src.source) >= m.images.size())
-            Fail("texture " + std::to_string(i) + " has no image source");
-        d.image = int(firstImage[size_t(src.source)]);
-        if (src.sampler >= 0) {
-            if (size_t(src.sampler) >= m.samplers.size())
-                Fail("texture " + std::to_string(i) + " refers to missing sampler");
-            const auto& s = m.samplers[size_t(src.sampler)];
-            if (s.magFilter > 0) d.sampler.magFilter = s.magFilter;
-            if (s.minFilter > 0) d.sampler.minFilter = s.minFilter;
-            d.sampler.wrapS = s.wrapS;
-            d.sampler.wrapT = s.wrapT;
-        }
-        out.textures.push_back(d);
-    }
-}
-
-// Images referenced by materials must have pixels: a missing or undecodable file is an error.
-void CheckMaterialImages(const tinygltf::Model& m, const ModelData& out) {
-    for (const auto& mat : out.materials) {
-        for (const TextureSlot* s :
-             {&mat.baseColorTex, &mat.metalRoughTex, &mat.normalTex, &mat.occlusionTex, &mat.emissiveTex}) {
-            if (s->texture < 0) continue;
-            int img = out.textures[size_t(s->texture)].image;
-            if (out.images[size_t(img)].rgba.empty()) {
-                const auto& src = m.images[size_t(img)];
-                std::string name =
-                    !src.uri.empty() ? "'" + Excerpt(src.uri, 80) + "'" : "image " + std::to_string(img);
-                Fail("texture image " + name + " is missing or cannot be decoded");
-            }
-        }
     }
 }
 
@@ -615,9 +466,12 @@ void ReadMeshes(const tinygltf::Model& m, ModelData& out) {
             p.mode = sp.mode < 0 ? TINYGLTF_MODE_TRIANGLES : sp.mode;
             if (p.mode > TINYGLTF_MODE_TRIANGLE_FAN)
                 Fail(what + " has unknown mode " + std::to_string(sp.mode));
-            if (sp.material >= 0 && size_t(sp.material) >= m.materials.size())
-                Fail(what + " refers to missing material " + std::to_string(sp.material));
             p.material = sp.material;
+            if (sp.material >= 0 && size_t(sp.material) >= m.materials.size()) {
+                WarnOnce(out.warnings, what + " refers to missing material " + std::to_string(sp.material) +
+                                           "; drawn with the default material");
+                p.material = -1;
+            }
             auto attr = [&](const char* name) {
                 auto it = sp.attributes.find(name);
                 return it == sp.attributes.end() ? -1 : it->second;
@@ -803,12 +657,18 @@ void ReadNodes(const tinygltf::Model& m, ModelData& out) {
         const auto& src = m.nodes[i];
         NodeData& n = out.nodes[i];
         n.name = src.name.empty() ? "Node" + std::to_string(i) : src.name;
-        if (src.mesh >= 0 && size_t(src.mesh) >= m.meshes.size())
-            Fail("node " + std::to_string(i) + " refers to missing mesh " + std::to_string(src.mesh));
         n.mesh = src.mesh;
-        if (src.skin >= 0 && size_t(src.skin) >= m.skins.size())
-            Fail("node " + std::to_string(i) + " refers to missing skin " + std::to_string(src.skin));
-        n.skin = src.mesh >= 0 ? src.skin : -1;
+        if (src.mesh >= 0 && size_t(src.mesh) >= m.meshes.size()) {
+            WarnOnce(out.warnings, "node " + std::to_string(i) + " refers to missing mesh " +
+                                       std::to_string(src.mesh) + "; it shows nothing");
+            n.mesh = -1;
+        }
+        n.skin = n.mesh >= 0 ? src.skin : -1;
+        if (n.skin >= 0 && size_t(n.skin) >= m.skins.size()) {
+            WarnOnce(out.warnings, "node " + std::to_string(i) + " refers to missing skin " +
+                                       std::to_string(src.skin) + "; drawn unskinned");
+            n.skin = -1;
+        }
         if (src.matrix.size() == 16) {
             for (double v : src.matrix)
                 if (!std::isfinite(v)) Fail("node " + std::to_string(i) + " matrix holds NaN or infinity");
@@ -866,11 +726,16 @@ void ReadNodes(const tinygltf::Model& m, ModelData& out) {
     }
     int sceneIndex = m.defaultScene >= 0 ? m.defaultScene : 0;
     if (!m.scenes.empty()) {
-        if (size_t(sceneIndex) >= m.scenes.size())
-            Fail("default scene " + std::to_string(sceneIndex) + " is missing");
+        if (size_t(sceneIndex) >= m.scenes.size()) {
+            WarnOnce(out.warnings,
+                     "default scene " + std::to_string(sceneIndex) + " is missing; scene 0 is shown");
+            sceneIndex = 0;
+        }
         for (int r : m.scenes[size_t(sceneIndex)].nodes) {
-            if (r < 0 || size_t(r) >= m.nodes.size())
-                Fail("scene refers to missing node " + std::to_string(r));
+            if (r < 0 || size_t(r) >= m.nodes.size()) {
+                WarnOnce(out.warnings, "scene refers to missing node " + std::to_string(r) + "; left out");
+                continue;
+            }
             if (out.nodes[size_t(r)].parent >= 0)
                 Fail("scene root node " + std::to_string(r) + " has a parent");
             out.roots.push_back(r);
@@ -942,8 +807,14 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
                 c.path = AnimPath::Weights;
             else
                 continue; // an unknown path; the rest of the clip still plays
-            if (ch.target_node < 0 || size_t(ch.target_node) >= m.nodes.size())
-                Fail(what + " targets missing node " + std::to_string(ch.target_node));
+            // A channel that cannot be read is left out: the rest of the clip still plays.
+            auto skip = [&](const std::string& why) {
+                WarnOnce(out.warnings, what + " " + why + "; the clip plays without it");
+            };
+            if (ch.target_node < 0 || size_t(ch.target_node) >= m.nodes.size()) {
+                skip("targets missing node " + std::to_string(ch.target_node));
+                continue;
+            }
             int comps = c.path == AnimPath::Rotation ? 4 : 3;
             if (c.path == AnimPath::Weights) {
                 int mesh = out.nodes[size_t(ch.target_node)].mesh;
@@ -951,8 +822,10 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
                 if (comps == 0) continue; // weights of a node without morph targets move nothing
                 c.targets = comps;
             }
-            if (ch.sampler < 0 || size_t(ch.sampler) >= src.samplers.size())
-                Fail(what + " refers to missing sampler " + std::to_string(ch.sampler));
+            if (ch.sampler < 0 || size_t(ch.sampler) >= src.samplers.size()) {
+                skip("refers to missing sampler " + std::to_string(ch.sampler));
+                continue;
+            }
             const auto& s = src.samplers[size_t(ch.sampler)];
             c.node = ch.target_node;
             if (s.interpolation == "STEP")
@@ -965,11 +838,18 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
             // Weights come as one scalar per target and key.
             c.values = ReadFloats(m, s.output, c.path == AnimPath::Weights ? 1 : comps, what + " output");
             size_t per = size_t(comps) * (c.interp == AnimInterp::CubicSpline ? 3 : 1);
-            if (c.times.empty() || c.values.size() != c.times.size() * per)
-                Fail(what + " has mismatched key times and values");
-            for (size_t k = 1; k < c.times.size(); ++k)
-                if (c.times[k] < c.times[k - 1]) Fail(what + " key times are not increasing");
-            if (c.times.front() < 0) Fail(what + " has a key before time 0");
+            if (c.times.empty() || c.values.size() != c.times.size() * per) {
+                skip("has mismatched key times and values");
+                continue;
+            }
+            if (!std::is_sorted(c.times.begin(), c.times.end())) {
+                skip("key times are not increasing");
+                continue;
+            }
+            if (c.times.front() < 0) {
+                skip("has a key before time 0");
+                continue;
+            }
             if (double keys = std::ceil(double(c.times.back()) * kResampleRate) + 1;
                 c.interp != AnimInterp::Linear) {
                 char last[32];
@@ -1058,21 +938,23 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error, size
                       ? loader.LoadBinaryFromMemory(&m, &err, &warn, in.data(), unsigned(in.size()), base)
                       : loader.LoadASCIIFromString(&m, &err, &warn, reinterpret_cast<const char*>(in.data()),
                                                    unsigned(in.size()), base);
-        if (!guard.refusal().empty()) Fail(guard.refusal());
+        // A buffer that is refused or not found fails the parse; an image only loses its texture.
+        if (!ok && !guard.refusal().empty()) Fail(guard.refusal());
         if (!ok) {
             error = Printable(WithoutQuotedContent(FirstLine(err)));
             if (error.empty()) error = binary ? "not a valid binary glTF" : "not valid glTF JSON";
             out = ModelData{};
             return false;
         }
-        if (!warn.empty()) out.warnings.push_back(Printable(WithoutQuotedContent(FirstLine(warn))));
+        // The parser warns only of image files it could not read, which the textures report.
+        (void)warn;
+        guard.NoteUnreadImages(m);
         if (!DecodeCompressed(m, prepared, error)) {
             out = ModelData{};
             return false;
         }
         ReadMaterials(m, out);
-        ReadTextures(m, ReadImages(m, guard, maxImagePixels, out), out);
-        CheckMaterialImages(m, out);
+        if (std::string e; !ReadTextures(m, guard, maxImagePixels, out, e)) Fail(e);
         CheckViewlessAccessors(m);
         ReadMeshes(m, out);
         ReadNodes(m, out);

@@ -2,6 +2,7 @@
 
 #include "app/model/image_decode.hpp"
 #include "engine/content/content.hpp"
+#include "renderer.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -33,9 +34,9 @@ void Basis(float x, float y, float z, float out[9]) {
 
 void EquirectDirection(float u, float v, float d[3]) {
     float theta = v * kPi, phi = (u - 0.5f) * 2 * kPi;
-    d[0] = std::sin(theta) * std::sin(phi);
+    d[0] = std::sin(theta) * std::cos(phi);
     d[1] = std::cos(theta);
-    d[2] = std::sin(theta) * std::cos(phi);
+    d[2] = -std::sin(theta) * std::sin(phi);
 }
 
 // Area average of the source into a w x h image.
@@ -63,7 +64,8 @@ EnvironmentMap::Level Resample(const float* rgb, int sw, int sh, int w, int h) {
 // Half the size, then blurred by about a texel in every direction on the sphere: rows near the
 // poles take wider horizontal neighbourhoods, since their texels are narrower there.
 EnvironmentMap::Level Blurrier(const EnvironmentMap::Level& src) {
-    EnvironmentMap::Level half = Resample(src.rgb.data(), src.width, src.height, std::max(2, src.width / 2),
+    // Each level halves the one above, down to 1x1, as a texture's mipmap chain must.
+    EnvironmentMap::Level half = Resample(src.rgb.data(), src.width, src.height, std::max(1, src.width / 2),
                                           std::max(1, src.height / 2));
     EnvironmentMap::Level out = half;
     int w = half.width, h = half.height;
@@ -93,7 +95,7 @@ EnvironmentMap::Level Blurrier(const EnvironmentMap::Level& src) {
 } // namespace
 
 void DirectionToEquirect(float x, float y, float z, float& u, float& v) {
-    u = 0.5f + std::atan2(x, z) / (2 * kPi);
+    u = 0.5f + std::atan2(-z, x) / (2 * kPi);
     v = std::acos(std::clamp(y, -1.0f, 1.0f)) / kPi;
 }
 
@@ -123,6 +125,23 @@ void PrefilterEnvironment(const float* rgb, int width, int height, EnvironmentMa
                     sh[i][ch] += double(c[ch] * b[i] * solid);
         }
     }
+    // The brightest direction (a sun, a window, a softbox) and how much it stands out from the
+    // mean, for where a shadow falls: from the same small level, whose blur merges a sun's pixels.
+    double sum = 0, area = 0;
+    float peak = -1;
+    for (int y = 0; y < l.height; ++y) {
+        float v = (float(y) + 0.5f) / float(l.height), weight = std::sin(v * kPi);
+        for (int x = 0; x < l.width; ++x) {
+            const float* c = &l.rgb[(size_t(y) * size_t(l.width) + size_t(x)) * 3];
+            float luma = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+            sum += double(luma * weight), area += double(weight);
+            if (luma > peak) {
+                peak = luma;
+                EquirectDirection((float(x) + 0.5f) / float(l.width), v, out.brightest);
+            }
+        }
+    }
+    out.brightestContrast = sum > 0 ? float(double(peak) * area / sum) : 0.0f;
     // Radiance to irradiance (cosine lobe per band), then divided by pi for a diffuse albedo.
     const float band[9] = {kPi,     2 * kPi / 3, 2 * kPi / 3, 2 * kPi / 3, kPi / 4,
                            kPi / 4, kPi / 4,     kPi / 4,     kPi / 4};
@@ -131,6 +150,19 @@ void PrefilterEnvironment(const float* rgb, int width, int height, EnvironmentMa
             out.irradiance[i][ch] = float(sh[i][ch]) * band[i] / kPi;
     out.prefilterMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void LightByEnvironment(const std::shared_ptr<const EnvironmentMap>& map, bool studioLights,
+                        Lighting& lighting) {
+    lighting.environment = map;
+    if (!map || studioLights) return;
+    lighting.keyColor = lighting.fillColor = lighting.rimColor = {0, 0, 0};
+    // A sun or a window casts a shadow; an overcast sky or an even room only darkens the contact.
+    const float* d = map->brightest;
+    if (map->brightestContrast >= 3 && d[1] >= 0.1f)
+        lighting.keyDir = Vec3{d[0], d[1], d[2]}.Normalized();
+    else
+        lighting.shadows = false;
 }
 
 bool LoadEnvironment(const std::string& path, EnvironmentMap& out, std::string& error) {

@@ -97,7 +97,7 @@ LayerUniforms LayerLocations(GLuint p) {
             u("uSpecular"),         u("uSpecularColor"),
             u("uThickness"),        u("uAttenuationDistance"),
             u("uAttenuationColor"), u("uOpaque"),
-            u("uViewport"),         u("uViewRotation")};
+            u("uViewport")};
 }
 
 void Renderer::Impl::SetCommon(const CommonUniforms& u) const {
@@ -148,9 +148,6 @@ bool Renderer::Impl::UseMeshProgram(int variant) {
         glUniformMatrix4fv(p->mu.viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p->mu.cameraPos, camera.position.x, camera.position.y, camera.position.z);
         glUniform2f(p->layers.viewport, float(targetW), float(targetH));
-        float rot[9] = {view.at(0, 0), view.at(1, 0), view.at(2, 0), view.at(0, 1), view.at(1, 1),
-                        view.at(2, 1), view.at(0, 2), view.at(1, 2), view.at(2, 2)};
-        glUniformMatrix3fv(p->layers.viewRotation, 1, GL_FALSE, rot);
         SetEnvironment(p->env);
     }
     return true;

@@ -54,7 +54,7 @@ struct MeshUniforms {
 
 struct LayerUniforms {
     GLint clearcoat, clearcoatRoughness, sheenColor, sheenRoughness, transmission, ior, specular,
-        specularColor, thickness, attenuationDistance, attenuationColor, opaque, viewport, viewRotation;
+        specularColor, thickness, attenuationDistance, attenuationColor, opaque, viewport;
 };
 LayerUniforms LayerLocations(GLuint program);
 

@@ -91,7 +91,7 @@ uniform float uEnvLods;
 uniform vec3 uEnvSh[9];
 
 vec2 EquirectUv(vec3 d) {
-    return vec2(0.5 + atan(d.x, d.z) * 0.15915494, acos(clamp(d.y, -1.0, 1.0)) * 0.31830989);
+    return vec2(0.5 + atan(-d.z, d.x) * 0.15915494, acos(clamp(d.y, -1.0, 1.0)) * 0.31830989);
 }
 
 vec3 StudioIrradiance(vec3 n);
@@ -169,9 +169,9 @@ uniform sampler2D uBaseTex, uMrTex, uNormalTex, uOccTex, uEmTex;
 uniform float uClearcoat, uClearcoatRoughness, uSheenRoughness, uTransmission, uIor, uSpecular;
 uniform vec3 uSheenColor, uSpecularColor, uAttenuationColor;
 uniform float uThickness, uAttenuationDistance;
-uniform sampler2D uOpaque; // the opaque image behind transmissive surfaces
+uniform sampler2D uOpaque; // the opaque image behind transmissive surfaces, with mipmaps
+uniform mat4 uModel, uViewProj; // where a ray through a volume leaves it, on screen
 uniform vec2 uViewport;
-uniform mat3 uViewRotation;
 
 const float PI = 3.14159265;
 
@@ -247,6 +247,7 @@ void main() {
         rough *= mr.g;
         metallic *= mr.b;
     }
+    float blur = rough; // what shows through a rough surface is as blurred as it is rough
     rough = clamp(rough, 0.045, 1.0);
     float a = rough * rough;
 
@@ -336,12 +337,21 @@ void main() {
     vec3 shown = ToneMap(color);
 #ifndef NO_LAYERS
     if (uTransmission > 0.0) {
-        // What lies behind, from the opaque image, bent a little by the surface and tinted by
-        // the base colour and by absorption over the volume's thickness. The copy is already
-        // tone mapped.
-        vec3 n = uViewRotation * N;
-        vec2 uv = gl_FragCoord.xy / uViewport - n.xy * (1.0 - 1.0 / uIor) * 0.08 * (1.0 + uThickness);
-        vec3 behind = texture(uOpaque, clamp(uv, vec2(0.0), vec2(1.0))).rgb;
+        // What lies behind, from the opaque image (already tone mapped), tinted by the base
+        // colour and by absorption over the volume's thickness. Without a volume the surface is
+        // thin-walled and what is behind shows where it is; a thickness bends it: the ray
+        // refracted here leaves the volume that far on (scaled as the mesh is), and the image is
+        // read where that exit point lands. Roughness blurs it through the copy's mipmaps, less
+        // as the index of refraction nears 1.
+        vec2 uv = gl_FragCoord.xy / uViewport;
+        if (uThickness > 0.0) {
+            vec3 scale = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+            vec3 ray = normalize(refract(-V, N, 1.0 / uIor)) * uThickness * scale;
+            vec4 exit = uViewProj * vec4(vPos + ray, 1.0);
+            uv = exit.xy / exit.w * 0.5 + 0.5;
+        }
+        float lod = log2(max(uViewport.x, uViewport.y)) * blur * clamp(uIor * 2.0 - 2.0, 0.0, 1.0);
+        vec3 behind = textureLod(uOpaque, clamp(uv, vec2(0.0), vec2(1.0)), lod).rgb;
         vec3 tint = base.rgb * (1.0 - metallic);
         if (uAttenuationDistance > 0.0) tint *= pow(max(uAttenuationColor, vec3(1e-4)), vec3(uThickness / uAttenuationDistance));
         vec3 F = F0 + (1.0 - F0) * pow(1.0 - NoV, 5.0);

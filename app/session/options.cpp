@@ -50,6 +50,7 @@ const char* UsageText() {
            "  --model PATH            same as giving a model file: a presentation built around it\n"
            "  --environment FILE.hdr  light the scene with an equirectangular Radiance HDR image\n"
            "  --show-environment      show that image as the background too\n"
+           "  --studio-lights         keep the studio's key, fill and rim lights under that image\n"
            "  --anim NAME|none        the clip a model plays, looped (default: its first clip)\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --debug                 show the developers' overlays from the start (F1 switches them)\n"
@@ -144,6 +145,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.environment = v;
         } else if (a == "--show-environment") {
             o.showEnvironment = true;
+        } else if (a == "--studio-lights") {
+            o.studioLights = true;
         } else if (a == "--anim") {
             if (!value(v)) return false;
             if (v.empty()) {

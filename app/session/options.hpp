@@ -24,6 +24,7 @@ struct Options {
     std::string anim;
     std::string environment;             // Radiance HDR image lighting the scene in place of the studio
     bool showEnvironment = false;        // and shown as the background
+    bool studioLights = false;           // the studio's lights stay on under it
     bool gizmos = false;                 // draw the gizmo pass over the scene
     bool debug = false;                  // the developers' overlays on from the start
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks

@@ -21,10 +21,10 @@ Color Lighter(Color c, float k) {
 } // namespace
 
 void DebugUi::DebugText(TextPainter& text, ImDrawList* dl, const Rect& r, std::string_view label,
-                        const DebugStyle& s, float inset) {
+                        const DebugStyle& s, float inset, bool backed) {
     ImVec4 clip(r.x, r.y, r.x + r.width, r.y + r.height);
     text.Draw(dl, label, float(std::max(6, s.fontSize)), 1, r, s.alignment, ToImColor(s.textColor), clip,
-              true, inset);
+              true, inset, backed ? ScrimFor(s.textColor) : 0);
 }
 
 bool DebugUi::Take(DebugCallKind kind, const DebugCall& call, float* value) {
@@ -96,7 +96,7 @@ void DebugUi::Paint(Overlay& overlay, render::Renderer& renderer, const World& w
             DebugText(text, dl, r, c.text, c.style);
             break;
         case DebugCallKind::Label:
-            DebugText(text, dl, r, c.text, c.style, 0);
+            DebugText(text, dl, r, c.text, c.style, 0, overlay.busyBackground());
             break;
         case DebugCallKind::Button: {
             // Clicks come from the pointer's own press and release, not ImGui's once-a-frame
@@ -123,7 +123,9 @@ void DebugUi::Paint(Overlay& overlay, render::Renderer& renderer, const World& w
                 dl->AddRectFilled(ImVec2(ba.x + 4, ba.y + 4), ImVec2(bb.x - 4, bb.y - 4),
                                   ToImColor({0.35f, 0.75f, 1.0f, 1}), 2.0f);
             Rect tr{r.x + box + 8, r.y, r.width - box - 8, r.height};
-            DebugText(text, dl, tr, c.text, c.style, 0);
+            // A label with no panel of its own lies over the 3D view: backed, it reads on light and
+            // dark parts alike.
+            DebugText(text, dl, tr, c.text, c.style, 0, c.style.background.a <= 0);
             if (pointer_.Clicked(r)) actions_.push_back({DebugCallKind::Toggle, c.text, c.occurrence, 0});
             break;
         }

@@ -43,7 +43,7 @@ class DebugUi : public DebugBackend {
         float value;
     };
     void DebugText(TextPainter& text, ImDrawList* dl, const Rect& r, std::string_view label,
-                   const DebugStyle& s, float inset = 4);
+                   const DebugStyle& s, float inset = 4, bool backed = false);
     bool Take(DebugCallKind kind, const DebugCall& call, float* value);
     std::vector<Action> actions_;
     DebugPointer pointer_;

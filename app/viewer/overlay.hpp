@@ -21,6 +21,12 @@ inline ImU32 ToImColor(Color c) {
         int(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), int(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f));
 }
 
+// The backing of a text over a busy picture: dark under light text, light under dark text.
+inline ImU32 ScrimFor(Color text) {
+    float luma = 0.2126f * text.r + 0.7152f * text.g + 0.0722f * text.b;
+    return luma > 0.5f ? IM_COL32(12, 14, 18, 150) : IM_COL32(245, 245, 245, 170);
+}
+
 // Where the overlay's pointer is (pixels, top-left origin) and which buttons are down.
 struct OverlayPointer {
     Vec2 position;
@@ -47,6 +53,10 @@ class Overlay {
     // Behind everything else the overlay draws.
     ImDrawList* Background();
     TextPainter& text() { return text_; }
+    // Over a picture of its own (an environment shown as the background), texts that lie on no
+    // panel get a backing, so they stay readable on bright and dark parts alike.
+    void SetBusyBackground(bool busy) { busyBackground_ = busy; }
+    bool busyBackground() const { return busyBackground_; }
     // Renders the frame into `framebuffer` (the scene's target, or the shown frame where that
     // cannot skip sRGB encoding).
     void Finish(unsigned framebuffer, int width, int height);
@@ -55,6 +65,7 @@ class Overlay {
     void JoinFonts();
     ImGuiContext* context_ = nullptr;
     bool glReady_ = false;
+    bool busyBackground_ = false;
     TextPainter text_;
     std::thread fonts_;
 };

@@ -38,7 +38,7 @@ int ApplyEnvironment(World& world, const Options& o, const std::string& sceneDir
                      render::Lighting& lighting) {
     std::string path = o.environment, error;
     float intensity = 1;
-    bool background = o.showEnvironment;
+    bool background = o.showEnvironment, studio = o.studioLights;
     if (path.empty()) {
         EnvironmentLighting* setting = nullptr;
         world.ForEach<EnvironmentLighting>([&](EnvironmentLighting* e) {
@@ -51,6 +51,7 @@ int ApplyEnvironment(World& world, const Options& o, const std::string& sceneDir
         }
         intensity = std::isfinite(setting->intensity) ? std::max(0.0f, setting->intensity) : 1.0f;
         background = background || setting->background;
+        studio = studio || setting->studioLights;
     }
     auto map = std::make_shared<render::EnvironmentMap>();
     if (!render::LoadEnvironment(path, *map, error)) {
@@ -61,12 +62,9 @@ int ApplyEnvironment(World& world, const Options& o, const std::string& sceneDir
     std::snprintf(info, sizeof info, ": %dx%d, prefiltered in %.1f ms", map->sourceWidth, map->sourceHeight,
                   map->prefilterMs);
     Log::Info("Environment " + path + info);
-    lighting.environment = map;
     lighting.environmentBackground = background;
     lighting.envIntensity = intensity;
-    // The image lights the product; only a dimmed key light stays, for the shadow on the ground.
-    lighting.keyColor = lighting.keyColor * 0.5f;
-    lighting.fillColor = lighting.rimColor = {0, 0, 0};
+    render::LightByEnvironment(map, studio, lighting);
     return kExitOk;
 }
 

@@ -56,6 +56,21 @@ ScreenUiPainter::SpriteTexture(const std::string& name, const std::vector<std::s
     return sprites_.back().texture ? &sprites_.back().texture : nullptr;
 }
 
+bool ScreenUiPainter::OnAPanel(const UiDrawItem& text) const {
+    // A mostly opaque rectangle or image drawn before the text under the text's centre.
+    Vec2 c = (text.corners[0] + text.corners[2]) * 0.5f;
+    for (const UiDrawItem& it : ui_.items()) {
+        if (&it == &text) break;
+        if (it.kind == UiDrawItem::Kind::Text || it.color.a < 0.6f) continue;
+        float x0 = std::min({it.corners[0].x, it.corners[1].x, it.corners[2].x, it.corners[3].x});
+        float x1 = std::max({it.corners[0].x, it.corners[1].x, it.corners[2].x, it.corners[3].x});
+        float y0 = std::min({it.corners[0].y, it.corners[1].y, it.corners[2].y, it.corners[3].y});
+        float y1 = std::max({it.corners[0].y, it.corners[1].y, it.corners[2].y, it.corners[3].y});
+        if (c.x >= x0 && c.x <= x1 && c.y >= y0 && c.y <= y1) return true;
+    }
+    return false;
+}
+
 void ScreenUiPainter::Paint(Overlay& overlay, render::Renderer& renderer, const World& world,
                             const std::vector<std::string>& dirs) {
     ui_.Build(world);
@@ -101,7 +116,9 @@ void ScreenUiPainter::Paint(Overlay& overlay, render::Renderer& renderer, const 
             }
             Rect box{p[1].x, p[1].y, std::hypot(p[2].x - p[1].x, p[2].y - p[1].y),
                      std::hypot(p[1].x - p[0].x, p[1].y - p[0].y)};
-            overlay.text().Draw(dl, *it.text, float(it.fontSize), it.scale, box, it.alignment, col, clip);
+            ImU32 scrim = overlay.busyBackground() && !OnAPanel(it) ? ScrimFor(it.color) : 0;
+            overlay.text().Draw(dl, *it.text, float(it.fontSize), it.scale, box, it.alignment, col, clip,
+                                true, 0, scrim);
             break;
         }
         }

@@ -28,6 +28,7 @@ class ScreenUiPainter {
     void ContextLost();
 
   private:
+    bool OnAPanel(const UiDrawItem& text) const;
     const std::shared_ptr<const vt::Texture>* SpriteTexture(const std::string& name,
                                                             const std::vector<std::string>& dirs);
     UiDrawList ui_;

@@ -46,7 +46,8 @@ TextPainter::~TextPainter() {
 }
 
 void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, float scale, Rect box,
-                       TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap, float inset) {
+                       TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap, float inset,
+                       ImU32 scrim) {
     const text::Font& font = text::UiFont();
     if (text.empty() || !font.loaded() || !(scale > 0) || !(fontSize > 0)) return;
     float innerW = std::max(0.0f, box.width - 2 * inset);
@@ -55,10 +56,28 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
     Vec2 inner{innerW / scale, std::max(0.0f, box.height - 2 * inset) / scale};
     float pixels = fontSize * scale;
+    // Bitmaps are rasterised at the whole pixel size nearest the drawn one and placed on whole
+    // pixels, one texel to a pixel: scaled or between pixels they blur, and a glyph under a pixel
+    // wide (a full stop, a comma at 1x) could cover no pixel centre and vanish. The pen keeps the
+    // exact advances, so a line takes the room the layout measured.
     int baked = std::max(1, static_cast<int>(std::lround(pixels)));
-    float k = pixels / static_cast<float>(baked); // the bitmap's size to the size drawn
     if (!texture_) Create();
     ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
+    if (scrim && !layout.lines.empty()) {
+        // Around the lines' ink, a third of the size out: drawn before the glyphs' texture is
+        // bound, with the draw list's own white.
+        float x0 = 1e30f, x1 = -1e30f;
+        for (size_t l = 0; l < layout.lines.size(); ++l) {
+            Vec2 o = text::LineOrigin(layout, l, inner, ax, ay);
+            x0 = std::min(x0, o.x), x1 = std::max(x1, o.x + layout.lines[l].width);
+        }
+        Vec2 top = text::LineOrigin(layout, 0, inner, ax, ay);
+        float pad = pixels / 3, y0 = box.y + inset + top.y * scale;
+        float y1 = y0 + float(layout.lines.size()) * layout.lineHeight * scale;
+        if (x1 > x0)
+            dl->AddRectFilled(ImVec2(box.x + inset + x0 * scale - pad, y0 - pad * 0.5f),
+                              ImVec2(box.x + inset + x1 * scale + pad, y1 + pad * 0.5f), scrim, pad);
+    }
     dl->PushClipRect(ImVec2(clip.x, clip.y), ImVec2(clip.z, clip.w), true);
     dl->PushTextureID(id);
     size_t glyphs = 0;
@@ -70,19 +89,21 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
         if (top > clip.w) break;
         if (top + layout.lineHeight * scale < clip.y) continue;
         float x = box.x + inset + o.x * scale;
-        float baseline = top + font.ascent() * fontSize * scale;
+        float baseline = std::round(top + font.ascent() * fontSize * scale);
         text::DecodeUtf8(text.substr(line.begin, line.end - line.begin), cps_);
-        for (char32_t c : cps_) {
-            if (c != ' ' && c != '\t' && glyphs++ < kMaxGlyphsPerText) {
+        for (size_t i = 0; i < cps_.size(); ++i) {
+            char32_t c = cps_[i];
+            if (c != ' ' && c != '	' && glyphs++ < kMaxGlyphsPerText) {
                 text::GlyphAtlas::Glyph g = atlas_.Get(font, c, baked);
                 if (g.x1 > g.x0) {
+                    float pen = std::round(x);
                     dl->PrimReserve(6, 4);
-                    dl->PrimRectUV(ImVec2(x + g.x0 * k, baseline + g.y0 * k),
-                                   ImVec2(x + g.x1 * k, baseline + g.y1 * k), ImVec2(g.u0, g.v0),
-                                   ImVec2(g.u1, g.v1), colour);
+                    dl->PrimRectUV(ImVec2(pen + g.x0, baseline + g.y0), ImVec2(pen + g.x1, baseline + g.y1),
+                                   ImVec2(g.u0, g.v0), ImVec2(g.u1, g.v1), colour);
                 }
             }
-            x += font.Advance(c) * pixels;
+            // The advances the layout measured: kerned toward the next character.
+            x += (font.Advance(c) + (i + 1 < cps_.size() ? font.Kern(c, cps_[i + 1]) : 0.0f)) * pixels;
         }
     }
     dl->PopTextureID();

@@ -21,9 +21,11 @@ class TextPainter {
 
     // `box` is in the pass's pixels (top-left origin, y down); the text is laid out in its own
     // units at `fontSize`, wrapped at the box's width over `scale` when `wrap` is set, and drawn
-    // `scale` pixels to the unit. `inset` keeps it off the box's edges, in pixels.
+    // `scale` pixels to the unit. `inset` keeps it off the box's edges, in pixels. A `scrim`
+    // colour other than 0 lays a rounded backing under the lines, for text over a busy picture.
     void Draw(ImDrawList* dl, std::string_view text, float fontSize, float scale, Rect box,
-              TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap = true, float inset = 0);
+              TextAnchor alignment, ImU32 colour, const ImVec4& clip, bool wrap = true, float inset = 0,
+              ImU32 scrim = 0);
     // Uploads the atlas when glyphs were added; needs the GL context, before the draw data renders.
     void Upload();
     // The context was lost: the atlas uploads again, whole, into a new texture.

@@ -359,6 +359,7 @@ void Viewer::State::Render(float dt) {
     }
     renderer.RenderScene();
     // Without an sRGB switch the overlay draws onto the shown frame instead (Present).
+    overlay.SetBusyBackground(lighting.environment && lighting.environmentBackground);
     if (platform::kSrgbSwitch) DrawOverlay(renderer.SceneFramebuffer());
     renderer.FinishFrame();
 }

@@ -46,7 +46,8 @@ void RegisterRenderTypes(Registry& r) {
     r.Component<EnvironmentLighting>("EnvironmentLighting")
         .Field("image", &EnvironmentLighting::image)
         .Field("intensity", &EnvironmentLighting::intensity)
-        .Field("background", &EnvironmentLighting::background);
+        .Field("background", &EnvironmentLighting::background)
+        .Field("studioLights", &EnvironmentLighting::studioLights);
     r.Component<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("materials", &MeshRenderer::materials);

@@ -91,12 +91,14 @@ struct Mesh {
 };
 
 // Lights the scene with an equirectangular Radiance HDR image (a path next to the scene) in place
-// of the built-in studio, optionally also shown as the background.
+// of the built-in studio, optionally also shown as the background; the studio's key, fill and rim
+// lights stay on only when `studioLights` keeps them.
 class EnvironmentLighting : public Component {
   public:
     std::string image;
     float intensity = 1;
     bool background = false;
+    bool studioLights = false;
 };
 
 // Draws a static mesh with one material per submesh.

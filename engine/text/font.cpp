@@ -22,6 +22,7 @@ struct Font::Impl {
     };
     std::vector<std::unique_ptr<Face>> faces;
     std::unordered_map<char32_t, Glyph> cache;
+    std::unordered_map<uint64_t, float> kerns; // by pair of characters
 
     const Glyph& Find(char32_t c) {
         auto it = cache.find(c);
@@ -49,6 +50,7 @@ Font::~Font() = default;
 bool Font::Load(const std::vector<std::string>& paths) {
     impl_->faces.clear();
     impl_->cache.clear();
+    impl_->kerns.clear();
     for (const std::string& path : paths) {
         std::ifstream in(path, std::ios::binary);
         auto face = std::make_unique<Impl::Face>();
@@ -74,6 +76,19 @@ bool Font::HasGlyph(char32_t c) const {
 
 float Font::Advance(char32_t c) const {
     return impl_->Find(c).advance;
+}
+
+float Font::Kern(char32_t a, char32_t b) const {
+    uint64_t key = (static_cast<uint64_t>(a) << 32) | static_cast<uint64_t>(b);
+    if (auto it = impl_->kerns.find(key); it != impl_->kerns.end()) return it->second;
+    const Impl::Glyph& ga = impl_->Find(a);
+    const Impl::Glyph& gb = impl_->Find(b);
+    float k = 0;
+    if (ga.index != 0 && gb.index != 0 && ga.face == gb.face) {
+        const Impl::Face& face = *impl_->faces[static_cast<size_t>(ga.face)];
+        k = static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, ga.index, gb.index)) * face.scale;
+    }
+    return impl_->kerns.emplace(key, k).first->second;
 }
 
 float Font::ascent() const {

@@ -38,7 +38,10 @@ void LayOut(const Font& font, std::string_view text, float fontSize, float wrapW
     size_t n = s.cps.size();
     s.advances.resize(n);
     for (size_t i = 0; i < n; ++i)
-        s.advances[i] = IsNewline(s.cps[i]) ? 0 : font.Advance(s.cps[i]) * size;
+        s.advances[i] =
+            IsNewline(s.cps[i])
+                ? 0
+                : (font.Advance(s.cps[i]) + (i + 1 < n ? font.Kern(s.cps[i], s.cps[i + 1]) : 0.0f)) * size;
     bool wraps = wrapWidth > 0;
 
     size_t start = 0;

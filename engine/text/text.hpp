@@ -38,6 +38,9 @@ class Font {
     // Advance of a character at font size 1; a character no font has advances as the first font's
     // missing-glyph box.
     float Advance(char32_t c) const;
+    // The font's kerning between two characters at font size 1 (negative: closer), added to the
+    // first one's advance; 0 unless one font draws both.
+    float Kern(char32_t a, char32_t b) const;
     // Line height and the baseline's depth below the line's top, at font size 1.
     float lineHeight() const { return 1.0f; }
     float ascent() const;

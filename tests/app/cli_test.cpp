@@ -521,8 +521,9 @@ struct Reproducer {
 
 TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
     const Reproducer cases[] = {
+        // Loads, its texture left out with a warning, read from the header alone.
         {"gltf/images-sharing-a-truncated-huge-jpeg.gltf", "{file} --headless --screenshot {dir}x.png",
-         "more than its 1024 bytes can hold"},
+         nullptr},
         {"hdr/truncated-run.hdr", "--headless --environment {file} --screenshot {dir}x.png",
          "more than its 5 bytes of pixel data can hold"},
         {"hdr/empty-run.hdr", "--headless --environment {file} --screenshot {dir}x.png", "is empty"},

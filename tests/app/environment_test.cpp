@@ -99,3 +99,131 @@ TEST(Environment, AProductTakesTheColourOfItsEnvironment) {
 }
 
 } // namespace
+
+namespace {
+
+// Oriented as web viewers orient an equirectangular image: its centre to the right of a model seen
+// from the front (+x), a quarter turn on toward the viewer (-z), behind the model at a quarter.
+TEST(Environment, ImageCoordinatesOfDirections) {
+    struct Case {
+        Vec3 d;
+        float u, v;
+    };
+    for (const Case& c :
+         {Case{{1, 0, 0}, 0.5f, 0.5f}, Case{{0, 0, -1}, 0.75f, 0.5f}, Case{{0, 0, 1}, 0.25f, 0.5f},
+          Case{{0, 1, 0}, 0.5f, 0.0f}, Case{{0.7071f, -0.7071f, 0}, 0.5f, 0.75f}}) {
+        float u = 0, v = 0;
+        render::DirectionToEquirect(c.d.x, c.d.y, c.d.z, u, v);
+        EXPECT_NEAR(u, c.u, 1e-3f) << c.d.x << "," << c.d.y << "," << c.d.z;
+        EXPECT_NEAR(v, c.v, 1e-3f) << c.d.x << "," << c.d.y << "," << c.d.z;
+    }
+}
+
+// A dim sky with a sun at image centre, 40 degrees up: to the model's right and above.
+std::vector<float> SunnySky(int w, int h) {
+    return Image2(w, h, [](float u, float v) {
+        float du = (u - 0.5f) * 360.0f, dv = (v - 0.5f) * 180.0f + 40.0f;
+        return du * du + dv * dv < 16.0f ? Vec3{400, 380, 350}
+               : v < 0.5f                ? Vec3{0.6f, 0.7f, 0.9f}
+                                         : Vec3{0.2f, 0.2f, 0.2f};
+    });
+}
+
+TEST(Environment, TheSunOfAnImageCastsTheShadowAndTheStudioLightsGoOut) {
+    auto sunny = std::make_shared<render::EnvironmentMap>();
+    auto rgb = SunnySky(512, 256);
+    render::PrefilterEnvironment(rgb.data(), 512, 256, *sunny);
+    Vec3 sun{sunny->brightest[0], sunny->brightest[1], sunny->brightest[2]};
+    EXPECT_GT(Vec3::Dot(sun, Vec3{0.766f, 0.643f, 0}), 0.99f) << sun.x << "," << sun.y << "," << sun.z;
+    EXPECT_GT(sunny->brightestContrast, 3);
+
+    render::Lighting lit;
+    render::LightByEnvironment(sunny, false, lit);
+    EXPECT_EQ(lit.keyColor, (Vec3{0, 0, 0}));
+    EXPECT_EQ(lit.fillColor, (Vec3{0, 0, 0}));
+    EXPECT_EQ(lit.rimColor, (Vec3{0, 0, 0}));
+    EXPECT_GT(Vec3::Dot(lit.keyDir, sun), 0.999f);
+    EXPECT_TRUE(lit.shadows);
+
+    // An even image has no light to cast a shadow: only the contact shade stays.
+    auto even = std::make_shared<render::EnvironmentMap>();
+    auto grey = Image2(256, 128, [](float, float) { return Vec3{0.5f, 0.5f, 0.5f}; });
+    render::PrefilterEnvironment(grey.data(), 256, 128, *even);
+    EXPECT_NEAR(even->brightestContrast, 1, 0.05f);
+    render::Lighting overcast;
+    render::LightByEnvironment(even, false, overcast);
+    EXPECT_FALSE(overcast.shadows);
+    EXPECT_TRUE(overcast.groundShadow);
+
+    // Kept, the studio's lights stay as they are.
+    render::Lighting kept, studio;
+    render::LightByEnvironment(sunny, true, kept);
+    EXPECT_EQ(kept.keyColor, studio.keyColor);
+    EXPECT_EQ(kept.fillColor, studio.fillColor);
+    EXPECT_EQ(kept.keyDir, studio.keyDir);
+    EXPECT_EQ(kept.environment, sunny);
+}
+
+// Seen from the front, the sun to the right lights the sphere's right side, and the background
+// straight ahead is the image's quarter behind the model.
+TEST(Environment, TheImageSitsAroundTheModelAsOrientedOnScreen) {
+    Headless& h = Headless::Get();
+    VT_REQUIRE_HEADLESS(h);
+    std::string error;
+    auto assets = test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
+    ASSERT_TRUE(assets) << error;
+    vt::Material& m = *assets->materials[0];
+    vt::Material loaded = m;
+    m.baseColor = Color::White();
+    m.layers.clearcoat = 0;
+    m.roughness = 1;
+    render::Camera cam = test::FrameModel(*assets->model, 0, 0, 320.0f / 240.0f);
+    auto env = std::make_shared<render::EnvironmentMap>();
+    // Bright around +x (u = 0.5), blue behind the model (+z, u = 0.25), dark elsewhere.
+    auto rgb = Image2(256, 128, [](float u, float) {
+        if (std::abs(u - 0.5f) < 0.1f) return Vec3{4, 4, 4};
+        if (std::abs(u - 0.25f) < 0.1f) return Vec3{0.05f, 0.1f, 1};
+        return Vec3{0.02f, 0.02f, 0.02f};
+    });
+    render::PrefilterEnvironment(rgb.data(), 256, 128, *env);
+    render::Lighting l;
+    render::LightByEnvironment(env, false, l);
+    Image img = h.Render(*assets, cam, 320, 240, l);
+    l.environmentBackground = true;
+    Image shown = h.Render(*assets, cam, 320, 240, l);
+    m = loaded;
+    auto luma = [&](int x, int y) {
+        const uint8_t* p = img.At(x, y);
+        return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+    };
+    test::Image empty = h.RenderEmpty(cam);
+    // The sphere's left and right thirds at mid height.
+    int left = 0, right = 0;
+    for (int x = 0; x < 320; ++x)
+        if (img.Diff(empty, x, 120) > 12) (left == 0 ? left : right) = x;
+    ASSERT_GT(right - left, 40);
+    float onLeft = luma(left + (right - left) / 6, 120), onRight = luma(right - (right - left) / 6, 120);
+    EXPECT_GT(onRight, onLeft + 40) << "left " << onLeft << ", right " << onRight;
+    const uint8_t* ahead = shown.At(160, 20);
+    EXPECT_GT(int(ahead[2]) - int(ahead[0]), 60)
+        << "the background ahead is not the image's quarter behind the model";
+}
+
+} // namespace
+
+namespace {
+
+// The levels are the texture's mipmap chain, each half the one above down to 1x1: a small image
+// whose levels stopped halving left the texture incomplete, and the product lit and shown black.
+TEST(Environment, TheLevelsOfASmallImageHalveDownToOnePixel) {
+    render::EnvironmentMap e;
+    auto rgb = Image2(16, 8, [](float, float) { return Vec3{1, 1, 1}; });
+    render::PrefilterEnvironment(rgb.data(), 16, 8, e);
+    for (size_t k = 1; k < e.levels.size(); ++k) {
+        EXPECT_EQ(e.levels[k].width, std::max(1, e.levels[k - 1].width / 2)) << "level " << k;
+        EXPECT_EQ(e.levels[k].height, std::max(1, e.levels[k - 1].height / 2)) << "level " << k;
+    }
+    EXPECT_NEAR(e.levels.back().rgb[0], 1.0f, 1e-3f);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // Bad model files fail with one clear line and never crash, in the loader and in the program.
 #include "app/model/model.hpp"
+#include "gltf_fixture.hpp"
 #include "image_fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -20,67 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Base64(const std::vector<uint8_t>& in) {
-    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
-                     (i + 2 < in.size() ? in[i + 2] : 0);
-        out += t[v >> 18 & 63];
-        out += t[v >> 12 & 63];
-        out += i + 1 < in.size() ? t[v >> 6 & 63] : '=';
-        out += i + 2 < in.size() ? t[v & 63] : '=';
-    }
-    return out;
-}
-
-// A valid one-triangle glTF with an embedded buffer: positions (36 bytes) then indices (6 bytes).
-json Triangle(float x0 = 0) {
-    std::vector<uint8_t> bytes(44, 0);
-    float pos[9] = {x0, 0, 0, 1, 0, 0, 0, 1, 0};
-    uint16_t idx[3] = {0, 1, 2};
-    std::memcpy(bytes.data(), pos, sizeof pos);
-    std::memcpy(bytes.data() + 36, idx, sizeof idx);
-    return {
-        {"asset", {{"version", "2.0"}}},
-        {"scene", 0},
-        {"scenes", {{{"nodes", {0}}}}},
-        {"nodes", {{{"mesh", 0}}}},
-        {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}}}}}},
-        {"buffers", {{{"byteLength", 44}, {"uri", "data:application/octet-stream;base64," + Base64(bytes)}}}},
-        {"bufferViews",
-         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
-          {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
-        {"accessors",
-         {{{"bufferView", 0},
-           {"componentType", 5126},
-           {"count", 3},
-           {"type", "VEC3"},
-           {"min", {0, 0, 0}},
-           {"max", {1, 1, 0}}},
-          {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}}};
-}
-
-class TempDir {
-  public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("vitrine_model_errors_" + std::to_string(::getpid()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string Write(const std::string& name, const std::string& content) const {
-        std::string p = (path_ / name).string();
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    fs::path path_;
-};
+using namespace vt::test;
 
 std::string ReadFile(const std::string& p) {
     std::ifstream f(p, std::ios::binary);
@@ -94,12 +35,6 @@ struct BadCase {
 };
 void PrintTo(const BadCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-std::string Edited(const TempDir& d, const char* file, const std::function<void(json&)>& edit) {
-    json j = Triangle();
-    edit(j);
-    return d.Write(file, j.dump());
 }
 
 // A step clip on node 0 with its two keys at 0 and `last` seconds, in a buffer of its own.
@@ -124,14 +59,6 @@ void AddStepClip(json& j, float last, size_t channels = 1) {
     j["animations"] = json::array({{{"samplers", json::array({sampler})}, {"channels", json::array()}}});
     for (size_t i = 0; i < channels; ++i)
         j["animations"][0]["channels"].push_back(channel);
-}
-
-// A material whose base colour comes from image 0.
-void AddTexturedMaterial(json& j, json image) {
-    j["images"] = {std::move(image)};
-    j["textures"] = {{{"source", 0}}};
-    j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
-    j["meshes"][0]["primitives"][0]["material"] = 0;
 }
 
 // Each encoded image in a buffer of its own, as `count` images (all sharing the first when
@@ -191,31 +118,6 @@ void UseManyMorphTargets(json& j, size_t vertices, size_t targets) {
 
 const std::vector<BadCase>& Cases() {
     static const std::vector<BadCase> cases = {
-        {"ImageViewPastItsBuffer",
-         [](const TempDir& d) {
-             return Edited(d, "image-view.gltf", [](json& j) {
-                 j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 40}, {"byteLength", 1 << 20}});
-                 AddTexturedMaterial(j, {{"bufferView", 2}, {"mimeType", "image/png"}});
-             });
-         },
-         "image 0: buffer view 2 runs past the end of its buffer (44 bytes)"},
-        {"ImageThatDoesNotDecode",
-         [](const TempDir& d) {
-             return Edited(d, "image-bytes.gltf", [](json& j) {
-                 j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 44}});
-                 AddTexturedMaterial(j, {{"bufferView", 2}, {"mimeType", "image/png"}});
-             });
-         },
-         "image 0 cannot be decoded"},
-        // Sixteen images of one truncated 1 KB JPEG that claims 11585x11585: refused from its header,
-        // before any image allocates what it claims.
-        {"ImagesSharingATruncatedHugeJpeg",
-         [](const TempDir& d) {
-             return Edited(d, "huge-jpeg.gltf",
-                           [](json& j) { AddImages(j, {vt::test::TruncatedHugeJpeg(11585)}, 16); });
-         },
-         "image 0 cannot be decoded (its JPEG header declares 11585x11585 pixels, more than its 1024 bytes "
-         "can hold)"},
         {"ImagesPastTheModelsPixelBudget",
          [](const TempDir& d) {
              return Edited(d, "many-pixels.gltf", [](json& j) {
@@ -223,6 +125,9 @@ const std::vector<BadCase>& Cases() {
                            {vt::test::BilevelPng(16384, 8192, 1), vt::test::BilevelPng(16384, 8192, 2),
                             vt::test::BilevelPng(16384, 8192, 3)},
                            3);
+                 // Every image is used: unused ones are not decoded.
+                 j["materials"][0]["emissiveTexture"] = {{"index", 0}};
+                 j["materials"][0]["occlusionTexture"] = {{"index", 1}};
              });
          },
          "images: image 2 (16384x8192) takes the model's images past their budget of 268435456 decoded "
@@ -306,14 +211,6 @@ const std::vector<BadCase>& Cases() {
                            [](json& j) { j["buffers"][0]["uri"] = "../private.bin"; });
          },
          "uri: the path '../private.bin' leads outside the model's folder"},
-        {"ImageOutsideTheFolder",
-         [](const TempDir& d) {
-             fs::create_directories(d.Path("models"));
-             return Edited(d, "models/outside-image.gltf", [](json& j) {
-                 AddTexturedMaterial(j, {{"uri", "../../../../../../etc/hostname"}});
-             });
-         },
-         "uri: the path '../../../../../../etc/hostname' leads outside"},
         // 267 bytes that asked for 2^26 vertices of zeros: about 5 GB once interleaved.
         {"AccessorWithoutDataTooLong",
          [](const TempDir& d) {
@@ -345,16 +242,11 @@ const std::vector<BadCase>& Cases() {
              return d.Write("bad.gltf", "{ \"asset\": {\"version\": \"2.0\"}, nodes: [");
          },
          ""},
-        {"MissingTexture",
+        {"MissingBuffer",
          [](const TempDir& d) {
-             return Edited(d, "missing-texture.gltf", [](json& j) {
-                 j["images"] = {{{"uri", "no-such-image.png"}}};
-                 j["textures"] = {{{"source", 0}}};
-                 j["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
-                 j["meshes"][0]["primitives"][0]["material"] = 0;
-             });
+             return Edited(d, "missing-buffer.gltf", [](json& j) { j["buffers"][0]["uri"] = "no-such.bin"; });
          },
-         "no-such-image.png"},
+         "no-such.bin"},
         {"IndexOutOfRange",
          [](const TempDir& d) {
              return Edited(d, "index.gltf", [](json& j) { j["accessors"][0]["count"] = 2; });
@@ -527,10 +419,30 @@ TEST(ModelImages, ImagesSharingOneEncodingDecodeItOnce) {
         EXPECT_EQ(t.image, 0);
 }
 
+// Sixteen images of one truncated 1 KB JPEG that claims 11585x11585: its texture is left out from
+// the header alone, before any image allocates what it claims.
+TEST(ModelImages, ATruncatedHugeJpegLeavesItsTextureOutFromItsHeader) {
+    TempDir dir;
+    std::string path = Edited(dir, "huge-jpeg.gltf",
+                              [](json& j) { AddImages(j, {vt::test::TruncatedHugeJpeg(11585)}, 16); });
+    vt::render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(vt::render::LoadModel(path, model, error)) << error;
+    ASSERT_EQ(model.warnings.size(), 1u);
+    EXPECT_NE(
+        model.warnings[0].find("image 0 cannot be decoded (its JPEG header declares 11585x11585 pixels, "
+                               "more than its 1024 bytes can hold)"),
+        std::string::npos)
+        << model.warnings[0];
+    EXPECT_EQ(model.materials[0].baseColorTex.texture, -1);
+    for (const auto& img : model.images)
+        EXPECT_TRUE(img.rgba.empty());
+}
+
 // The program reports the same failures as one line naming the file, with a non-zero exit.
 TEST(BadModels, ProgramExitsNonZeroWithOneLine) {
     TempDir dir;
-    for (const char* which : {"TruncatedGlb", "BadJson", "MissingTexture", "DuplicateKey"}) {
+    for (const char* which : {"TruncatedGlb", "BadJson", "MissingBuffer", "DuplicateKey"}) {
         auto it = std::find_if(Cases().begin(), Cases().end(),
                                [&](const BadCase& c) { return std::strcmp(c.name, which) == 0; });
         std::string path = it->make(dir);

@@ -14,6 +14,7 @@
 #include "engine/localization/string_table.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "gltf_fixture.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -75,15 +76,20 @@ TEST(QuotedContent, EveryMessageIsOnePrintableLineOfBoundedLength) {
              EXPECT_EQ(vt::StringTableSet::FromJson("T", doc, error), nullptr);
              return error;
          }},
+        // An unknown blend mode is drawn opaque, with a warning that quotes it.
         {"glTF alphaMode",
          [&dir] {
+             Json j = vt::test::Triangle();
+             j["materials"] = {{{"alphaMode", "MODE"}}};
+             j["meshes"][0]["primitives"][0]["material"] = 0;
+             std::string text = j.dump();
+             text.replace(text.find("\"MODE\""), 6, Quoted(kHostile));
              std::string path = (dir / "alpha.gltf").string();
-             std::ofstream(path) << R"({"asset": {"version": "2.0"}, "materials": [{"alphaMode": )" +
-                                        Quoted(kHostile) + "}]}";
+             std::ofstream(path) << text;
              vt::render::ModelData model;
              std::string error;
-             EXPECT_FALSE(vt::render::LoadModel(path, model, error));
-             return error;
+             EXPECT_TRUE(vt::render::LoadModel(path, model, error)) << error;
+             return model.warnings.empty() ? std::string() : model.warnings[0];
          }},
         {"input-script word",
          [] {

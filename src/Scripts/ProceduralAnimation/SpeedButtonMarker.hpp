@@ -10,7 +10,7 @@ class SpeedButtonMarker : public Component {
   public:
     float speed = 1;
     Color normalColor{0.14f, 0.16f, 0.2f, 0.88f};
-    Color currentColor{0.16f, 0.5f, 0.9f, 1};
+    Color currentColor{0.12f, 0.44f, 0.84f, 1};
     Ref<Image> image; // the button's own image when not set
 
     void OnStart() override;

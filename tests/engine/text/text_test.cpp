@@ -198,3 +198,29 @@ TEST_F(UiText, TheAtlasRasterisesEachGlyphOncePerPixelSize) {
 
 } // namespace
 } // namespace vt::text
+
+namespace {
+
+// Pairs the font kerns sit closer, and the layout measures what the painter draws: the sum of the
+// kerned advances.
+TEST(TextLayout, KernsPairsAsTheFontDoes) {
+    using namespace vt::text;
+    const Font& font = UiFont();
+    if (!font.loaded()) GTEST_SKIP() << "no UI font installed";
+    EXPECT_LT(font.Kern('A', 'V'), -0.02f);
+    EXPECT_LT(font.Kern('T', 'o'), -0.02f);
+    EXPECT_EQ(font.Kern('x', 0x5C4F), 0.0f); // drawn by different fonts
+    const std::string text = "AVATAR To Ty We Va";
+    std::vector<char32_t> cps;
+    DecodeUtf8(text, cps);
+    float plain = 0, kerned = 0;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        plain += font.Advance(cps[i]) * 16;
+        kerned += (font.Advance(cps[i]) + (i + 1 < cps.size() ? font.Kern(cps[i], cps[i + 1]) : 0)) * 16;
+    }
+    vt::Vec2 size = Measure(font, text, 16, 0);
+    EXPECT_NEAR(size.x, kerned, 1e-3f);
+    EXPECT_LT(size.x, plain * 0.985f) << "kerning takes less than 1.5% off";
+}
+
+} // namespace
