@@ -51,6 +51,10 @@ const char* UsageText() {
            "  --environment FILE.hdr  light the scene with an equirectangular Radiance HDR image\n"
            "  --show-environment      show that image as the background too\n"
            "  --anim NAME|none        the clip a model plays, looped (default: its first clip)\n"
+           "  --view NAME             start in the named view\n"
+           "  --mode NAME             start in a mode (Default, Exploded, XRay, Airflow), its animation\n"
+           "                          run to the end\n"
+           "  --lang CODE             start in a language, such as en\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --debug                 show the developers' overlays from the start (F1 switches them)\n"
            "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
@@ -154,9 +158,17 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (page && a == "--canvas") {
             if (!value(v)) return false;
             o.canvas = v;
-        } else if (page && a == "--lang") {
+        } else if (a == "--view" || a == "--mode" || a == "--lang") {
             if (!value(v)) return false;
-            o.language = v;
+            if (v.empty()) {
+                error = std::string(a) + " needs a name";
+                return false;
+            }
+            if (a == "--mode" && v != "Default" && v != "Exploded" && v != "XRay" && v != "Airflow") {
+                error = "--mode needs Default, Exploded, XRay or Airflow, got '" + std::string(v) + "'";
+                return false;
+            }
+            (a == "--view" ? o.startView : a == "--mode" ? o.startMode : o.language) = v;
         } else if (page && a == "--hold") {
             long long n;
             if (!value(v)) return false;

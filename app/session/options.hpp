@@ -22,17 +22,19 @@ struct Options {
     std::optional<uint64_t> seed;
     // Clip a bare model plays, looped: empty for its first clip, "none" for no clip.
     std::string anim;
-    std::string environment;             // Radiance HDR image lighting the scene in place of the studio
-    bool showEnvironment = false;        // and shown as the background
+    std::string environment;      // Radiance HDR image lighting the scene in place of the studio
+    bool showEnvironment = false; // and shown as the background
+    // The view and mode a presentation starts in, the mode's animation run to its end.
+    std::string startView, startMode;
+    std::string language;                // the language it starts in
     bool gizmos = false;                 // draw the gizmo pass over the scene
     bool debug = false;                  // the developers' overlays on from the start
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks
     std::vector<std::string> allowPaths; // folders content may name besides its own
     bool help = false;
-    // The page's only (OptionSet::Page): the canvas's CSS selector, the first language, a frame
-    // count to hold at (tests step frame by frame; -1 runs on).
+    // The page's only (OptionSet::Page): the canvas's CSS selector and a frame count to hold at
+    // (tests step frame by frame; -1 runs on).
     std::string canvas = "#canvas";
-    std::string language;
     int holdAt = -1;
 };
 

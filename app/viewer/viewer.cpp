@@ -11,6 +11,7 @@
 #include "app/session/frame_step.hpp"
 #include "app/session/input_script.hpp"
 #include "app/session/start_scene.hpp"
+#include "app/session/start_state.hpp"
 #include "components.hpp"
 #include "debug_ui.hpp"
 #include "engine/content/content.hpp"
@@ -219,7 +220,7 @@ int Viewer::State::LoadContent() {
         }
         Options so = options;
         so.input = input;
-        int code = LoadStartScene(world, so);
+        int code = LoadStartScene(world, so, models);
         if (code != kExitOk) return code;
     }
 
@@ -300,6 +301,7 @@ int Viewer::RestoreGraphics() {
 bool Viewer::Frame(float dt, int width, int height) {
     State& s = *s_;
     StepWorld(s.world, s.models, s.script, dt, width, height);
+    if (s.frame == 0) ApplyStartState(s.world, s.options);
     // A frame that will be kept as a picture is drawn at full quality even while it moves.
     if (s.ScreenshotAfter(s.frame + 1)) s.renderer.RequestFullQuality();
     s.Render(dt);
