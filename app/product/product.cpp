@@ -366,7 +366,18 @@ void Expander::Modes() {
     out_.modes = sorted;
 
     exploded_ = bounds_;
-    if (!Has("Exploded") || !explodeClip_.empty()) return;
+    if (!Has("Exploded")) return;
+    if (int a = m_.FindAnimation(explodeClip_); a >= 0) {
+        // The exploded view frames where the authored clip ends.
+        std::vector<render::Pose> poses;
+        std::vector<Mat4> world;
+        render::RestPose(m_, poses);
+        render::SampleAnimation(m_.animations[size_t(a)], m_.animations[size_t(a)].duration, poses);
+        render::WorldMatrices(m_, poses, world);
+        render::Bounds end = render::ModelBounds(m_, world);
+        if (end.valid) exploded_.Add(end.min), exploded_.Add(end.max);
+    }
+    if (!explodeClip_.empty()) return;
     std::vector<ExplodePart> moved;
     for (const Part& p : parts_)
         if (p.explode) moved.push_back({p.nodes, p.bounds});

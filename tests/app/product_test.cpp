@@ -6,6 +6,7 @@
 #include "components.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/particles.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -198,4 +199,28 @@ TEST(Explode, StackedPartsSpreadInOrderAlongTheLongAxis) {
     }
     EXPECT_GT(offsets.front().Length(), 0.2f);
     EXPECT_GT(offsets.back().Length(), 0.2f);
+}
+
+// The sample purifier as a product file: its authored clip takes it apart, and the airflow mode
+// starts the emitters the file names and spins the impeller.
+TEST(ProductFile, AirflowStartsTheNamedEmittersAndSpinsTheImpeller) {
+    LocalizationSystem::Instance().Reset();
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(Headless(std::string(VT_SCENES_DIR) + "/products/purifier.json")), app::kExitOk);
+    World& world = viewer.world();
+    SimInput sim(world);
+    sim.Step(90);
+    auto particles = [&] {
+        int n = 0;
+        world.ForEach<ParticleEmitter>([&](ParticleEmitter* e) { n += e->particleCount(); });
+        return n;
+    };
+    SceneObject* impeller = world.FindByPath("Product/Purifier/Impeller");
+    ASSERT_NE(impeller, nullptr);
+    Quat rest = impeller->localRotation();
+    EXPECT_EQ(particles(), 0);
+    ASSERT_TRUE(vt::testing::TapControl(sim, "Canvas/ModeBar/Toggle_Airflow"));
+    sim.Step(60);
+    EXPECT_GT(particles(), 12);
+    EXPECT_GT(Quat::Angle(impeller->localRotation(), rest), 1.0f) << "the impeller stands still";
 }
