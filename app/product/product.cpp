@@ -606,6 +606,10 @@ void Expander::Run() {
             known = known || key == *k;
         if (!known) Problem("/" + PointerToken(key), "unknown key '" + key + "'; it is left out");
     }
+    if (!doc_["model"].is_string()) Problem("/model", "expected the model's file name");
+    for (const char* key : {"explode", "airflow"})
+        if (doc_.contains(key) && !doc_[key].is_object())
+            Problem(std::string("/") + key, "expected an object");
     Languages();
     Strings();
     if (doc_.contains("texts")) {
@@ -616,7 +620,8 @@ void Expander::Run() {
                 texts_.Set(key, texts_.PerLanguage(value, "/texts/" + PointerToken(key), ""));
     }
     ModelFrame();
-    std::string stem = fs::path(doc_["model"].get<std::string>()).stem().string();
+    std::string stem =
+        doc_["model"].is_string() ? fs::path(doc_["model"].get<std::string>()).stem().string() : "";
     if (!doc_.contains("title")) Problem("/title", "missing; the model's file name shows instead");
     plan_.table = out_.table;
     plan_.titleKey = texts_.Put(doc_.value("title", Json()), "title", "/title", "", stem);
@@ -664,7 +669,8 @@ void Expander::Run() {
     }
     plan_.modes = out_.modes;
     bool airflow = Has("Airflow");
-    plan_.airflowGlass = airflow && doc_.value("airflow", Json::object()).value("glass", true);
+    plan_.airflowGlass =
+        airflow && Get<bool>(doc_.value("airflow", Json::object()), "glass", true, "/airflow");
 
     float d = firstDistance_;
     Json objects = Json::array();

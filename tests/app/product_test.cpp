@@ -178,6 +178,26 @@ TEST(ProductFile, EachFaultIsOneLineWithItsPointerAndTheRestIsShown) {
     }
 }
 
+// Values of the wrong kind anywhere are problems, never a failure to expand.
+TEST(ProductFile, ValuesOfTheWrongKindAreProblems) {
+    render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(render::LoadModel(kModel, model, error)) << error;
+    for (const char* bad :
+         {R"("airflow": 5)", R"("airflow": {"emitters": "Fan", "glass": 1})", R"("explode": "x")",
+          R"("views": 3)", R"("views": [3, {"name": 4}])", R"("parts": [3, {"node": 4}])",
+          R"("parts": [{"node": "Fan", "spin": [1]}])", R"("sellingPoints": {})", R"("languages": "en")",
+          R"("texts": [])", R"("modes": "XRay")", R"("strings": 5)", R"("title": 5)", R"("quality": 2)",
+          R"("model": 5)"}) {
+        SCOPED_TRACE(bad);
+        nlohmann::json doc =
+            nlohmann::json::parse(std::string(R"({"model": "m", "title": "T", )") + bad + "}");
+        product::Expansion e;
+        EXPECT_NO_THROW(e = product::Expand(doc, "p.json", model, 1.0f));
+        EXPECT_FALSE(e.problems.empty());
+    }
+}
+
 // Parts that share a centre (a stack of discs) still come apart, in their order along the axis,
 // and every part moves by a visible share of the model's size.
 TEST(Explode, StackedPartsSpreadInOrderAlongTheLongAxis) {
