@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 secs=${1:-10}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(scene gltf strings input_script images hdr)
+((${#targets[@]})) || targets=(scene gltf strings input_script images hdr product)
 declare -A seeds=([scene]=scenes [gltf]=tests/fuzz/seeds/gltf [strings]=scenes/strings
                   [input_script]=tests/fuzz/seeds/input_script [images]=tests/fuzz/seeds/images
-                  [hdr]=tests/fuzz/seeds/hdr)
+                  [hdr]=tests/fuzz/seeds/hdr [product]=scenes/products)
 status=0
 for t in "${targets[@]}"; do
   work=build/fuzz/corpus/$t crashes=build/fuzz/crashes/$t log=build/fuzz/fuzz_$t.log
