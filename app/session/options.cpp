@@ -55,6 +55,8 @@ const char* UsageText() {
            "  --mode NAME             start in a mode (Default, Exploded, XRay, Airflow), its animation\n"
            "                          run to the end\n"
            "  --lang CODE             start in a language, such as en\n"
+           "  --watch                 reload the scene or product file, its string tables and model\n"
+           "                          when they change, keeping the language, modes and view\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --debug                 show the developers' overlays from the start (F1 switches them)\n"
            "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
@@ -177,6 +179,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.holdAt = static_cast<int>(n);
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--gizmos") {
             o.gizmos = true;
         } else if (a == "--debug") {

@@ -27,6 +27,7 @@ struct Options {
     // The view and mode a presentation starts in, the mode's animation run to its end.
     std::string startView, startMode;
     std::string language;                // the language it starts in
+    bool watch = false;                  // reload what is shown when its files change
     bool gizmos = false;                 // draw the gizmo pass over the scene
     bool debug = false;                  // the developers' overlays on from the start
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks

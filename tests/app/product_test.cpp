@@ -2,6 +2,9 @@
 // and texts, and says what it had to leave out.
 #include "app/product/explode.hpp"
 #include "app/product/product.hpp"
+#include "app/session/model_library.hpp"
+#include "app/session/start_scene.hpp"
+#include "app/session/watch.hpp"
 #include "app/viewer/viewer.hpp"
 #include "components.hpp"
 #include "engine/localization/localization_system.hpp"
@@ -11,6 +14,7 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/text.hpp"
 #include "support/screen_ui.hpp"
 
@@ -243,4 +247,53 @@ TEST(ProductFile, AirflowStartsTheNamedEmittersAndSpinsTheImpeller) {
     sim.Step(60);
     EXPECT_GT(particles(), 12);
     EXPECT_GT(Quat::Angle(impeller->localRotation(), rest), 1.0f) << "the impeller stands still";
+}
+
+// Editing a product file while it is shown: the presentation follows each good version, keeps
+// the mode that is on, and a version that does not load leaves the last good one on screen.
+TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
+    LocalizationSystem::Instance().Reset();
+    RegisterAllComponents();
+    World world;
+    app::ModelLibrary models;
+    models.Install(world);
+    app::Options o = Headless(dir.file());
+    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    SimInput sim(world);
+    sim.Step(90);
+    auto heading = [&] {
+        SceneObject* h = world.FindByPath("Canvas/Heading");
+        return h ? h->GetComponent<Text>()->text : "(none)";
+    };
+    auto exploded = [&] {
+        SceneObject* t = world.FindByPath("Canvas/ModeBar/Toggle_Exploded");
+        return t && t->GetComponent<Toggle>()->IsOn();
+    };
+    app::ContentWatch watch;
+    watch.Start(o);
+    EXPECT_FALSE(watch.Changed());
+    ASSERT_TRUE(vt::testing::TapControl(sim, "Canvas/ModeBar/Toggle_Exploded"));
+    sim.Step(30);
+    ASSERT_TRUE(exploded());
+
+    std::ofstream(dir.file()) << R"({"model": "assembly.glb", "title": "Crate of parts"})";
+    ASSERT_TRUE(watch.Changed());
+    EXPECT_TRUE(watch.Reload(world, o, models));
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate of parts");
+    EXPECT_TRUE(exploded()) << "the mode was not kept";
+
+    std::ofstream(dir.file()) << R"({"model": "assembly.glb", "title": )";
+    ASSERT_TRUE(watch.Changed());
+    EXPECT_FALSE(watch.Reload(world, o, models));
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate of parts");
+
+    std::ofstream(dir.file()) << R"({"model": "assembly.glb", "title": "Crate"})";
+    ASSERT_TRUE(watch.Changed());
+    EXPECT_TRUE(watch.Reload(world, o, models));
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate");
+    EXPECT_FALSE(watch.Changed());
 }
