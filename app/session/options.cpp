@@ -31,7 +31,10 @@ bool ParseFloat(std::string_view s, float& out) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: vitrine [scene.json | model.glb | model.gltf] [options]\n"
+    return "usage: vitrine [scene.json | product.json | model.glb | model.gltf] [options]\n"
+           "       vitrine new MODEL.glb DIR [--force]    a starter product file for a model\n"
+           "       vitrine check FILE...                  every problem of scenes, products, string tables\n"
+           "       vitrine --schema scene|product|strings the JSON Schema of each\n"
            "\n"
            "Shows a product presentation in a window, renders it headless to PNG, or runs its logic only.\n"
            "Without a scene or model it shows the sample product in the showroom.\n"
