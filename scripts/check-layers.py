@@ -14,7 +14,7 @@ import re
 import sys
 
 # Top to bottom.
-APP_LAYERS = ["hosts", "viewer", "session", "render", "model", "platform"]
+APP_LAYERS = ["hosts", "viewer", "session", "product", "render", "model", "platform"]
 SOURCES = (".cpp", ".hpp", ".h", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 secs=${1:-10}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(scene gltf gltf_frames strings input_script images hdr text_layout)
+((${#targets[@]})) || targets=(scene gltf gltf_frames strings input_script images hdr text_layout product)
 declare -A seeds=([scene]=scenes [gltf]=tests/fuzz/seeds/gltf [gltf_frames]=tests/fuzz/seeds/gltf_frames [strings]=scenes/strings
                   [input_script]=tests/fuzz/seeds/input_script [images]=tests/fuzz/seeds/images
-                  [hdr]=tests/fuzz/seeds/hdr [text_layout]=tests/fuzz/seeds/text_layout)
+                  [hdr]=tests/fuzz/seeds/hdr [text_layout]=tests/fuzz/seeds/text_layout [product]=scenes/products)
 # The frames target plays the files that the loader's target found.
 declare -A crashdirs=([gltf_frames]=tests/fuzz/crashes/gltf)
 status=0

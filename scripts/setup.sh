@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the viewer need. Idempotent; silent when all is present.
 set -euo pipefail
 pkgs=(
-  build-essential g++ cmake ninja-build pkg-config git python3
+  build-essential g++ cmake ninja-build pkg-config git python3 python3-jsonschema
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsdl2-dev libimgui-dev libstb-dev libtinygltf-dev
   libegl-dev libgles-dev libgl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0

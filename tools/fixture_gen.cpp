@@ -409,6 +409,28 @@ bool LiftingLid(const std::string& path) {
     return g.Write(path);
 }
 
+// A small product of five parts for product files: a named body holding an unnamed node whose
+// mesh is named (the lid), a named group (the handle) of an unnamed node with an unnamed mesh and
+// a named grip, and a named fan beside it; a model as CAD exports leave them, names and all.
+bool Assembly(const std::string& path) {
+    const float size[3] = {1.0f, 1.0f, 1.0f};
+    GlbWriter g;
+    CuboidShape(g, size);
+    json prim = g.doc["meshes"][0]["primitives"][0];
+    g.doc["meshes"] = {{{"name", "Block"}, {"primitives", {prim}}},
+                       {{"name", "LidMesh"}, {"primitives", {prim}}},
+                       {{"primitives", {prim}}}};
+    g.doc["nodes"] = {
+        {{"name", "Body"}, {"mesh", 0}, {"scale", {1.2, 0.5, 0.7}}, {"children", {1, 2}}},
+        {{"mesh", 1}, {"translation", {0, 1, 0}}, {"scale", {0.9, 0.2, 0.9}}},
+        {{"name", "Handle"}, {"translation", {0.9, 0, 0}}, {"children", {3, 4}}},
+        {{"mesh", 2}, {"scale", {0.2, 0.8, 0.3}}},
+        {{"name", "Grip"}, {"mesh", 0}, {"translation", {0.15, 0, 0}}, {"scale", {0.1, 0.6, 0.3}}},
+        {{"name", "Fan"}, {"mesh", 0}, {"translation", {-1, 0.1, 0}}, {"scale", {0.1, 0.3, 0.3}}}};
+    g.doc["scenes"] = {{{"nodes", {0, 5}}}};
+    return g.Write(path);
+}
+
 // A smooth sphere with one material extension; `backdrop` adds a green panel behind it (for
 // looking through transmissive ones).
 bool MaterialSphere(const std::string& path, const char* extension, json settings, json material,
@@ -544,7 +566,8 @@ int main(int argc, char** argv) {
     bool ok = PlainShape(s, dir + "/shape.glb") && QuantisedShape(s, dir + "/shape_quantized.glb") &&
               MeshoptShape(s, dir + "/shape_meshopt.glb") && DracoShape(s, dir + "/shape_draco.glb") &&
               SkinnedBar(dir + "/bar_skinned.glb") && MorphCube(dir + "/cube_morph.glb") &&
-              LongBox(dir + "/box_long.glb") && LiftingLid(dir + "/box_lid.glb") && MaterialSpheres(dir) &&
+              LongBox(dir + "/box_long.glb") && LiftingLid(dir + "/box_lid.glb") &&
+              Assembly(dir + "/assembly.glb") && MaterialSpheres(dir) &&
               VolumeSphere(dir + "/sphere_volume.glb") && SkyHdr(dir + "/sky.hdr");
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the fixtures into %s\n", argv[0], dir.c_str());

@@ -9,6 +9,7 @@
 #include "app/session/input_script.hpp"
 #include "app/session/model_library.hpp"
 #include "app/session/start_scene.hpp"
+#include "app/session/start_state.hpp"
 #include "components.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -49,13 +50,14 @@ int RunLogicOnly(const Options& o) {
     world.screenHeight = o.height;
     ModelLibrary models;
     models.Install(world);
-    int code = LoadStartScene(world, o);
+    int code = LoadStartScene(world, o, models);
     if (code != kExitOk) return code;
     int frames = FramesToRun(o, script);
     FrameClock clock(o);
     int ran = 0;
     for (; ran < frames && !world.quitRequested(); ++ran) {
         StepWorld(world, models, script, clock.Next(), o.width, o.height);
+        if (ran == 0) ApplyStartState(world, o);
         BeginNextFrame(world);
     }
     world.Quit();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/session/options.hpp"
+#include "commands.hpp"
 #include "engine/content/content.hpp"
 #include "heap.hpp"
 #include "logic_run.hpp"
@@ -26,6 +27,7 @@ static void FitRasteriserThreadsToOurCpus() {
 int main(int argc, char** argv) {
     vt::hosts::ReturnLargeBlocks();
     using namespace vt::app;
+    if (int code; RunCommand(argc, argv, code)) return code;
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) {

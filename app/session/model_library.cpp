@@ -52,6 +52,12 @@ std::string CanonicalKey(const std::string& path) {
 
 std::atomic<int> ModelLibrary::filesLoaded_{0};
 
+void ModelLibrary::Forget(const std::string& path) {
+    std::string key = CanonicalKey(Resolve(path));
+    cache_.erase(std::remove_if(cache_.begin(), cache_.end(), [&](const Entry& e) { return e.key == key; }),
+                 cache_.end());
+}
+
 std::string ModelLibrary::Resolve(const std::string& path) const {
     std::error_code ec;
     if (fs::exists(path, ec)) return path;

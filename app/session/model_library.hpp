@@ -26,6 +26,8 @@ class ModelLibrary {
     void Install(World& world);
     std::shared_ptr<const render::ModelAssets> Get(const std::string& path, std::string& error);
     std::string Resolve(const std::string& path) const;
+    // Reads the model at `path` again the next time it is asked for (it changed on disk).
+    void Forget(const std::string& path);
     // Gives an animator on an object that hosts a model the model's clips it does not define
     // itself. Runs for models built since the last call (scene loads build them).
     void BindClips();

@@ -31,7 +31,10 @@ bool ParseFloat(std::string_view s, float& out) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: vitrine [scene.json | model.glb | model.gltf] [options]\n"
+    return "usage: vitrine [scene.json | product.json | model.glb | model.gltf] [options]\n"
+           "       vitrine new MODEL.glb DIR [--force]    a starter product file for a model\n"
+           "       vitrine check FILE...                  every problem of scenes, products, string tables\n"
+           "       vitrine --schema scene|product|strings the JSON Schema of each\n"
            "\n"
            "Shows a product presentation in a window, renders it headless to PNG, or runs its logic only.\n"
            "Without a scene or model it shows the sample product in the showroom.\n"
@@ -52,6 +55,12 @@ const char* UsageText() {
            "  --show-environment      show that image as the background too\n"
            "  --studio-lights         keep the studio's key, fill and rim lights under that image\n"
            "  --anim NAME|none        the clip a model plays, looped (default: its first clip)\n"
+           "  --view NAME             start in the named view\n"
+           "  --mode NAME             start in a mode (Default, Exploded, XRay, Airflow), its animation\n"
+           "                          run to the end\n"
+           "  --lang CODE             start in a language, such as en\n"
+           "  --watch                 reload the scene or product file, its string tables and model\n"
+           "                          when they change, keeping the language, modes and view\n"
            "  --gizmos                draw the gizmo pass (camera frustums, rig paths) over the scene\n"
            "  --debug                 show the developers' overlays from the start (F1 switches them)\n"
            "  --frame-times PATH      write each frame's time in milliseconds (GL work finished), one a "
@@ -157,9 +166,17 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (page && a == "--canvas") {
             if (!value(v)) return false;
             o.canvas = v;
-        } else if (page && a == "--lang") {
+        } else if (a == "--view" || a == "--mode" || a == "--lang") {
             if (!value(v)) return false;
-            o.language = v;
+            if (v.empty()) {
+                error = std::string(a) + " needs a name";
+                return false;
+            }
+            if (a == "--mode" && v != "Default" && v != "Exploded" && v != "XRay" && v != "Airflow") {
+                error = "--mode needs Default, Exploded, XRay or Airflow, got '" + std::string(v) + "'";
+                return false;
+            }
+            (a == "--view" ? o.startView : a == "--mode" ? o.startMode : o.language) = v;
         } else if (page && a == "--hold") {
             long long n;
             if (!value(v)) return false;
@@ -168,6 +185,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.holdAt = static_cast<int>(n);
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--gizmos") {
             o.gizmos = true;
         } else if (a == "--debug") {

@@ -25,15 +25,18 @@ struct Options {
     std::string environment;             // Radiance HDR image lighting the scene in place of the studio
     bool showEnvironment = false;        // and shown as the background
     bool studioLights = false;           // the studio's lights stay on under it
+    // The view and mode a presentation starts in, the mode's animation run to its end.
+    std::string startView, startMode;
+    std::string language;                // the language it starts in
+    bool watch = false;                  // reload what is shown when its files change
     bool gizmos = false;                 // draw the gizmo pass over the scene
     bool debug = false;                  // the developers' overlays on from the start
     std::string frameTimes;              // per-frame milliseconds, one a line, for benchmarks
     std::vector<std::string> allowPaths; // folders content may name besides its own
     bool help = false;
-    // The page's only (OptionSet::Page): the canvas's CSS selector, the first language, a frame
-    // count to hold at (tests step frame by frame; -1 runs on).
+    // The page's only (OptionSet::Page): the canvas's CSS selector and a frame count to hold at
+    // (tests step frame by frame; -1 runs on).
     std::string canvas = "#canvas";
-    std::string language;
     int holdAt = -1;
 };
 

@@ -1,5 +1,8 @@
 #include "start_scene.hpp"
 
+#include "app/product/product.hpp"
+#include "product_load.hpp"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +17,7 @@
 
 namespace vt::app {
 
-int LoadStartScene(World& world, const Options& o) {
+int LoadStartScene(World& world, const Options& o, ModelLibrary& models) {
     namespace fs = std::filesystem;
     Quelt_CamRig::debugRequested = o.debug; // for this scene's rigs and those of scenes it leads to
     std::error_code ec;
@@ -25,6 +28,15 @@ int LoadStartScene(World& world, const Options& o) {
             Log::Error(o.input + ": " + why);
             return kExitLoadFailed;
         }
+    }
+    {
+        // A product file is expanded into its presentation; a file that does not read is left to
+        // the scene loader, which says why.
+        std::string text, why;
+        nlohmann::json doc;
+        if (ReadContentFile(o.input, text, why) && ParseContentJson(text, doc, why) &&
+            product::IsProductFile(doc))
+            return LoadProductScene(world, o, doc, models);
     }
     // String tables sit next to the scene, so a scene opened from any directory finds its texts.
     fs::path strings = fs::path(o.input).parent_path() / "strings";

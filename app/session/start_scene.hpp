@@ -7,8 +7,10 @@ class World;
 
 namespace vt::app {
 
-// Loads `o.input` as the start scene of `world`, with the scene list it declares. Returns an
-// exit code.
-int LoadStartScene(World& world, const Options& o);
+class ModelLibrary;
+
+// Loads `o.input` as the start scene of `world`, with the scene list it declares, or the
+// presentation a product file describes. Returns an exit code.
+int LoadStartScene(World& world, const Options& o, ModelLibrary& models);
 
 } // namespace vt::app

@@ -11,6 +11,8 @@
 #include "app/session/frame_step.hpp"
 #include "app/session/input_script.hpp"
 #include "app/session/start_scene.hpp"
+#include "app/session/start_state.hpp"
+#include "app/session/watch.hpp"
 #include "components.hpp"
 #include "debug_ui.hpp"
 #include "engine/content/content.hpp"
@@ -90,6 +92,7 @@ struct Viewer::State {
     double firstFrameMs = -1;
     Clock::time_point tLoop, tFrame;
     std::vector<float> frameMs; // with --frame-times
+    ContentWatch watch;         // with --watch
 
     int maxSamples = 4;
 
@@ -153,7 +156,14 @@ int Viewer::Load(const Options& o) {
     // An image named on the command line is checked before the content, like the other options.
     if (!o.environment.empty())
         if (int code = ApplyEnvironment(s.world, o, "", s.lighting); code != kExitOk) return code;
-    return s.LoadContent();
+    int code = s.LoadContent();
+    if (code != kExitOk || !o.watch) return code;
+    if (o.input.empty() || IsModelPath(o.input))
+        Log::Warning(
+            "--watch follows a scene or product file given on the command line; this run does not reload");
+    else
+        s.watch.Start(o);
+    return code;
 }
 
 // What to show: a scene file, a model in the default presentation, or the showroom (the sample
@@ -219,7 +229,7 @@ int Viewer::State::LoadContent() {
         }
         Options so = options;
         so.input = input;
-        int code = LoadStartScene(world, so);
+        int code = LoadStartScene(world, so, models);
         if (code != kExitOk) return code;
     }
 
@@ -299,7 +309,11 @@ int Viewer::RestoreGraphics() {
 
 bool Viewer::Frame(float dt, int width, int height) {
     State& s = *s_;
+    // Six frames apart, a tenth of a second at 60 frames a second.
+    if (s.options.watch && s.frame % 6 == 5 && s.watch.Changed())
+        s.watch.Reload(s.world, s.options, s.models);
     StepWorld(s.world, s.models, s.script, dt, width, height);
+    if (s.frame == 0) ApplyStartState(s.world, s.options);
     // A frame that will be kept as a picture is drawn at full quality even while it moves.
     if (s.ScreenshotAfter(s.frame + 1)) s.renderer.RequestFullQuality();
     s.Render(dt);

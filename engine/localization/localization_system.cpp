@@ -42,6 +42,7 @@ void LocalizationSystem::CompleteInitialization() {
 void LocalizationSystem::LoadDirectory() {
     namespace fs = std::filesystem;
     std::error_code ec;
+    if (directory_.empty()) return; // every table was added in code
     if (!fs::is_directory(directory_, ec)) {
         Log::Error("Localization: the strings directory '" + directory_ + "' does not exist.");
         init_->failed = true;

@@ -22,7 +22,8 @@ struct Locale {
 // locales those files list, in order of first appearance. The selection survives scene loads.
 //
 // The viewer points the service at the scene's strings folder before the first scene runs
-// (`SetStringsDirectory`); the default is "scenes/strings" under the working directory.
+// (`SetStringsDirectory`); the default is "scenes/strings" under the working directory. An empty
+// directory reads no files: the tables are those added in code.
 class LocalizationSystem {
   public:
     static LocalizationSystem& Instance();

@@ -67,7 +67,7 @@ std::shared_ptr<StringTableSet> StringTableSet::FromJson(const std::string& name
         }
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "locales" && it.key() != "entries") {
+        if (it.key() != "locales" && it.key() != "entries" && it.key() != "$schema") {
             error = "/" + Excerpt(it.key(), 40) + ": unknown key";
             return nullptr;
         }

@@ -84,6 +84,13 @@ std::unique_ptr<vt::Component> Registry::Create(std::string_view name) const {
     return info->create();
 }
 
+std::vector<const TypeInfo*> Registry::Types() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types_)
+        out.push_back(t.get());
+    return out;
+}
+
 std::vector<std::string> Registry::ComponentNames() const {
     std::vector<std::string> names;
     for (const auto& [n, info] : byName_)

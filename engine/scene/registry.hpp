@@ -37,6 +37,11 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* owner, const Json& value, LoadContext& ctx, const std::string& pointer)> read;
     std::function<Json(const void* owner)> write;
+    // What the schema of scene files says of it: the setting's type (a list's element type too)
+    // and its sensible values.
+    std::type_index type = typeid(void), element = typeid(void);
+    bool hasRange = false;
+    double min = 0, max = 0;
 };
 
 struct OperationInfo {
@@ -64,6 +69,8 @@ struct TypeInfo {
     // Checks that need several settings together; they run once an owner's settings are read and
     // put settings that do not fit back to their defaults, with a warning.
     std::vector<std::function<void(void* owner, LoadContext& ctx, const std::string& pointer)>> checks;
+    // A setting's value in a new owner; empty where the type has no default (abstract bases).
+    std::function<Json(const FieldInfo&)> defaultOf;
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
 };
@@ -124,10 +131,18 @@ class Registry {
 
     template <class T> class Builder {
       public:
-        Builder(TypeInfo& info) : info_(info) {}
+        Builder(TypeInfo& info) : info_(info) {
+            if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+                info_.defaultOf = [](const FieldInfo& f) {
+                    T owner{};
+                    return f.write(&owner);
+                };
+        }
         template <class M> Builder& Field(std::string name, M T::*member) {
             FieldInfo f;
             f.name = std::move(name);
+            f.type = typeid(M);
+            if constexpr (IsVector<M>::value) f.element = typeid(typename M::value_type);
             f.read = [member](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
                 FieldCodec<M>::Read(static_cast<T*>(o)->*member, v, ctx, p);
             };
@@ -144,6 +159,7 @@ class Registry {
                           "ranges are for number and vector settings");
             Field(name, member);
             FieldInfo& f = *FindIn(name);
+            f.hasRange = true, f.min = range.min, f.max = range.max;
             f.read = [member, range](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
                 M value{};
                 FieldCodec<M>::Read(value, v, ctx, p);
@@ -235,6 +251,8 @@ class Registry {
         }
 
       private:
+        template <class X> struct IsVector : std::false_type {};
+        template <class X, class A> struct IsVector<std::vector<X, A>> : std::true_type {};
         FieldInfo* FindIn(const std::string& name) {
             for (auto& f : info_.fields)
                 if (f.name == name) return &f;
@@ -271,6 +289,8 @@ class Registry {
     const OperationInfo* FindOperation(std::string_view type, std::string_view op) const;
     std::unique_ptr<vt::Component> Create(std::string_view name) const;
     std::vector<std::string> ComponentNames() const;
+    // Every registered component and record, in the order of registration.
+    std::vector<const TypeInfo*> Types() const;
     const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index t) const;
 
     template <class A> static A DecodeArgument(const Json& v, const std::string& op);

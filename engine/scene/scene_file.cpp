@@ -319,7 +319,7 @@ bool LoadSceneJson(World& world, const Json& doc, const std::string& file, bool 
         if (!doc.is_object()) CodecFail(b, "", "an object with \"objects\"", doc);
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "objects" && it.key() != "templates" && it.key() != "buildScenes" &&
-                it.key() != "timeScale")
+                it.key() != "timeScale" && it.key() != "$schema")
                 b.Fail("/" + Escape(it.key()), "unknown key '" + Excerpt(it.key(), 40) + "'");
         if (doc.contains("templates")) {
             if (!doc["templates"].is_object())

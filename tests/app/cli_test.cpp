@@ -648,3 +648,75 @@ TEST(SceneFiles, NameTheirModelsClipAndEnvironment) {
 }
 
 } // namespace
+
+// A person's first steps: a starter product file for a model, opened at once; a second `new`
+// into the same folder refuses to write over it unless forced.
+TEST(NewProduct, WritesAStarterThatOpensAndRefusesToOverwrite) {
+    Scratch s("new");
+    std::string model = std::string(VT_FIXTURES_DIR) + "/assembly.glb", dir = s("saw");
+    Outcome made = Vitrine("new " + model + " " + dir);
+    ASSERT_EQ(made.code, 0) << made.output;
+    EXPECT_NE(made.output.find("Open it with: vitrine " + dir + "/assembly.json"), std::string::npos)
+        << made.output;
+    for (const char* f : {"assembly.json", "strings/assembly.json", "assembly.glb"})
+        EXPECT_TRUE(fs::is_regular_file(fs::path(dir) / f)) << f;
+    std::ifstream product(dir + "/assembly.json");
+    std::string text((std::istreambuf_iterator<char>(product)), {});
+    for (const char* part : {"\"Body\"", "\"Node1\"", "\"Node3\"", "\"Grip\"", "\"Fan\""})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " is not listed";
+    EXPECT_NE(text.find("\"Exploded\""), std::string::npos);
+
+    Outcome shown = Vitrine(dir + "/assembly.json --no-render --frames 10");
+    EXPECT_EQ(shown.code, 0) << shown.output;
+    EXPECT_EQ(shown.output.find("[warning]"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("0 warnings, 0 errors"), std::string::npos) << shown.output;
+
+    Outcome again = Vitrine("new " + model + " " + dir);
+    EXPECT_EQ(again.code, 3);
+    EXPECT_NE(again.output.find("exists; nothing was written (--force writes over it)"), std::string::npos)
+        << again.output;
+    EXPECT_EQ(Vitrine("new " + model + " " + dir + " --force").code, 0);
+    EXPECT_EQ(Vitrine("new " + model).code, 2);
+}
+
+// `check` reads without rendering and lists every problem of every file, one a line.
+TEST(CheckFiles, EveryProblemIsALineAndTheShippedScenesHaveNone) {
+    std::string scenes;
+    for (const auto& e : fs::directory_iterator(VT_SCENES_DIR))
+        if (e.path().extension() == ".json") scenes += " " + e.path().string();
+    for (const auto& e : fs::directory_iterator(std::string(VT_SCENES_DIR) + "/strings"))
+        scenes += " " + e.path().string();
+    Outcome ok = Vitrine("check" + scenes);
+    EXPECT_EQ(ok.code, 0) << ok.output;
+
+    Scratch s("check");
+    fs::copy_file(std::string(VT_FIXTURES_DIR) + "/assembly.glb", s("assembly.glb"));
+    std::string product = s.Write("p.json", R"({"model": "assembly.glb", "title": "A",
+        "parts": [{"node": "Lid"}], "modes": ["Airflow"], "quality": "Best"})");
+    std::string table = s.Write("t.json", R"({"locales": ["en"], "entries": {"a": "not by language"}})");
+    Outcome bad = Vitrine("check " + product + " " + table);
+    EXPECT_EQ(bad.code, 3);
+    for (std::string line :
+         {product + ": /parts/0/node: the model has no node 'Lid'",
+          product + ": /modes/0: the mode Airflow needs", product + ": /quality: expected", table + ": "})
+        EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
+    EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 4) << bad.output;
+}
+
+// A presentation starts in the view, mode and language asked for; names it lacks are one warning
+// each and it starts as it would.
+TEST(StartOptions, ViewModeAndLanguageOrOneWarningEach) {
+    Scratch s("start");
+    fs::copy_file(std::string(VT_FIXTURES_DIR) + "/assembly.glb", s("assembly.glb"));
+    std::string product = s.Write("p.json", R"({"model": "assembly.glb", "languages": ["en", "de"],
+        "title": {"en": "Box", "de": "Kiste"}})");
+    Outcome ok = Vitrine(product + " --no-render --frames 2 --view Side --mode Exploded --lang de");
+    EXPECT_EQ(ok.code, 0) << ok.output;
+    EXPECT_NE(ok.output.find("0 warnings, 0 errors"), std::string::npos) << ok.output;
+    Outcome bad = Vitrine(product + " --no-render --frames 2 --view Back --mode Airflow --lang fr");
+    EXPECT_EQ(bad.code, 0) << bad.output;
+    for (const char* line : {"--view: ", "has no view 'Back'; it starts in its first view",
+                             "offers no mode Airflow; it starts in its default mode", "has no language 'fr'"})
+        EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
+    EXPECT_EQ(Vitrine(product + " --no-render --mode Sideways").code, 2);
+}

@@ -331,6 +331,9 @@ class VitrineView extends HTMLElement {
     const args = ['--canvas', `#${this.canvas.id}`];
     const lang = this.getAttribute('lang');
     if (lang) args.push('--lang', lang);
+    // The view and mode a presentation starts in, the mode's animation run to its end.
+    for (const name of ['view', 'mode'])
+      if (this.getAttribute(name)) args.push(`--${name}`, this.getAttribute(name));
     const dt = this.getAttribute('dt');
     if (dt) args.push('--dt', dt);
     const hold = this.getAttribute('hold');

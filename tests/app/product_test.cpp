@@ -1,0 +1,299 @@
+// Product files: a short file over any model gives the showroom's modes, tappable named parts
+// and texts, and says what it had to leave out.
+#include "app/product/explode.hpp"
+#include "app/product/product.hpp"
+#include "app/session/model_library.hpp"
+#include "app/session/start_scene.hpp"
+#include "app/session/watch.hpp"
+#include "app/viewer/viewer.hpp"
+#include "components.hpp"
+#include "engine/localization/localization_system.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/text.hpp"
+#include "support/screen_ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <unistd.h>
+
+using namespace vt;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kModel = std::string(VT_FIXTURES_DIR) + "/assembly.glb";
+
+// A folder of its own holding the model and a product file.
+class ProductDir {
+  public:
+    explicit ProductDir(const std::string& product) {
+        dir_ = fs::temp_directory_path() / ("vitrine_product_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        fs::copy_file(kModel, dir_ / "assembly.glb", fs::copy_options::overwrite_existing);
+        std::ofstream(file()) << product;
+    }
+    ~ProductDir() { fs::remove_all(dir_); }
+    std::string file() const { return (dir_ / "product.json").string(); }
+
+  private:
+    fs::path dir_;
+};
+
+app::Options Headless(const std::string& input) {
+    app::Options o;
+    o.input = input;
+    o.mode = app::RunMode::Headless;
+    o.width = 1280;
+    o.height = 720;
+    return o;
+}
+
+Bounds PartBounds(World& world, const std::string& path) {
+    SceneObject* o = world.FindByPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    Bounds b;
+    bool any = false;
+    auto add = [&](SceneObject& x) {
+        if (auto* r = x.GetComponent<MeshRenderer>()) {
+            Bounds w = r->WorldBounds();
+            if (!any) b = w;
+            b.Encapsulate(w.min);
+            b.Encapsulate(w.max);
+            any = true;
+        }
+    };
+    std::function<void(SceneObject&)> walk = [&](SceneObject& x) {
+        add(x);
+        for (SceneObject* c : x.children())
+            walk(*c);
+    };
+    if (o) walk(*o);
+    return b;
+}
+
+std::string InfoText(World& world) {
+    SceneObject* o = world.FindByPath("Canvas/PartPanel/Info");
+    Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : "(no part panel)";
+}
+
+Vec2 OnScreen(Vec3 p) {
+    Vec3 s = Camera::main()->WorldToScreenPoint(p);
+    return {s.x, s.y};
+}
+
+} // namespace
+
+// The model's parts, as the product file names them or as their nodes and meshes do.
+const std::map<std::string, std::string> kParts = {
+    {"Product/Body", "Body"},
+    {"Product/Body/Node1", "LidMesh"},                     // an unnamed node: its mesh's name
+    {"Product/Body/Handle/Node3", "Handle\nTurn to lock"}, // nested in a group the file names
+    {"Product/Body/Handle/Grip", "Handle\nTurn to lock"},
+    {"Product/Fan", "Fan"}};
+
+TEST(ProductFile, EveryPartIsTappedByNameAndTheExplodedModePullsEachAwayAndBack) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Assembly",
+                       "parts": [{"node": "Handle", "name": "Handle", "description": "Turn to lock"}]})");
+    LocalizationSystem::Instance().Reset();
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(Headless(dir.file())), app::kExitOk);
+    World& world = viewer.world();
+    SimInput sim(world);
+    sim.Step(90); // the camera's glide into the first view
+    for (const auto& [path, name] : kParts) {
+        SCOPED_TRACE(path);
+        Bounds b = PartBounds(world, path);
+        vt::testing::Tap(sim, OnScreen(b.center()));
+        EXPECT_EQ(InfoText(world), name);
+        vt::testing::Tap(sim, OnScreen(b.center())); // and deselected again
+        EXPECT_NE(InfoText(world), name);
+    }
+
+    std::map<std::string, Vec3> rest;
+    for (const auto& [path, name] : kParts)
+        rest[path] = PartBounds(world, path).center();
+    ASSERT_TRUE(vt::testing::TapControl(sim, "Canvas/ModeBar/Toggle_Exploded"));
+    sim.Step(120);
+    float size = 2.3f; // the assembly's length
+    for (const auto& [a, na] : kParts)
+        for (const auto& [b, nb] : kParts) {
+            if (a >= b || na == nb) continue;
+            float before = (rest[a] - rest[b]).Length();
+            float after = (PartBounds(world, a).center() - PartBounds(world, b).center()).Length();
+            EXPECT_GT(after - before, 0.1f * size) << a << " and " << b << " stay together";
+        }
+    ASSERT_TRUE(vt::testing::TapControl(sim, "Canvas/ModeBar/Toggle_Default"));
+    sim.Step(60);
+    for (const auto& [path, name] : kParts)
+        EXPECT_LT((PartBounds(world, path).center() - rest[path]).Length(), 1e-3f)
+            << path << " did not come back";
+}
+
+// Each fault is one line naming the pointer and the reason; what is left still loads.
+TEST(ProductFile, EachFaultIsOneLineWithItsPointerAndTheRestIsShown) {
+    struct Case {
+        const char* product;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"model": "m", "title": "T", "parts": [{"node": "Lid"}]})",
+         "/parts/0/node: the model has no node 'Lid'"},
+        {R"({"model": "m", "title": "T", "modes": ["Exploded", "Spin"]})",
+         "/modes/1: expected one of Default"},
+        {R"({"model": "m", "title": "T", "modes": ["Airflow"]})",
+         "/modes/0: the mode Airflow needs airflow emitters or spinning parts; it is left out"},
+        {R"({"model": "m", "languages": ["en", "de"], "title": {"en": "Box"}})",
+         "/title: no text for language 'de'; it shows another language's"},
+        {R"({"model": "m", "title": {"en": "Box", "fr": "Boîte"}})",
+         "/title/fr: 'fr' is not one of the product's languages"},
+        {R"({"model": "m", "title": "T", "quality": "Ultra"})", "/quality: expected Low, Medium or High"},
+        {R"({"model": "m", "title": {"key": "name"}})", "/title/key: no string table entry 'name'"},
+        {R"({"model": "m", "title": "T", "views": [{"name": "Front", "distance": -1}]})",
+         "/views/0/distance: expected a distance above 0"},
+        {R"({"model": "m"})", "/title: missing; the model's file name shows instead"},
+    };
+    render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(render::LoadModel(kModel, model, error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        product::Expansion e =
+            product::Expand(nlohmann::json::parse(c.product), "p.json", model, 16.0f / 9.0f);
+        std::string lines;
+        for (const auto& p : e.problems)
+            lines += product::Describe("p.json", p) + "\n";
+        EXPECT_NE(lines.find(std::string("p.json: ") + c.line), std::string::npos) << lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+        World world;
+        RegisterAllComponents();
+        EXPECT_TRUE(LoadSceneJson(world, e.scene, "p.json", true, &error)) << error;
+    }
+}
+
+// Values of the wrong kind anywhere are problems, never a failure to expand.
+TEST(ProductFile, ValuesOfTheWrongKindAreProblems) {
+    render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(render::LoadModel(kModel, model, error)) << error;
+    for (const char* bad :
+         {R"("airflow": 5)", R"("airflow": {"emitters": "Fan", "glass": 1})", R"("explode": "x")",
+          R"("views": 3)", R"("views": [3, {"name": 4}])", R"("parts": [3, {"node": 4}])",
+          R"("parts": [{"node": "Fan", "spin": [1]}])", R"("sellingPoints": {})", R"("languages": "en")",
+          R"("texts": [])", R"("modes": "XRay")", R"("strings": 5)", R"("title": 5)", R"("quality": 2)",
+          R"("model": 5)"}) {
+        SCOPED_TRACE(bad);
+        nlohmann::json doc =
+            nlohmann::json::parse(std::string(R"({"model": "m", "title": "T", )") + bad + "}");
+        product::Expansion e;
+        EXPECT_NO_THROW(e = product::Expand(doc, "p.json", model, 1.0f));
+        EXPECT_FALSE(e.problems.empty());
+    }
+}
+
+// Parts that share a centre (a stack of discs) still come apart, in their order along the axis,
+// and every part moves by a visible share of the model's size.
+TEST(Explode, StackedPartsSpreadInOrderAlongTheLongAxis) {
+    std::vector<product::ExplodePart> parts(200);
+    render::Bounds model;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        float y = float(i) * 0.01f;
+        parts[i].bounds.Add({-0.2f, y, -0.2f});
+        parts[i].bounds.Add({0.2f, y + 0.01f, 0.2f});
+        model.Add(parts[i].bounds.min), model.Add(parts[i].bounds.max);
+    }
+    std::vector<Vec3> offsets = product::ExplodeOffsets(model, parts);
+    ASSERT_EQ(offsets.size(), parts.size());
+    for (size_t i = 1; i < parts.size(); ++i) {
+        float below = parts[i - 1].bounds.Center().y + offsets[i - 1].y,
+              at = parts[i].bounds.Center().y + offsets[i].y;
+        EXPECT_GT(at - below, 0.01f) << "part " << i;
+        EXPECT_NEAR(offsets[i].x, 0, 1e-5f);
+    }
+    EXPECT_GT(offsets.front().Length(), 0.2f);
+    EXPECT_GT(offsets.back().Length(), 0.2f);
+}
+
+// The sample purifier as a product file: its authored clip takes it apart, and the airflow mode
+// starts the emitters the file names and spins the impeller.
+TEST(ProductFile, AirflowStartsTheNamedEmittersAndSpinsTheImpeller) {
+    LocalizationSystem::Instance().Reset();
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(Headless(std::string(VT_SCENES_DIR) + "/products/purifier.json")), app::kExitOk);
+    World& world = viewer.world();
+    SimInput sim(world);
+    sim.Step(90);
+    auto particles = [&] {
+        int n = 0;
+        world.ForEach<ParticleEmitter>([&](ParticleEmitter* e) { n += e->particleCount(); });
+        return n;
+    };
+    SceneObject* impeller = world.FindByPath("Product/Purifier/Impeller");
+    ASSERT_NE(impeller, nullptr);
+    Quat rest = impeller->localRotation();
+    EXPECT_EQ(particles(), 0);
+    ASSERT_TRUE(vt::testing::TapControl(sim, "Canvas/ModeBar/Toggle_Airflow"));
+    sim.Step(60);
+    EXPECT_GT(particles(), 12);
+    EXPECT_GT(Quat::Angle(impeller->localRotation(), rest), 1.0f) << "the impeller stands still";
+}
+
+// Editing a product file while it is shown: the presentation follows each good version, keeps
+// the mode that is on, and a version that does not load leaves the last good one on screen.
+TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
+    LocalizationSystem::Instance().Reset();
+    RegisterAllComponents();
+    World world;
+    app::ModelLibrary models;
+    models.Install(world);
+    app::Options o = Headless(dir.file());
+    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    SimInput sim(world);
+    sim.Step(90);
+    auto heading = [&] {
+        SceneObject* h = world.FindByPath("Canvas/Heading");
+        return h ? h->GetComponent<Text>()->text : "(none)";
+    };
+    auto exploded = [&] {
+        SceneObject* t = world.FindByPath("Canvas/ModeBar/Toggle_Exploded");
+        return t && t->GetComponent<Toggle>()->IsOn();
+    };
+    app::ContentWatch watch;
+    watch.Start(o);
+    EXPECT_FALSE(watch.Changed());
+    ASSERT_TRUE(vt::testing::TapControl(sim, "Canvas/ModeBar/Toggle_Exploded"));
+    sim.Step(30);
+    ASSERT_TRUE(exploded());
+
+    std::ofstream(dir.file()) << R"({"model": "assembly.glb", "title": "Crate of parts"})";
+    ASSERT_TRUE(watch.Changed());
+    EXPECT_TRUE(watch.Reload(world, o, models));
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate of parts");
+    EXPECT_TRUE(exploded()) << "the mode was not kept";
+
+    std::ofstream(dir.file()) << R"({"model": "assembly.glb", "title": )";
+    ASSERT_TRUE(watch.Changed());
+    EXPECT_FALSE(watch.Reload(world, o, models));
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate of parts");
+
+    std::ofstream(dir.file()) << R"({"model": "assembly.glb", "title": "Crate"})";
+    ASSERT_TRUE(watch.Changed());
+    EXPECT_TRUE(watch.Reload(world, o, models));
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate");
+    EXPECT_FALSE(watch.Changed());
+}
