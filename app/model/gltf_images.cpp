@@ -57,8 +57,9 @@ class ImageDecoder {
   public:
     ImageDecoder(const tinygltf::Model& m, const GltfGuard& guard, size_t maxPixels, std::vector<int>& uses,
                  ModelData& out)
-        : m_(m), out_(out), uses_(uses), maxPixels_(maxPixels), errors_(m.images.size()), ok_(m.images.size(), 0),
-          tried_(m.images.size(), 0), first_(m.images.size()), sources_(m.images.size()) {
+        : m_(m), out_(out), uses_(uses), maxPixels_(maxPixels), errors_(m.images.size()),
+          ok_(m.images.size(), 0), tried_(m.images.size(), 0), first_(m.images.size()),
+          sources_(m.images.size()) {
         // Which images share an encoding is known before anything decodes.
         std::unordered_map<std::string_view, size_t> seen;
         for (size_t i = 0; i < first_.size(); ++i) {

@@ -8,7 +8,7 @@ namespace {
 
 const Json kPanel = {0.14, 0.16, 0.2, 0.88};
 const Json kDark = {0.08, 0.09, 0.12, 0.82};
-const Json kAccent = {0.16, 0.5, 0.9, 1};
+const Json kAccent = {0.12, 0.44, 0.84, 1};
 const Json kLight = {0.55, 0.8, 1, 1};
 const Json kWhite = {1, 1, 1, 1};
 

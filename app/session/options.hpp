@@ -22,9 +22,9 @@ struct Options {
     std::optional<uint64_t> seed;
     // Clip a bare model plays, looped: empty for its first clip, "none" for no clip.
     std::string anim;
-    std::string environment;             // Radiance HDR image lighting the scene in place of the studio
-    bool showEnvironment = false;        // and shown as the background
-    bool studioLights = false;           // the studio's lights stay on under it
+    std::string environment;      // Radiance HDR image lighting the scene in place of the studio
+    bool showEnvironment = false; // and shown as the background
+    bool studioLights = false;    // the studio's lights stay on under it
     // The view and mode a presentation starts in, the mode's animation run to its end.
     std::string startView, startMode;
     std::string language;                // the language it starts in

@@ -14,7 +14,7 @@ class CamPosButtonMarker : public Component {
   public:
     std::string positionName;
     Color normalColor{0.14f, 0.16f, 0.2f, 0.88f};
-    Color currentColor{0.16f, 0.5f, 0.9f, 1};
+    Color currentColor{0.12f, 0.44f, 0.84f, 1};
     Ref<Image> image; // the button's own image when not set
 
     void OnStart() override;

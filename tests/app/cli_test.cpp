@@ -581,8 +581,9 @@ TEST(Reproducers, ATextLongerThanTheScreenDrawsOnlyWhatItsBoxShows) {
                                                  "sizeDelta": [300, 60], "anchoredPosition": [10, -10]}},
           {"type": "Text", "settings": {"text": ")" +
                                    words + R"(", "fontSize": 20, "color": [1, 1, 1, 1]}}]}]}]})");
-    // Its one layout is the cost: about 1 s optimised, 12 s unoptimised under the sanitizers.
-    const char* limit = kSanitized ? "timeout -s KILL 30" : "timeout -s KILL 5";
+    // Its one layout is the cost: about 1 s optimised, 12 s unoptimised under the sanitizers. The
+    // limit leaves room for a loaded two-core machine; the hang it guards against never ends.
+    const char* limit = kSanitized ? "timeout -s KILL 60" : "timeout -s KILL 20";
     Outcome r = Vitrine(
         "'" + scene + "' --headless --size 640x360 --frames 30 --screenshot " + tmp("long.png"), limit);
     ASSERT_EQ(r.code, 0) << r.output;
