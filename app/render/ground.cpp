@@ -75,7 +75,7 @@ void Renderer::Impl::BakeGround(uint64_t shadowMapKey) {
     std::copy(rect, rect + 4, groundRectNow);
     groundYNow = g.y;
 
-    glActiveTexture(GL_TEXTURE8);
+    glActiveTexture(TextureUnit(kUnitGroundShade));
     glBindTexture(GL_TEXTURE_2D, groundTex);
     if (w != groundTexW || hgt != groundTexH) {
         groundTexW = w;
@@ -90,9 +90,9 @@ void Renderer::Impl::BakeGround(uint64_t shadowMapKey) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE5);
+    glActiveTexture(TextureUnit(kUnitShadowMap));
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glBindSampler(5, 0);
+    glBindSampler(kUnitShadowMap, 0);
     groundShape[0] = g.center.x, groundShape[1] = g.center.z, groundShape[2] = g.radius;
     groundShape[3] = std::max(g.footprint, 1e-4f);
     SetGroundShape();
@@ -130,10 +130,10 @@ void Renderer::Impl::DrawGround(bool exact, GroundOn on) {
         glUniform4fv(groundDrawRect, 1, groundRectNow);
         glUniform1f(groundDrawY, groundYNow);
         glUniformMatrix4fv(groundDrawViewProj, 1, GL_FALSE, viewProj.m);
-        glUniform1i(groundDrawShade, 8);
-        glActiveTexture(GL_TEXTURE8);
+        glUniform1i(groundDrawShade, kUnitGroundShade);
+        glActiveTexture(TextureUnit(kUnitGroundShade));
         glBindTexture(GL_TEXTURE_2D, groundTex);
-        glBindSampler(8, 0);
+        glBindSampler(kUnitGroundShade, 0);
     }
     glEnable(GL_BLEND);
     // The shade's alpha is 1: a layer's alpha, its coverage of the background, stays as it is.

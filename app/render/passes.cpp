@@ -40,12 +40,12 @@ void Renderer::RenderScene() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     r.UploadEnvironment();
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
     glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.envTex : 0);
-    glBindSampler(7, 0);
-    glActiveTexture(GL_TEXTURE5);
+    glBindSampler(kUnitEnvironment, 0);
+    glActiveTexture(TextureUnit(kUnitShadowMap));
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
-    glBindSampler(5, 0);
+    glBindSampler(kUnitShadowMap, 0);
     // Multisampling pays per sample: the background and the ground's shade, which cover most of
     // the screen and have no edges of their own, are shaded once per pixel beneath the layer.
     r.layered = r.frameSamples > 1;
@@ -135,7 +135,7 @@ void Renderer::Impl::CopyOpaque(int width, int height) {
         glGenFramebuffers(1, &opaqueFbo);
         glGenTextures(1, &opaqueTex);
     }
-    glActiveTexture(GL_TEXTURE6);
+    glActiveTexture(TextureUnit(kUnitOpaqueCopy));
     glBindTexture(GL_TEXTURE_2D, opaqueTex);
     if (opaqueW != width || opaqueH != height) {
         opaqueW = width;
@@ -168,11 +168,11 @@ void Renderer::Impl::CopyOpaque(int width, int height) {
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_SCISSOR_TEST);
-        glActiveTexture(GL_TEXTURE6);
+        glActiveTexture(TextureUnit(kUnitOpaqueCopy));
         glBindTexture(GL_TEXTURE_2D, opaqueTex);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
-    glBindSampler(6, 0);
+    glBindSampler(kUnitOpaqueCopy, 0);
 }
 
 // Blended surfaces, farthest first.

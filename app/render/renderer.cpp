@@ -18,7 +18,7 @@ bool Renderer::Impl::BuildMeshProgram(int v, std::string& error) {
                           (v & 8 ? "" : "#define NO_ENV_MAP\n");
     mp.prog = Program(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kCommon, defines.c_str());
     if (!mp.prog) return false;
-    const char* samplerNames[5] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
+    const char* samplerNames[kMaterialSlots] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
     auto u = [&](const char* n) { return glGetUniformLocation(mp.prog, n); };
     mp.mu = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),
              u("uBaseColor"),   u("uEmissive"),     u("uMetallic"),
@@ -28,13 +28,13 @@ bool Renderer::Impl::BuildMeshProgram(int v, std::string& error) {
              u("uDetSign"),     u("uCameraPos"),    u("uUvXf"),
              u("uUvSet")};
     glUseProgram(mp.prog);
-    for (int i = 0; i < 5; ++i)
-        glUniform1i(u(samplerNames[i]), i);
+    for (int i = 0; i < kMaterialSlots; ++i)
+        glUniform1i(u(samplerNames[i]), kUnitMaterial + i);
     mp.common = CommonLocations(mp.prog);
     mp.layers = LayerLocations(mp.prog);
     mp.env = EnvLocations(mp.prog);
-    glUniform1i(mp.env.tex, 7);
-    glUniform1i(mp.layers.opaque, 6);
+    glUniform1i(mp.env.tex, kUnitEnvironment);
+    glUniform1i(mp.layers.opaque, kUnitOpaqueCopy);
     return true;
 }
 
@@ -81,7 +81,7 @@ bool Renderer::Init(std::string& error) {
     r.bgViewToWorld = glGetUniformLocation(r.bgProg, "uViewToWorld");
     r.bgTanHalf = glGetUniformLocation(r.bgProg, "uTanHalf");
     glUseProgram(r.bgProg);
-    glUniform1i(r.bgEnv.tex, 7);
+    glUniform1i(r.bgEnv.tex, kUnitEnvironment);
     r.bgBottom = glGetUniformLocation(r.bgProg, "uBottom");
     r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
     r.groundCenter = glGetUniformLocation(r.groundProg, "uCenter");

@@ -3,6 +3,7 @@
 // resources, lines and sprites).
 #include "app/platform/gl.hpp"
 #include "renderer.hpp"
+#include "texture_units.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,7 @@ namespace vt::render {
 constexpr float kSettleSeconds = 0.25f;
 constexpr int kSettleFrames = 30;
 // Texture slots in shader order.
-constexpr int kSlots = 5;
+constexpr int kSlots = kMaterialSlots;
 
 struct GpuMesh {
     std::weak_ptr<const vt::Mesh> owner;
@@ -193,9 +194,9 @@ struct Renderer::Impl {
     // Rewrites the vertex buffer of a mesh whose vertices moved, from reused storage.
     void Refresh(const vt::Mesh& m, GpuMesh& g);
     std::vector<float> vertexScratch;
-    // Copies the opaque image for transmissive surfaces to look through (texture unit 6).
+    // Copies the opaque image for transmissive surfaces to look through (kUnitOpaqueCopy).
     void CopyOpaque(int width, int height);
-    // The environment image as a texture with one mip level per prefiltered level (unit 7).
+    // The environment image as a texture with one mip level per prefiltered level (kUnitEnvironment).
     GLuint envTex = 0;
     const EnvironmentMap* envUploaded = nullptr;
     std::shared_ptr<const EnvironmentMap> envHeld;

@@ -212,7 +212,7 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     // Upload on a spare unit so bindings made for the current draw stay intact.
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -250,7 +250,7 @@ void Renderer::Impl::GeneratePendingMips() {
     if (pendingMips == 0) return;
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
     for (GpuTexture& t : textures)
         if (t.mipsPending) {
             t.mipsPending = false;

@@ -67,8 +67,8 @@ void Renderer::Impl::ShadowPass() {
     glDisable(GL_CULL_FACE);
     glUseProgram(depthProg);
     glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadowViewProj.m);
-    glUniform1i(depthTex, 0);
-    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(depthTex, kUnitDepthAlpha);
+    glActiveTexture(TextureUnit(kUnitDepthAlpha));
     for (const auto& it : queue) {
         if (it.blend) continue;
         const vt::Material& d = *it.mat;
@@ -84,9 +84,9 @@ void Renderer::Impl::ShadowPass() {
             glUniform1f(depthBaseAlpha, d.baseColor.a);
             GLuint sampler = 0;
             GLuint id = Texture(d.baseColorTexture.texture, true, &sampler);
-            glActiveTexture(GL_TEXTURE0);
+            glActiveTexture(TextureUnit(kUnitDepthAlpha));
             glBindTexture(GL_TEXTURE_2D, id);
-            glBindSampler(0, sampler);
+            glBindSampler(kUnitDepthAlpha, sampler);
         }
         DrawSub(it);
     }
