@@ -101,7 +101,10 @@ LayerUniforms LayerLocations(GLuint p) {
 }
 
 void Renderer::Impl::SetCommon(const CommonUniforms& u) const {
-    const Lighting& l = lighting;
+    render::SetCommon(u, lighting, shadowMatrix, shadowSize);
+}
+
+void SetCommon(const CommonUniforms& u, const Lighting& l, const Mat4& shadowMatrix, int shadowSize) {
     glUniform1i(u.shadowMap, kUnitShadowMap);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
     glUniform1f(u.shadowOn, l.shadows ? 1.0f : 0.0f);

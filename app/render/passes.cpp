@@ -33,7 +33,7 @@ void Renderer::RenderScene() {
     } else {
         r.shadowKey = 0;
     }
-    r.BakeGround(r.shadowKey);
+    r.ground.Bake(r.GroundInputs(), r.shadowKey);
 
     glViewport(0, 0, width_, height_);
     platform::SetFramebufferSrgb(true);
@@ -55,7 +55,7 @@ void Renderer::RenderScene() {
     if (r.layered) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
         r.DrawBackground(width_, height_);
-        r.DrawGround(exactGround, Impl::GroundOn::Background);
+        r.ground.Draw(r.GroundInputs(), exactGround, GroundPass::On::Background);
         r.FindLayerRect(lines_, sprites_);
         glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
         glEnable(GL_SCISSOR_TEST);
@@ -69,7 +69,8 @@ void Renderer::RenderScene() {
     if (!r.layered) r.DrawBackground(width_, height_);
     trianglesLastFrame_ += r.DrawOpaque();
     // Over a layer, the ground only darkens surfaces it lies in front of.
-    if (!r.layered || r.GroundMayCover()) r.DrawGround(exactGround, Impl::GroundOn::Frame);
+    if (!r.layered || r.ground.MayCover(r.GroundInputs()))
+        r.ground.Draw(r.GroundInputs(), exactGround, GroundPass::On::Frame);
     r.DrawLines(lines_.depthTested);
     trianglesLastFrame_ += r.DrawBlended();
     r.DrawSprites(sprites_);

@@ -44,12 +44,9 @@ bool Renderer::Init(std::string& error) {
     if (!r.BuildMeshProgram(0, error)) return false;
     r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error, shaders::kCommon);
-    r.groundProg = Program(shaders::kGroundVertex, shaders::kGroundFragment, error, shaders::kCommon);
-    r.groundDrawProg = Program(shaders::kGroundDrawVertex, shaders::kGroundDrawFragment, error);
     r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
     r.spriteProg = Program(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
-    if (!r.depthProg || !r.bgProg || !r.groundProg || !r.groundDrawProg || !r.lineProg || !r.spriteProg)
-        return false;
+    if (!r.depthProg || !r.bgProg || !r.ground.Init(error) || !r.lineProg || !r.spriteProg) return false;
     r.copyProg = Program(shaders::kBackgroundVertex, shaders::kCopyFragment, error);
     if (!r.copyProg) return false;
     r.copyFrame = glGetUniformLocation(r.copyProg, "uFrame");
@@ -64,7 +61,6 @@ bool Renderer::Init(std::string& error) {
     r.spriteView = glGetUniformLocation(r.spriteProg, "uView");
     r.spriteProj = glGetUniformLocation(r.spriteProg, "uProj");
 
-    r.groundCommon = CommonLocations(r.groundProg);
     auto d = [&](const char* n) { return glGetUniformLocation(r.depthProg, n); };
     r.depthModel = d("uModel");
     r.depthViewProj = d("uViewProj");
@@ -84,19 +80,6 @@ bool Renderer::Init(std::string& error) {
     glUniform1i(r.bgEnv.tex, kUnitEnvironment);
     r.bgBottom = glGetUniformLocation(r.bgProg, "uBottom");
     r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
-    r.groundCenter = glGetUniformLocation(r.groundProg, "uCenter");
-    r.groundRadius = glGetUniformLocation(r.groundProg, "uRadius");
-    r.groundRect = glGetUniformLocation(r.groundProg, "uRect");
-    r.groundViewProj = glGetUniformLocation(r.groundProg, "uViewProj");
-    r.groundBake = glGetUniformLocation(r.groundProg, "uBake");
-    r.groundY = glGetUniformLocation(r.groundProg, "uY");
-    r.groundDrawRect = glGetUniformLocation(r.groundDrawProg, "uRect");
-    r.groundDrawY = glGetUniformLocation(r.groundDrawProg, "uY");
-    r.groundDrawViewProj = glGetUniformLocation(r.groundDrawProg, "uViewProj");
-    r.groundDrawShade = glGetUniformLocation(r.groundDrawProg, "uShade");
-    glGenTextures(1, &r.groundTex);
-    glGenFramebuffers(1, &r.groundFbo);
-    r.groundFootprint = glGetUniformLocation(r.groundProg, "uFootprint");
     r.lineViewProj = glGetUniformLocation(r.lineProg, "uViewProj");
 
     glGenVertexArrays(1, &r.emptyVao);

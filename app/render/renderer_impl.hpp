@@ -2,6 +2,9 @@
 // The renderer's private state, shared by its source files (passes, materials, shadows, present,
 // resources, lines and sprites).
 #include "app/platform/gl.hpp"
+#include "frame_hash.hpp"
+#include "gl_program.hpp"
+#include "ground.hpp"
 #include "renderer.hpp"
 #include "texture_units.hpp"
 
@@ -64,27 +67,6 @@ struct EnvUniforms {
 };
 EnvUniforms EnvLocations(GLuint program);
 
-struct CommonUniforms {
-    GLint shadowMap, shadowMatrix, shadowOn, shadowTexel, keyDir, keyColor, fillDir, fillColor, rimDir,
-        rimColor, sky, horizon, ground, env, exposure;
-};
-
-// FNV-1a over the bytes of what a frame draws, to tell whether it changed.
-struct FrameHash {
-    uint64_t h = 1469598103934665603ull;
-    void Mix(const void* p, size_t n) {
-        auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T> void Add(const T& v) { Mix(&v, sizeof v); }
-    uint64_t Value() const { return h | 1; } // never 0, which means "nothing yet"
-};
-
-// With `common`, the fragment source is assembled from a version line, `defines`, `common` and `fs`.
-GLuint Program(const char* vs, const char* fs, std::string& error, const char* common = nullptr,
-               const char* defines = nullptr);
-CommonUniforms CommonLocations(GLuint program);
 const vt::TextureSlot& SlotOf(const vt::Material& m, int slot);
 void UvMatrix(const vt::TextureSlot& s, float out[9]);
 
@@ -101,24 +83,14 @@ struct Renderer::Impl {
     MeshProgram mesh[16];
     int meshProgramsFailed = 0; // variants whose program did not build
     const MeshProgram* current = nullptr;
-    GLuint depthProg = 0, bgProg = 0, groundProg = 0, lineProg = 0, spriteProg = 0;
+    GLuint depthProg = 0, bgProg = 0, lineProg = 0, spriteProg = 0;
     GLint spriteView = -1, spriteProj = -1;
     GLuint spriteVao = 0, spriteVbo = 0;
     size_t spriteCapacity = 0;
-    CommonUniforms groundCommon{};
     GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
           depthUvXf = -1, depthUvSet = -1, depthTex = -1;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
-    GLint groundCenter = -1, groundRadius = -1, groundRect = -1, groundY = -1, groundFootprint = -1,
-          groundViewProj = -1, groundBake = -1;
-    // The baked ground: its shade texture, the rectangle it covers and what it was baked from.
-    GLuint groundDrawProg = 0, groundFbo = 0, groundTex = 0;
-    GLint groundDrawRect = -1, groundDrawY = -1, groundDrawViewProj = -1, groundDrawShade = -1;
-    float groundRectNow[4] = {0, 0, 0, 0}, groundYNow = 0;
-    float groundShape[4] = {0, 0, 0, 0}; // centre x, z, fading radius, footprint
-    int groundTexW = 0, groundTexH = 0;
-    uint64_t groundKey = 0;
-    bool groundBaked = false;
+    GroundPass ground;
     GLint lineViewProj = -1;
     GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
     size_t lineCapacity = 0;
@@ -226,15 +198,10 @@ struct Renderer::Impl {
     // Passes.
     void DrawBackground(int width, int height);
     size_t DrawOpaque();
-    // Still frames shade the ground exactly; moving ones look the baked shade up. It multiplies
-    // what is drawn behind it (depth tested), or the background alone.
-    enum class GroundOn { Frame, Background };
-    void DrawGround(bool exact, GroundOn on);
-    // Whether the ground can lie in front of a drawn surface (seen from below, or something dips
-    // under it): only then does it darken the layer too.
-    bool GroundMayCover() const;
-    void SetGroundShape();
-    void BakeGround(uint64_t shadowMapKey);
+    // What the ground pass reads of the frame.
+    GroundFrame GroundInputs() const {
+        return {drawn, lighting, viewProj, shadowMatrix, camera.position, shadowSize, shadowTex, emptyVao};
+    }
     size_t DrawBlended();
     void DrawLines(const std::vector<LineVertex>& v);
     void DrawSprites(std::vector<Sprite>& sprites);

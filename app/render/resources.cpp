@@ -17,19 +17,19 @@ Renderer::Impl::~Impl() {
         FreeTexture(t);
     for (const auto& m : mesh)
         if (m.prog) glDeleteProgram(m.prog);
-    for (GLuint p : {depthProg, bgProg, groundProg, groundDrawProg, lineProg, spriteProg, presentProg})
+    for (GLuint p : {depthProg, bgProg, lineProg, spriteProg, presentProg})
         if (p) glDeleteProgram(p);
     GLuint vaos[] = {emptyVao, lineVao, spriteVao};
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {lineVbo, spriteVbo};
     glDeleteBuffers(2, bufs);
     if (envTex) glDeleteTextures(1, &envTex);
-    GLuint texs[] = {white, shadowTex, resolveTex, groundTex, opaqueTex};
-    glDeleteTextures(5, texs);
+    GLuint texs[] = {white, shadowTex, resolveTex, opaqueTex};
+    glDeleteTextures(4, texs);
     GLuint rbs[] = {msColor, msDepth, ssDepth};
     glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo, groundFbo, opaqueFbo};
-    glDeleteFramebuffers(5, fbos);
+    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo, opaqueFbo};
+    glDeleteFramebuffers(4, fbos);
 }
 
 void Renderer::Impl::FreeMesh(GpuMesh& m) {

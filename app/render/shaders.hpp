@@ -462,55 +462,6 @@ void main() {
 }
 )";
 
-// Ground: darkens what is behind it by the key light's shadow and a soft contact shade, over a
-// rectangle of the ground plane (min x, min z, max x, max z). The shade does not depend on the
-// camera: with uBake set, the rectangle fills the target, one texel per fragment, for frames that
-// look the shade up while they move.
-inline constexpr const char* kGroundVertex = R"(uniform vec4 uRect;
-uniform float uY;
-uniform mat4 uViewProj;
-uniform int uBake;
-out vec3 vPos;
-void main() {
-    vec2 c = vec2(gl_VertexID & 1, gl_VertexID >> 1);
-    vPos = vec3(mix(uRect.x, uRect.z, c.x), uY, mix(uRect.y, uRect.w, c.y));
-    gl_Position = uBake != 0 ? vec4(c * 2.0 - 1.0, 0.0, 1.0) : uViewProj * vec4(vPos, 1.0);
-}
-)";
-
-inline constexpr const char* kGroundFragment = R"(
-in vec3 vPos;
-out vec4 oColor;
-uniform vec3 uCenter;
-uniform float uRadius;
-uniform float uFootprint;
-void main() {
-    float d = length(vPos.xz - uCenter.xz);
-    float fade = 1.0 - smoothstep(uRadius * 0.45, uRadius, d);
-    float contact = 1.0 - 0.35 * (1.0 - smoothstep(uFootprint * 0.5, uFootprint * 1.5, d));
-    float shadow = mix(1.0, ShadowAt(vPos, vec3(0.0, 1.0, 0.0)), 0.55);
-    float k = mix(1.0, shadow * contact, fade);
-    oColor = vec4(vec3(k), 1.0);
-}
-)";
-
-// The baked ground: multiplies what is behind it by its shade.
-inline constexpr const char* kGroundDrawVertex = R"(uniform vec4 uRect;
-uniform float uY;
-uniform mat4 uViewProj;
-out vec2 vUv;
-void main() {
-    vUv = vec2(gl_VertexID & 1, gl_VertexID >> 1);
-    gl_Position = uViewProj * vec4(mix(uRect.x, uRect.z, vUv.x), uY, mix(uRect.y, uRect.w, vUv.y), 1.0);
-}
-)";
-
-inline constexpr const char* kGroundDrawFragment = R"(in vec2 vUv;
-out vec4 oColor;
-uniform sampler2D uShade;
-void main() { oColor = vec4(texture(uShade, vUv).rrr, 1.0); }
-)";
-
 inline constexpr const char* kLineVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
