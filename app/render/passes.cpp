@@ -33,7 +33,7 @@ void Renderer::RenderScene() {
     } else {
         r.shadowKey = 0;
     }
-    r.ground.Bake(r.GroundInputs(), r.shadowKey);
+    r.groundPass.Bake(r.GroundInputs(), r.shadowKey);
 
     glViewport(0, 0, width_, height_);
     platform::SetFramebufferSrgb(true);
@@ -55,7 +55,7 @@ void Renderer::RenderScene() {
     if (r.layered) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
         r.DrawBackground(width_, height_);
-        r.ground.Draw(r.GroundInputs(), exactGround, GroundPass::On::Background);
+        r.groundPass.Draw(r.GroundInputs(), exactGround, GroundPass::On::Background);
         r.FindLayerRect(lines_, sprites_);
         glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
         glEnable(GL_SCISSOR_TEST);
@@ -69,13 +69,13 @@ void Renderer::RenderScene() {
     if (!r.layered) r.DrawBackground(width_, height_);
     trianglesLastFrame_ += r.DrawOpaque();
     // Over a layer, the ground only darkens surfaces it lies in front of.
-    if (!r.layered || r.ground.MayCover(r.GroundInputs()))
-        r.ground.Draw(r.GroundInputs(), exactGround, GroundPass::On::Frame);
-    r.DrawLines(lines_.depthTested);
+    if (!r.layered || r.groundPass.MayCover(r.GroundInputs()))
+        r.groundPass.Draw(r.GroundInputs(), exactGround, GroundPass::On::Frame);
+    r.linePass.Draw(lines_.depthTested, r.viewProj);
     trianglesLastFrame_ += r.DrawBlended();
-    r.DrawSprites(sprites_);
+    r.particlePass.Draw(sprites_, r.view, r.proj);
     glDisable(GL_DEPTH_TEST);
-    r.DrawLines(lines_.overlay);
+    r.linePass.Draw(lines_.overlay, r.viewProj);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (r.layered) r.CompositeLayer();

@@ -44,9 +44,9 @@ bool Renderer::Init(std::string& error) {
     if (!r.BuildMeshProgram(0, error)) return false;
     r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error, shaders::kCommon);
-    r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
-    r.spriteProg = Program(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
-    if (!r.depthProg || !r.bgProg || !r.ground.Init(error) || !r.lineProg || !r.spriteProg) return false;
+    if (!r.depthProg || !r.bgProg || !r.groundPass.Init(error) || !r.linePass.Init(error) ||
+        !r.particlePass.Init(error))
+        return false;
     r.copyProg = Program(shaders::kBackgroundVertex, shaders::kCopyFragment, error);
     if (!r.copyProg) return false;
     r.copyFrame = glGetUniformLocation(r.copyProg, "uFrame");
@@ -58,8 +58,6 @@ bool Renderer::Init(std::string& error) {
         r.presentProg = Program(shaders::kBackgroundVertex, shaders::kPresentFragment, error);
         if (!r.presentProg) return false;
     }
-    r.spriteView = glGetUniformLocation(r.spriteProg, "uView");
-    r.spriteProj = glGetUniformLocation(r.spriteProg, "uProj");
 
     auto d = [&](const char* n) { return glGetUniformLocation(r.depthProg, n); };
     r.depthModel = d("uModel");
@@ -80,31 +78,8 @@ bool Renderer::Init(std::string& error) {
     glUniform1i(r.bgEnv.tex, kUnitEnvironment);
     r.bgBottom = glGetUniformLocation(r.bgProg, "uBottom");
     r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
-    r.lineViewProj = glGetUniformLocation(r.lineProg, "uViewProj");
 
     glGenVertexArrays(1, &r.emptyVao);
-    glGenVertexArrays(1, &r.lineVao);
-    glGenBuffers(1, &r.lineVbo);
-    glBindVertexArray(r.lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.lineVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
-    glGenVertexArrays(1, &r.spriteVao);
-    glGenBuffers(1, &r.spriteVbo);
-    glBindVertexArray(r.spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.spriteVbo);
-    static_assert(sizeof(Sprite) == 8 * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite), nullptr);
-    glVertexAttribDivisor(0, 1);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
-                          reinterpret_cast<void*>(offsetof(Sprite, color)));
-    glVertexAttribDivisor(1, 1);
-    glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &r.white);

@@ -5,6 +5,8 @@
 #include "frame_hash.hpp"
 #include "gl_program.hpp"
 #include "ground.hpp"
+#include "lines.hpp"
+#include "particles.hpp"
 #include "renderer.hpp"
 #include "texture_units.hpp"
 
@@ -83,17 +85,14 @@ struct Renderer::Impl {
     MeshProgram mesh[16];
     int meshProgramsFailed = 0; // variants whose program did not build
     const MeshProgram* current = nullptr;
-    GLuint depthProg = 0, bgProg = 0, lineProg = 0, spriteProg = 0;
-    GLint spriteView = -1, spriteProj = -1;
-    GLuint spriteVao = 0, spriteVbo = 0;
-    size_t spriteCapacity = 0;
+    GLuint depthProg = 0, bgProg = 0;
     GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
           depthUvXf = -1, depthUvSet = -1, depthTex = -1;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
-    GroundPass ground;
-    GLint lineViewProj = -1;
-    GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
-    size_t lineCapacity = 0;
+    GroundPass groundPass;
+    LinePass linePass;
+    ParticlePass particlePass;
+    GLuint emptyVao = 0;
     GLuint white = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
@@ -203,8 +202,6 @@ struct Renderer::Impl {
         return {drawn, lighting, viewProj, shadowMatrix, camera.position, shadowSize, shadowTex, emptyVao};
     }
     size_t DrawBlended();
-    void DrawLines(const std::vector<LineVertex>& v);
-    void DrawSprites(std::vector<Sprite>& sprites);
 
     // Present.
     void EnsureTarget(int w, int h);

@@ -17,12 +17,9 @@ Renderer::Impl::~Impl() {
         FreeTexture(t);
     for (const auto& m : mesh)
         if (m.prog) glDeleteProgram(m.prog);
-    for (GLuint p : {depthProg, bgProg, lineProg, spriteProg, presentProg})
+    for (GLuint p : {depthProg, bgProg, presentProg})
         if (p) glDeleteProgram(p);
-    GLuint vaos[] = {emptyVao, lineVao, spriteVao};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {lineVbo, spriteVbo};
-    glDeleteBuffers(2, bufs);
+    glDeleteVertexArrays(1, &emptyVao);
     if (envTex) glDeleteTextures(1, &envTex);
     GLuint texs[] = {white, shadowTex, resolveTex, opaqueTex};
     glDeleteTextures(4, texs);

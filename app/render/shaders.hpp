@@ -462,49 +462,4 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLineVertex = R"(layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-inline constexpr const char* kLineFragment = R"(in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vec4(pow(vColor.rgb, vec3(2.2)), vColor.a); } // colours are given in sRGB
-)";
-
-// Sprites: instanced quads in view space, so they always face the camera.
-inline constexpr const char* kSpriteVertex =
-    R"(layout(location = 0) in vec4 aPosSize; // world position, diameter
-layout(location = 1) in vec4 aColor;
-uniform mat4 uView;
-uniform mat4 uProj;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-    vCorner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
-    vec4 vp = uView * vec4(aPosSize.xyz, 1.0);
-    vp.xy += vCorner * (aPosSize.w * 0.5);
-    vColor = aColor;
-    gl_Position = uProj * vp;
-}
-)";
-
-inline constexpr const char* kSpriteFragment = R"(in vec2 vCorner;
-in vec4 vColor;
-out vec4 oColor;
-void main() {
-    float r2 = dot(vCorner, vCorner);
-    if (r2 >= 1.0) discard;
-    // A soft disc: dense core, feathered rim.
-    float a = vColor.a * exp(-2.5 * r2) * (1.0 - r2);
-    // Premultiplied and partly additive, so streams glow a little over light surfaces too.
-    oColor = vec4(pow(vColor.rgb, vec3(2.2)) * a, a * 0.7); // colours are given in sRGB
-}
-)";
-
 } // namespace vt::render::shaders
