@@ -129,60 +129,14 @@ size_t Renderer::Impl::DrawOpaque() {
     return triangles;
 }
 
-// Transmissive surfaces look through a copy of the opaque image: the frame's own target cannot
-// be read while it is drawn into.
-void Renderer::Impl::CopyOpaque(int width, int height) {
-    if (!opaqueFbo) {
-        glGenFramebuffers(1, &opaqueFbo);
-        glGenTextures(1, &opaqueTex);
-    }
-    glActiveTexture(TextureUnit(kUnitOpaqueCopy));
-    glBindTexture(GL_TEXTURE_2D, opaqueTex);
-    if (opaqueW != width || opaqueH != height) {
-        opaqueW = width;
-        opaqueH = height;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, opaqueTex, 0);
-    }
-    if (!layered) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, opaqueFbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
-        // What lies behind includes the background, which the layer leaves out: put it under.
-        // Outside the layer's rectangle only the background shows.
-        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const int* lr = layerRect;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
-        glBlitFramebuffer(lr[0], lr[1], lr[0] + lr[2], lr[1] + lr[3], lr[0], lr[1], lr[0] + lr[2],
-                          lr[1] + lr[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        CopyFrame(resolveTex);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_SCISSOR_TEST);
-        glActiveTexture(TextureUnit(kUnitOpaqueCopy));
-        glBindTexture(GL_TEXTURE_2D, opaqueTex);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
-    glBindSampler(kUnitOpaqueCopy, 0);
-}
-
 // Blended surfaces, farthest first.
 size_t Renderer::Impl::DrawBlended() {
     if (blendOrder.empty()) return 0;
     size_t triangles = 0;
     for (uint32_t i : blendOrder)
         if (queue[i].mat->layers.transmission > 0) {
-            CopyOpaque(targetW, targetH);
+            transmissionPass.Capture(FrameFbo(), targetW, targetH, layered ? layerRect : nullptr, resolveTex,
+                                     frameCopy, emptyVao);
             break;
         }
     std::sort(blendOrder.begin(), blendOrder.end(),

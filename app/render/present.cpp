@@ -110,20 +110,6 @@ void Renderer::Impl::FindLayerRect(const LineBatch& lines, const std::vector<Spr
     layerRect[3] = std::max(y1 - y0, 0);
 }
 
-void Renderer::Impl::CopyFrame(GLuint texture) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(copyProg);
-    glActiveTexture(TextureUnit(kUnitFrame));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindSampler(kUnitFrame, 0);
-    glUniform1i(copyFrame, kUnitFrame);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-}
-
 void Renderer::Impl::CompositeLayer() {
     const int* r = layerRect;
     glDisable(GL_SCISSOR_TEST);
@@ -137,7 +123,7 @@ void Renderer::Impl::CompositeLayer() {
         glScissor(r[0], r[1], r[2], r[3]);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        CopyFrame(layerTex);
+        frameCopy.Draw(layerTex, emptyVao);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
     }
@@ -164,7 +150,6 @@ void Renderer::Impl::FilterEdges() {
 
 void Renderer::Impl::ReleasePostPasses() {
     if (filterProg) glDeleteProgram(filterProg);
-    if (copyProg) glDeleteProgram(copyProg);
     if (layerTex) glDeleteTextures(1, &layerTex);
     if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
 }

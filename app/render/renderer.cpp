@@ -47,9 +47,7 @@ bool Renderer::Init(std::string& error) {
     if (!r.depthProg || !r.bgProg || !r.groundPass.Init(error) || !r.linePass.Init(error) ||
         !r.particlePass.Init(error))
         return false;
-    r.copyProg = Program(shaders::kBackgroundVertex, shaders::kCopyFragment, error);
-    if (!r.copyProg) return false;
-    r.copyFrame = glGetUniformLocation(r.copyProg, "uFrame");
+    if (!r.frameCopy.Init(error)) return false;
     r.filterProg = Program(shaders::kBackgroundVertex, shaders::kEdgeFilterFragment, error);
     if (!r.filterProg) return false;
     r.filterFrame = glGetUniformLocation(r.filterProg, "uFrame");

@@ -9,6 +9,7 @@
 #include "particles.hpp"
 #include "renderer.hpp"
 #include "texture_units.hpp"
+#include "transmission.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -101,8 +102,8 @@ struct Renderer::Impl {
     // resolve target; the multisampled target holds what lies over them, premultiplied, with its
     // coverage in alpha. It resolves into the layer, which is composited over the background.
     // Moving frames of an adaptive level draw into the layer, and the edge filter copies it over.
-    GLuint copyProg = 0, filterProg = 0, layerFbo = 0, layerTex = 0;
-    GLint copyFrame = -1, filterFrame = -1, filterTexel = -1;
+    GLuint filterProg = 0, layerFbo = 0, layerTex = 0;
+    GLint filterFrame = -1, filterTexel = -1;
     int layerW = 0, layerH = 0;
     // The pixels a layered frame can touch (x, y, width, height): the multisampled target is
     // cleared, resolved and composited only there.
@@ -120,11 +121,11 @@ struct Renderer::Impl {
     Bounds drawn;
     uint64_t shadowKey = 0;
     RenderQuality quality;
-    int shadowSize = 0;                  // of the allocated map
-    int msSamples = 0;                   // of the allocated multisampled target
-    GLuint ssDepth = 0;                  // depth of the single-sampled target (resolveFbo)
-    GLuint opaqueFbo = 0, opaqueTex = 0; // the copy transmissive surfaces look through
-    int opaqueW = 0, opaqueH = 0;
+    int shadowSize = 0; // of the allocated map
+    int msSamples = 0;  // of the allocated multisampled target
+    GLuint ssDepth = 0; // depth of the single-sampled target (resolveFbo)
+    FrameCopy frameCopy;
+    TransmissionPass transmissionPass;
     // Adaptive anti-aliasing: what the last frame showed, and how long it has been still.
     uint64_t motionKey = 0;
     Mat4 motionViewProj; // the camera of the last frame
@@ -165,8 +166,6 @@ struct Renderer::Impl {
     // Rewrites the vertex buffer of a mesh whose vertices moved, from reused storage.
     void Refresh(const vt::Mesh& m, GpuMesh& g);
     std::vector<float> vertexScratch;
-    // Copies the opaque image for transmissive surfaces to look through (kUnitOpaqueCopy).
-    void CopyOpaque(int width, int height);
     // The environment image as a texture with one mip level per prefiltered level (kUnitEnvironment).
     GLuint envTex = 0;
     const EnvironmentMap* envUploaded = nullptr;
@@ -208,8 +207,6 @@ struct Renderer::Impl {
     void EnsureMultisampled(int samples);
     void EnsureLayer();
     void FindLayerRect(const LineBatch& lines, const std::vector<Sprite>& sprites);
-    // Draws `texture` over the bound target as stored, with the current blending.
-    void CopyFrame(GLuint texture);
     // Resolves the layer and composites it over the background in resolveFbo.
     void CompositeLayer();
     // Filters the single-sampled layer into resolveFbo.

@@ -21,12 +21,12 @@ Renderer::Impl::~Impl() {
         if (p) glDeleteProgram(p);
     glDeleteVertexArrays(1, &emptyVao);
     if (envTex) glDeleteTextures(1, &envTex);
-    GLuint texs[] = {white, shadowTex, resolveTex, opaqueTex};
-    glDeleteTextures(4, texs);
+    GLuint texs[] = {white, shadowTex, resolveTex};
+    glDeleteTextures(3, texs);
     GLuint rbs[] = {msColor, msDepth, ssDepth};
     glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo, opaqueFbo};
-    glDeleteFramebuffers(4, fbos);
+    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo};
+    glDeleteFramebuffers(3, fbos);
 }
 
 void Renderer::Impl::FreeMesh(GpuMesh& m) {

@@ -424,13 +424,6 @@ void main() {
 }
 )";
 
-// Copies a frame texture as stored; blending states how it lands (a premultiplied layer over the
-// background, or the background under a copy).
-inline constexpr const char* kCopyFragment = R"(out vec4 oColor;
-uniform sampler2D uFrame;
-void main() { oColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }
-)";
-
 // Edge filter for single-sampled frames: where the luma of a pixel and its diagonal neighbours
 // spans enough contrast, it blends along the edge (across the luma gradient) with two or four
 // bilinear taps, and keeps the narrower blend when the wider one would overshoot the neighbourhood.
