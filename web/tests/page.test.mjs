@@ -267,24 +267,28 @@ try {
   }
 
   // Every showroom with view modes, whatever its layout: setMode turns a mode on as a tap on its
-  // toggle does natively, and a mode the scene does not have is refused.
+  // toggle does natively (the toggle lights, the view changes), and a mode the scene does not have
+  // is refused. A tap also stops the showroom's turning, so only the toggle is compared exactly.
   for (const [scene, toggle] of [[null, 'Canvas/ModeBar/Toggle_Exploded'], ['modes_showroom.json', 'Canvas/Toggle_Exploded']]) {
     const [w, h] = [480, 320];
     const name = scene ?? 'showroom.json';
     const { page, context } = await open({ width: w, height: h }, scene ? `&scene=scenes/${scene}` : '');
-    await runTo(page, 2);
+    await runTo(page, 12);
     const r = await page.evaluate((c) => document.querySelector('vitrine-view').controlRect(c), toggle);
     check(r !== null, `${name}: ${toggle} is laid out`);
     const set = await page.evaluate(() => document.querySelector('vitrine-view').setMode('Exploded'));
     check(set === true, `${name}: setMode('Exploded') finds the mode`);
     const unknown = await page.evaluate(() => document.querySelector('vitrine-view').setMode('Sideways'));
     check(unknown === false, `${name}: setMode('Sideways') finds none`);
-    await runTo(page, 24);
-    // A tap released in frame 2 (the third) clicks the toggle where setMode after two frames does.
-    const script = `at ${dt} tap ${r.x + r.width / 2},${h - r.y - r.height / 2}\n`;
-    const same = await meanDifference(page, nativeFrame(`modes-${name}`, w, h, 24, script, scene));
-    check(same < kSameView, `${name}: setMode shows the exploded view as a tap on its toggle (mean difference ${same.toFixed(2)})`);
-    const moved = await meanDifference(page, nativeFrame(`modes-${name}-still`, w, h, 24, null, scene));
+    await runTo(page, 34);
+    // A tap released in frame 12 (the 13th) clicks the toggle where setMode after 12 frames does.
+    const script = `at ${11 * dt} tap ${r.x + r.width / 2},${h - r.y - r.height / 2}\n`;
+    const tapped = nativeFrame(`modes-${name}`, w, h, 34, script, scene);
+    const still = nativeFrame(`modes-${name}-still`, w, h, 34, null, scene);
+    const lit = await meanDifference(page, tapped, r);
+    const unlit = await meanDifference(page, still, r);
+    check(lit < 3 && unlit > 20, `${name}: setMode lights the toggle as a tap on it does (mean difference ${lit.toFixed(2)}; ${unlit.toFixed(2)} to no mode)`);
+    const moved = await meanDifference(page, still);
     check(moved > kChanged, `${name}: and it changed the view (mean difference to no mode ${moved.toFixed(2)})`);
     await context.close();
   }
