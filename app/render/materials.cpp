@@ -101,7 +101,7 @@ LayerUniforms LayerLocations(GLuint p) {
 }
 
 void Renderer::Impl::SetCommon(const CommonUniforms& u) const {
-    render::SetCommon(u, lighting, shadowMatrix, shadowSize);
+    render::SetCommon(u, lighting, shadowPass.matrix(), shadowPass.size());
 }
 
 void SetCommon(const CommonUniforms& u, const Lighting& l, const Mat4& shadowMatrix, int shadowSize) {

@@ -19,7 +19,7 @@ void Renderer::RenderScene() {
     if (r.frameSamples > 1) r.EnsureMultisampled(r.frameSamples);
     if (r.frameFull) r.GeneratePendingMips();
     if (r.quality.shadowSize > 0)
-        r.EnsureShadowMap(r.quality.shadowSize);
+        r.shadowPass.EnsureSize(r.quality.shadowSize);
     else
         shadows = false;
     r.lighting.shadows = shadows;
@@ -28,12 +28,12 @@ void Renderer::RenderScene() {
     // The shadow map only changes when what casts it moves: orbiting cameras reuse it.
     if (shadows) {
         uint64_t key = r.ShadowKey();
-        if (key != r.shadowKey) r.ShadowPass();
-        r.shadowKey = key;
+        if (key != r.shadowPass.key) r.DrawShadowMap();
+        r.shadowPass.key = key;
     } else {
-        r.shadowKey = 0;
+        r.shadowPass.key = 0;
     }
-    r.groundPass.Bake(r.GroundInputs(), r.shadowKey);
+    r.groundPass.Bake(r.GroundInputs(), r.shadowPass.key);
 
     glViewport(0, 0, width_, height_);
     platform::SetFramebufferSrgb(true);
@@ -44,7 +44,7 @@ void Renderer::RenderScene() {
     glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.envTex : 0);
     glBindSampler(kUnitEnvironment, 0);
     glActiveTexture(TextureUnit(kUnitShadowMap));
-    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, r.shadowPass.map());
     glBindSampler(kUnitShadowMap, 0);
     // Multisampling pays per sample: the background and the ground's shade, which cover most of
     // the screen and have no edges of their own, are shaded once per pixel beneath the layer.

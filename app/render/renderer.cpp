@@ -42,10 +42,8 @@ bool Renderer::Init(std::string& error) {
     Impl& r = *impl_;
     // The plain variant now, so that a source that does not build is reported here.
     if (!r.BuildMeshProgram(0, error)) return false;
-    r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error, shaders::kCommon);
-    if (!r.depthProg || !r.bgProg || !r.groundPass.Init(error) || !r.linePass.Init(error) ||
-        !r.particlePass.Init(error))
+    if (!r.bgProg || !r.groundPass.Init(error) || !r.linePass.Init(error) || !r.particlePass.Init(error))
         return false;
     if (!r.frameCopy.Init(error)) return false;
     r.filterProg = Program(shaders::kBackgroundVertex, shaders::kEdgeFilterFragment, error);
@@ -57,15 +55,6 @@ bool Renderer::Init(std::string& error) {
         if (!r.presentProg) return false;
     }
 
-    auto d = [&](const char* n) { return glGetUniformLocation(r.depthProg, n); };
-    r.depthModel = d("uModel");
-    r.depthViewProj = d("uViewProj");
-    r.depthMasked = d("uMasked");
-    r.depthCutoff = d("uAlphaCutoff");
-    r.depthBaseAlpha = d("uBaseAlpha");
-    r.depthUvXf = d("uUvXf");
-    r.depthUvSet = d("uUvSet");
-    r.depthTex = d("uBaseTex");
     r.bgTop = glGetUniformLocation(r.bgProg, "uTop");
     r.bgEnv = EnvLocations(r.bgProg);
     r.bgCommon = CommonLocations(r.bgProg);
@@ -86,22 +75,7 @@ bool Renderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenTextures(1, &r.shadowTex);
-    r.EnsureShadowMap(std::max(r.quality.shadowSize, 1));
-    platform::LinearClampFilter();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &r.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
-    const GLenum noColour = GL_NONE;
-    glDrawBuffers(1, &noColour);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "shadow framebuffer is incomplete";
-        return false;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!r.shadowPass.Init(std::max(r.quality.shadowSize, 1), error)) return false;
     r.queue.reserve(1024);
     r.blendOrder.reserve(256);
     r.opaqueOrder.reserve(1024);

@@ -8,6 +8,7 @@
 #include "lines.hpp"
 #include "particles.hpp"
 #include "renderer.hpp"
+#include "shadows.hpp"
 #include "texture_units.hpp"
 #include "transmission.hpp"
 
@@ -86,16 +87,14 @@ struct Renderer::Impl {
     MeshProgram mesh[16];
     int meshProgramsFailed = 0; // variants whose program did not build
     const MeshProgram* current = nullptr;
-    GLuint depthProg = 0, bgProg = 0;
-    GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
-          depthUvXf = -1, depthUvSet = -1, depthTex = -1;
+    GLuint bgProg = 0;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
     GroundPass groundPass;
     LinePass linePass;
     ParticlePass particlePass;
     GLuint emptyVao = 0;
     GLuint white = 0;
-    GLuint shadowFbo = 0, shadowTex = 0;
+    ShadowPass shadowPass;
     GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
     GLuint presentProg = 0; // where the shown frame cannot skip sRGB encoding by a switch
     // Still frames: the background and the ground's shade are drawn single-sampled into the
@@ -117,11 +116,9 @@ struct Renderer::Impl {
     std::vector<uint32_t> blendOrder, opaqueOrder;
     Camera camera;
     Lighting lighting;
-    Mat4 view, proj, viewProj, shadowMatrix, shadowViewProj;
+    Mat4 view, proj, viewProj;
     Bounds drawn;
-    uint64_t shadowKey = 0;
     RenderQuality quality;
-    int shadowSize = 0; // of the allocated map
     int msSamples = 0;  // of the allocated multisampled target
     GLuint ssDepth = 0; // depth of the single-sampled target (resolveFbo)
     FrameCopy frameCopy;
@@ -190,15 +187,15 @@ struct Renderer::Impl {
 
     // Shadows.
     uint64_t ShadowKey() const;
-    void ShadowPass();
-    void EnsureShadowMap(int size);
+    void DrawShadowMap();
 
     // Passes.
     void DrawBackground(int width, int height);
     size_t DrawOpaque();
     // What the ground pass reads of the frame.
     GroundFrame GroundInputs() const {
-        return {drawn, lighting, viewProj, shadowMatrix, camera.position, shadowSize, shadowTex, emptyVao};
+        return {drawn,           lighting,          viewProj,         shadowPass.matrix(),
+                camera.position, shadowPass.size(), shadowPass.map(), emptyVao};
     }
     size_t DrawBlended();
 

@@ -17,16 +17,16 @@ Renderer::Impl::~Impl() {
         FreeTexture(t);
     for (const auto& m : mesh)
         if (m.prog) glDeleteProgram(m.prog);
-    for (GLuint p : {depthProg, bgProg, presentProg})
+    for (GLuint p : {bgProg, presentProg})
         if (p) glDeleteProgram(p);
     glDeleteVertexArrays(1, &emptyVao);
     if (envTex) glDeleteTextures(1, &envTex);
-    GLuint texs[] = {white, shadowTex, resolveTex};
-    glDeleteTextures(3, texs);
+    GLuint texs[] = {white, resolveTex};
+    glDeleteTextures(2, texs);
     GLuint rbs[] = {msColor, msDepth, ssDepth};
     glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo};
-    glDeleteFramebuffers(3, fbos);
+    GLuint fbos[] = {msFbo, resolveFbo};
+    glDeleteFramebuffers(2, fbos);
 }
 
 void Renderer::Impl::FreeMesh(GpuMesh& m) {

@@ -353,36 +353,6 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthVertex = R"(layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec2 aUv0;
-layout(location = 4) in vec2 aUv1;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-out vec2 vUv0;
-out vec2 vUv1;
-void main() {
-    vUv0 = aUv0;
-    vUv1 = aUv1;
-    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
-}
-)";
-
-inline constexpr const char* kDepthFragment = R"(in vec2 vUv0;
-in vec2 vUv1;
-uniform sampler2D uBaseTex;
-uniform int uMasked;
-uniform float uAlphaCutoff;
-uniform float uBaseAlpha;
-uniform mat3 uUvXf;
-uniform int uUvSet;
-void main() {
-    if (uMasked != 0) {
-        vec2 uv = (uUvXf * vec3(uUvSet == 1 ? vUv1 : vUv0, 1.0)).xy;
-        if (texture(uBaseTex, uv).a * uBaseAlpha < uAlphaCutoff) discard;
-    }
-}
-)";
-
 // Full-screen triangle with a soft vertical gradient and vignette.
 inline constexpr const char* kBackgroundVertex = R"(out vec2 vUv;
 void main() {
