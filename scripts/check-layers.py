@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when an include runs up a layer.
 
-The floors are app/ above src/ above engine/. Inside app/ the folders are layers too, each
+The floors are app/ above src/ above engine/, whose math/ and core/ stand on nothing else in it
+(core/ on math/). Inside app/ the folders are layers too, each
 standing only on those below it. An include names its target from the top of the repository
 ("app/render/renderer.hpp", "engine/core/log.hpp") or is a file beside the includer.
 
@@ -13,6 +14,8 @@ import os
 import re
 import sys
 
+# engine/'s foundations, and what each may stand on.
+ENGINE_BASE = {"math": ["math"], "core": ["core", "math"]}
 # Top to bottom.
 APP_LAYERS = ["hosts", "viewer", "session", "product", "render", "model", "platform"]
 SOURCES = (".cpp", ".hpp", ".h", ".inc")
@@ -48,6 +51,11 @@ def main(argv):
             generated = target.endswith(".inc") and "/" not in target  # a table the build writes
             if not target.startswith("engine/") and not beside and not generated:
                 fault(path, line, target, "is not in engine/ (engine/ stands on nothing above it)")
+                continue
+            here = os.path.relpath(path, os.path.join(root, "engine")).split(os.sep)[0]
+            there = target.split("/")[1] if target.startswith("engine/") else here
+            if here in ENGINE_BASE and there not in ENGINE_BASE[here]:
+                fault(path, line, target, f"is above engine/{here}/, which stands on {' and '.join(ENGINE_BASE[here])} only")
 
     for path in sources(root, "src"):
         for line, target in includes(path):
@@ -83,9 +91,9 @@ def main(argv):
     for f in faults:
         print(f, file=sys.stderr)
     if faults:
-        print(f"{len(faults)} include(s) run against the layers: {' > '.join(APP_LAYERS)}", file=sys.stderr)
+        print(f"{len(faults)} include(s) run up a layer", file=sys.stderr)
         return 1
-    print(f"layers hold: app ({' > '.join(APP_LAYERS)}) > src > engine")
+    print(f"layers hold: app ({' > '.join(APP_LAYERS)}) > src > engine (... > core > math)")
     return 0
 
 

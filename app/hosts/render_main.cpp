@@ -137,10 +137,10 @@ int main(int argc, char** argv) {
         const auto& a = model.animations[size_t(clip)];
         render::SampleAnimation(a, animTime < 0 ? a.duration : animTime, poses);
         render::WorldMatrices(model, poses, world);
-        render::Bounds animated = render::ModelBounds(model, world);
-        lighting.groundY = std::min(lighting.groundY, animated.min.y);
-        bounds.Add(animated.min);
-        bounds.Add(animated.max);
+        lighting.groundY = std::min(lighting.groundY, render::ModelBounds(model, world).min.y);
+        // Framed as the viewer frames a model: around every pose the clip moves through.
+        render::Bounds motion = render::AnimationBounds(model, clip);
+        if (motion.valid) bounds.Add(motion.min), bounds.Add(motion.max);
     }
 
     std::vector<uint8_t> pixels;

@@ -8,9 +8,9 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
-#include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "frame_clock.hpp"
+#include "page_controls.hpp"
 #include "web_input.hpp"
 
 #include <emscripten/emscripten.h>
@@ -151,18 +151,10 @@ EMSCRIPTEN_KEEPALIVE void vitrine_set_language(const char* code) {
     vt::hosts::ApplyPendingLanguage(*vt::hosts::g_app);
 }
 
-// Turns on the mode toggle `Toggle_<name>` of the scene's mode bar, as a tap on it would.
+// Turns on the scene's view mode `name`, as a tap on its toggle would.
 EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
     if (!vt::hosts::g_app || !name) return 0;
-    std::string path = std::string("Canvas/ModeBar/Toggle_") + name;
-    vt::SceneObject* o = vt::hosts::g_app->viewer.world().FindByPath(path);
-    vt::Toggle* t = o ? o->GetComponent<vt::Toggle>() : nullptr;
-    if (!t) {
-        vt::Log::Warning(std::string("no mode '") + name + "' in this scene");
-        return 0;
-    }
-    if (!t->IsOn()) t->Click();
-    return 1;
+    return vt::hosts::SetMode(vt::hosts::g_app->viewer.world(), name) ? 1 : 0;
 }
 
 // Runs until `frames` frames have been drawn, then holds (-1: runs on).

@@ -2,10 +2,10 @@
 // Skinned and morphing meshes. Each frame, after the animator has posed the joints, the vertices
 // are moved on the CPU into the instance's own copy of the mesh, which the renderer uploads again
 // (only when something moved). One path serves every renderer, native and web alike.
+#include "engine/core/ref.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/component.hpp"
-#include "engine/scene/ref.hpp"
 
 #include <array>
 #include <cstdint>

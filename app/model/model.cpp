@@ -1070,4 +1070,20 @@ Bounds ModelBounds(const ModelData& model, const std::vector<Mat4>& world) {
     return b;
 }
 
+Bounds AnimationBounds(const ModelData& model, int clip) {
+    Bounds motion;
+    if (clip < 0 || size_t(clip) >= model.animations.size()) return motion;
+    const AnimationData& anim = model.animations[size_t(clip)];
+    std::vector<Pose> poses;
+    std::vector<Mat4> world;
+    for (int k = 1; k <= 16; ++k) {
+        RestPose(model, poses);
+        SampleAnimation(anim, anim.duration * float(k) / 16, poses);
+        WorldMatrices(model, poses, world);
+        Bounds b = ModelBounds(model, world);
+        if (b.valid) motion.Add(b.min), motion.Add(b.max);
+    }
+    return motion;
+}
+
 } // namespace vt::render

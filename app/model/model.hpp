@@ -182,5 +182,8 @@ struct Bounds {
 };
 // World bounds of all meshes under the given world matrices.
 Bounds ModelBounds(const ModelData& model, const std::vector<Mat4>& world);
+// The bounds of every pose animation `clip` moves the model through (16 even steps to its end),
+// as one box: what a view keeps in frame while the clip plays. Invalid without a clip (-1).
+Bounds AnimationBounds(const ModelData& model, int clip);
 
 } // namespace vt::render

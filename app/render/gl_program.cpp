@@ -1,4 +1,4 @@
-#include "renderer_impl.hpp"
+#include "gl_program.hpp"
 #include "shaders.hpp"
 
 namespace vt::render {

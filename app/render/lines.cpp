@@ -1,5 +1,6 @@
-// Gizmo lines and camera-facing sprites.
-#include "renderer_impl.hpp"
+// Gizmo lines: the batch the scene's gizmos fill, and the pass that draws it.
+#include "lines.hpp"
+#include "gl_program.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,16 +17,30 @@ void CubeEdges(LineBatch& batch, const Vec3 (&p)[8], Color c, bool onTop) {
         batch.Line(p[k[0]], p[k[1]], c, onTop);
 }
 
-// Uploads into the bound array buffer, which grows by doubling, so steady frames allocate nothing.
-void Stream(size_t& capacity, const void* data, size_t bytes) {
+constexpr const char* kLineVertex = R"(layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kLineFragment = R"(in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(pow(vColor.rgb, vec3(2.2)), vColor.a); } // colours are given in sRGB
+)";
+
+} // namespace
+
+void StreamVertices(size_t& capacity, const void* data, size_t bytes) {
     if (bytes > capacity) {
         capacity = std::max(bytes, capacity * 2);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
-
-} // namespace
 
 void LineBatch::Line(Vec3 a, Vec3 b, Color c, bool onTop) {
     auto& v = onTop ? overlay : depthTested;
@@ -61,41 +76,40 @@ void LineBatch::Frustum(const Mat4& inv, Color c, bool onTop) {
     CubeEdges(*this, p, c, onTop);
 }
 
-void Renderer::Impl::DrawLines(const std::vector<LineVertex>& v) {
+LinePass::~LinePass() {
+    if (prog_) glDeleteProgram(prog_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+}
+
+bool LinePass::Init(std::string& error) {
+    prog_ = Program(kLineVertex, kLineFragment, error);
+    if (!prog_) return false;
+    viewProj_ = glGetUniformLocation(prog_, "uViewProj");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void LinePass::Draw(const std::vector<LineVertex>& v, const Mat4& viewProj) {
     if (v.empty()) return;
-    glUseProgram(lineProg);
-    glUniformMatrix4fv(lineViewProj, 1, GL_FALSE, viewProj.m);
-    glBindVertexArray(lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-    Stream(lineCapacity, v.data(), v.size() * sizeof(LineVertex));
+    glUseProgram(prog_);
+    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProj.m);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    StreamVertices(capacity_, v.data(), v.size() * sizeof(LineVertex));
     glEnable(GL_BLEND);
     // Alpha accumulates as coverage, for frames composited over their background.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_LINES, 0, GLsizei(v.size()));
-    glDisable(GL_BLEND);
-}
-
-// Farthest first, over everything they are not behind.
-void Renderer::Impl::DrawSprites(std::vector<Sprite>& sprites) {
-    if (sprites.empty()) return;
-    const Mat4& v = view;
-    auto depth = [&v](const Sprite& sp) {
-        return v.at(2, 0) * sp.position.x + v.at(2, 1) * sp.position.y + v.at(2, 2) * sp.position.z;
-    };
-    std::sort(sprites.begin(), sprites.end(),
-              [&](const Sprite& a, const Sprite& b) { return depth(a) > depth(b); });
-    glUseProgram(spriteProg);
-    glUniformMatrix4fv(spriteView, 1, GL_FALSE, view.m);
-    glUniformMatrix4fv(spriteProj, 1, GL_FALSE, proj.m);
-    glBindVertexArray(spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-    Stream(spriteCapacity, sprites.data(), sprites.size() * sizeof(Sprite));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(sprites.size()));
-    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 

@@ -74,7 +74,7 @@ void Renderer::Impl::UploadEnvironment() {
     envHeld = lighting.environment; // the address stays the key while it is held
     if (!e || e->levels.empty()) return;
     if (!envTex) glGenTextures(1, &envTex);
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
     glBindTexture(GL_TEXTURE_2D, envTex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (size_t k = 0; k < e->levels.size(); ++k) {
@@ -101,8 +101,11 @@ LayerUniforms LayerLocations(GLuint p) {
 }
 
 void Renderer::Impl::SetCommon(const CommonUniforms& u) const {
-    const Lighting& l = lighting;
-    glUniform1i(u.shadowMap, 5);
+    render::SetCommon(u, lighting, shadowPass.matrix(), shadowPass.size());
+}
+
+void SetCommon(const CommonUniforms& u, const Lighting& l, const Mat4& shadowMatrix, int shadowSize) {
+    glUniform1i(u.shadowMap, kUnitShadowMap);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
     glUniform1f(u.shadowOn, l.shadows ? 1.0f : 0.0f);
     glUniform2f(u.shadowTexel, 1.0f / float(shadowSize), 1.0f / float(shadowSize));
@@ -194,9 +197,9 @@ void Renderer::Impl::BindMaterial(const vt::Material& d, const DrawStyle& style)
             id = Texture(s.texture, i == 0 || i == 4, &sampler);
             mask |= 1 << i;
         }
-        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        glActiveTexture(TextureUnit(kUnitMaterial + i));
         glBindTexture(GL_TEXTURE_2D, id);
-        glBindSampler(GLuint(i), sampler);
+        glBindSampler(GLuint(kUnitMaterial + i), sampler);
     }
     glUniform1i(mu.texMask, mask);
     glUniformMatrix3fv(mu.uvXf, kSlots, GL_FALSE, xf);

@@ -19,7 +19,7 @@ void Renderer::RenderScene() {
     if (r.frameSamples > 1) r.EnsureMultisampled(r.frameSamples);
     if (r.frameFull) r.GeneratePendingMips();
     if (r.quality.shadowSize > 0)
-        r.EnsureShadowMap(r.quality.shadowSize);
+        r.shadowPass.EnsureSize(r.quality.shadowSize);
     else
         shadows = false;
     r.lighting.shadows = shadows;
@@ -28,24 +28,24 @@ void Renderer::RenderScene() {
     // The shadow map only changes when what casts it moves: orbiting cameras reuse it.
     if (shadows) {
         uint64_t key = r.ShadowKey();
-        if (key != r.shadowKey) r.ShadowPass();
-        r.shadowKey = key;
+        if (key != r.shadowPass.key) r.DrawShadowMap();
+        r.shadowPass.key = key;
     } else {
-        r.shadowKey = 0;
+        r.shadowPass.key = 0;
     }
-    r.BakeGround(r.shadowKey);
+    r.groundPass.Bake(r.GroundInputs(), r.shadowPass.key);
 
     glViewport(0, 0, width_, height_);
     platform::SetFramebufferSrgb(true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     r.UploadEnvironment();
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
     glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.envTex : 0);
-    glBindSampler(7, 0);
-    glActiveTexture(GL_TEXTURE5);
-    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
-    glBindSampler(5, 0);
+    glBindSampler(kUnitEnvironment, 0);
+    glActiveTexture(TextureUnit(kUnitShadowMap));
+    glBindTexture(GL_TEXTURE_2D, r.shadowPass.map());
+    glBindSampler(kUnitShadowMap, 0);
     // Multisampling pays per sample: the background and the ground's shade, which cover most of
     // the screen and have no edges of their own, are shaded once per pixel beneath the layer.
     r.layered = r.frameSamples > 1;
@@ -55,7 +55,7 @@ void Renderer::RenderScene() {
     if (r.layered) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
         r.DrawBackground(width_, height_);
-        r.DrawGround(exactGround, Impl::GroundOn::Background);
+        r.groundPass.Draw(r.GroundInputs(), exactGround, GroundPass::On::Background);
         r.FindLayerRect(lines_, sprites_);
         glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
         glEnable(GL_SCISSOR_TEST);
@@ -69,12 +69,13 @@ void Renderer::RenderScene() {
     if (!r.layered) r.DrawBackground(width_, height_);
     trianglesLastFrame_ += r.DrawOpaque();
     // Over a layer, the ground only darkens surfaces it lies in front of.
-    if (!r.layered || r.GroundMayCover()) r.DrawGround(exactGround, Impl::GroundOn::Frame);
-    r.DrawLines(lines_.depthTested);
+    if (!r.layered || r.groundPass.MayCover(r.GroundInputs()))
+        r.groundPass.Draw(r.GroundInputs(), exactGround, GroundPass::On::Frame);
+    r.linePass.Draw(lines_.depthTested, r.viewProj);
     trianglesLastFrame_ += r.DrawBlended();
-    r.DrawSprites(sprites_);
+    r.particlePass.Draw(sprites_, r.view, r.proj);
     glDisable(GL_DEPTH_TEST);
-    r.DrawLines(lines_.overlay);
+    r.linePass.Draw(lines_.overlay, r.viewProj);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (r.layered) r.CompositeLayer();
@@ -128,62 +129,14 @@ size_t Renderer::Impl::DrawOpaque() {
     return triangles;
 }
 
-// Transmissive surfaces look through a copy of the opaque image: the frame's own target cannot
-// be read while it is drawn into.
-void Renderer::Impl::CopyOpaque(int width, int height) {
-    if (!opaqueFbo) {
-        glGenFramebuffers(1, &opaqueFbo);
-        glGenTextures(1, &opaqueTex);
-    }
-    glActiveTexture(GL_TEXTURE6);
-    glBindTexture(GL_TEXTURE_2D, opaqueTex);
-    if (opaqueW != width || opaqueH != height) {
-        opaqueW = width;
-        opaqueH = height;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, opaqueTex, 0);
-    }
-    if (!layered) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, opaqueFbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
-        // What lies behind includes the background, which the layer leaves out: put it under.
-        // Outside the layer's rectangle only the background shows.
-        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const int* lr = layerRect;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameFbo());
-        glBlitFramebuffer(lr[0], lr[1], lr[0] + lr[2], lr[1] + lr[3], lr[0], lr[1], lr[0] + lr[2],
-                          lr[1] + lr[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, opaqueFbo);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        CopyFrame(resolveTex);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_SCISSOR_TEST);
-        glActiveTexture(GL_TEXTURE6);
-        glBindTexture(GL_TEXTURE_2D, opaqueTex);
-    }
-    // Rough surfaces read blurrier levels.
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindFramebuffer(GL_FRAMEBUFFER, FrameFbo());
-    glBindSampler(6, 0);
-}
-
 // Blended surfaces, farthest first.
 size_t Renderer::Impl::DrawBlended() {
     if (blendOrder.empty()) return 0;
     size_t triangles = 0;
     for (uint32_t i : blendOrder)
         if (queue[i].mat->layers.transmission > 0) {
-            CopyOpaque(targetW, targetH);
+            transmissionPass.Capture(FrameFbo(), targetW, targetH, layered ? layerRect : nullptr, resolveTex,
+                                     frameCopy, emptyVao);
             break;
         }
     std::sort(blendOrder.begin(), blendOrder.end(),

@@ -58,7 +58,7 @@ void Renderer::Impl::EnsureLayer() {
     }
     layerW = targetW;
     layerH = targetH;
-    glActiveTexture(GL_TEXTURE9); // the copy pass's unit: the others hold the frame's textures
+    glActiveTexture(TextureUnit(kUnitFrame));
     glBindTexture(GL_TEXTURE_2D, layerTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, layerW, layerH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     platform::LinearClampFilter();
@@ -110,20 +110,6 @@ void Renderer::Impl::FindLayerRect(const LineBatch& lines, const std::vector<Spr
     layerRect[3] = std::max(y1 - y0, 0);
 }
 
-void Renderer::Impl::CopyFrame(GLuint texture) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(copyProg);
-    glActiveTexture(GL_TEXTURE9);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindSampler(9, 0);
-    glUniform1i(copyFrame, 9);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-}
-
 void Renderer::Impl::CompositeLayer() {
     const int* r = layerRect;
     glDisable(GL_SCISSOR_TEST);
@@ -137,7 +123,7 @@ void Renderer::Impl::CompositeLayer() {
         glScissor(r[0], r[1], r[2], r[3]);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        CopyFrame(layerTex);
+        frameCopy.Draw(layerTex, emptyVao);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
     }
@@ -151,10 +137,10 @@ void Renderer::Impl::FilterEdges() {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(filterProg);
-    glActiveTexture(GL_TEXTURE9);
+    glActiveTexture(TextureUnit(kUnitFrame));
     glBindTexture(GL_TEXTURE_2D, layerTex);
-    glBindSampler(9, 0);
-    glUniform1i(filterFrame, 9);
+    glBindSampler(kUnitFrame, 0);
+    glUniform1i(filterFrame, kUnitFrame);
     glUniform2f(filterTexel, 1.0f / float(targetW), 1.0f / float(targetH));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -164,7 +150,6 @@ void Renderer::Impl::FilterEdges() {
 
 void Renderer::Impl::ReleasePostPasses() {
     if (filterProg) glDeleteProgram(filterProg);
-    if (copyProg) glDeleteProgram(copyProg);
     if (layerTex) glDeleteTextures(1, &layerTex);
     if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
 }
@@ -213,10 +198,10 @@ void Renderer::BlitToWindow(int windowWidth, int windowHeight) const {
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glUseProgram(r.presentProg);
-        glActiveTexture(GL_TEXTURE0);
+        glActiveTexture(TextureUnit(kUnitPresent));
         glBindTexture(GL_TEXTURE_2D, r.resolveTex);
-        glBindSampler(0, 0);
-        glUniform1i(glGetUniformLocation(r.presentProg, "uFrame"), 0);
+        glBindSampler(kUnitPresent, 0);
+        glUniform1i(glGetUniformLocation(r.presentProg, "uFrame"), kUnitPresent);
         glBindVertexArray(r.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glEnable(GL_DEPTH_TEST);

@@ -18,7 +18,7 @@ bool Renderer::Impl::BuildMeshProgram(int v, std::string& error) {
                           (v & 8 ? "" : "#define NO_ENV_MAP\n");
     mp.prog = Program(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kCommon, defines.c_str());
     if (!mp.prog) return false;
-    const char* samplerNames[5] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
+    const char* samplerNames[kMaterialSlots] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
     auto u = [&](const char* n) { return glGetUniformLocation(mp.prog, n); };
     mp.mu = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),
              u("uBaseColor"),   u("uEmissive"),     u("uMetallic"),
@@ -28,13 +28,13 @@ bool Renderer::Impl::BuildMeshProgram(int v, std::string& error) {
              u("uDetSign"),     u("uCameraPos"),    u("uUvXf"),
              u("uUvSet")};
     glUseProgram(mp.prog);
-    for (int i = 0; i < 5; ++i)
-        glUniform1i(u(samplerNames[i]), i);
+    for (int i = 0; i < kMaterialSlots; ++i)
+        glUniform1i(u(samplerNames[i]), kUnitMaterial + i);
     mp.common = CommonLocations(mp.prog);
     mp.layers = LayerLocations(mp.prog);
     mp.env = EnvLocations(mp.prog);
-    glUniform1i(mp.env.tex, 7);
-    glUniform1i(mp.layers.opaque, 6);
+    glUniform1i(mp.env.tex, kUnitEnvironment);
+    glUniform1i(mp.layers.opaque, kUnitOpaqueCopy);
     return true;
 }
 
@@ -42,17 +42,10 @@ bool Renderer::Init(std::string& error) {
     Impl& r = *impl_;
     // The plain variant now, so that a source that does not build is reported here.
     if (!r.BuildMeshProgram(0, error)) return false;
-    r.depthProg = Program(shaders::kDepthVertex, shaders::kDepthFragment, error);
     r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error, shaders::kCommon);
-    r.groundProg = Program(shaders::kGroundVertex, shaders::kGroundFragment, error, shaders::kCommon);
-    r.groundDrawProg = Program(shaders::kGroundDrawVertex, shaders::kGroundDrawFragment, error);
-    r.lineProg = Program(shaders::kLineVertex, shaders::kLineFragment, error);
-    r.spriteProg = Program(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
-    if (!r.depthProg || !r.bgProg || !r.groundProg || !r.groundDrawProg || !r.lineProg || !r.spriteProg)
+    if (!r.bgProg || !r.groundPass.Init(error) || !r.linePass.Init(error) || !r.particlePass.Init(error))
         return false;
-    r.copyProg = Program(shaders::kBackgroundVertex, shaders::kCopyFragment, error);
-    if (!r.copyProg) return false;
-    r.copyFrame = glGetUniformLocation(r.copyProg, "uFrame");
+    if (!r.frameCopy.Init(error)) return false;
     r.filterProg = Program(shaders::kBackgroundVertex, shaders::kEdgeFilterFragment, error);
     if (!r.filterProg) return false;
     r.filterFrame = glGetUniformLocation(r.filterProg, "uFrame");
@@ -61,19 +54,7 @@ bool Renderer::Init(std::string& error) {
         r.presentProg = Program(shaders::kBackgroundVertex, shaders::kPresentFragment, error);
         if (!r.presentProg) return false;
     }
-    r.spriteView = glGetUniformLocation(r.spriteProg, "uView");
-    r.spriteProj = glGetUniformLocation(r.spriteProg, "uProj");
 
-    r.groundCommon = CommonLocations(r.groundProg);
-    auto d = [&](const char* n) { return glGetUniformLocation(r.depthProg, n); };
-    r.depthModel = d("uModel");
-    r.depthViewProj = d("uViewProj");
-    r.depthMasked = d("uMasked");
-    r.depthCutoff = d("uAlphaCutoff");
-    r.depthBaseAlpha = d("uBaseAlpha");
-    r.depthUvXf = d("uUvXf");
-    r.depthUvSet = d("uUvSet");
-    r.depthTex = d("uBaseTex");
     r.bgTop = glGetUniformLocation(r.bgProg, "uTop");
     r.bgEnv = EnvLocations(r.bgProg);
     r.bgCommon = CommonLocations(r.bgProg);
@@ -81,47 +62,11 @@ bool Renderer::Init(std::string& error) {
     r.bgViewToWorld = glGetUniformLocation(r.bgProg, "uViewToWorld");
     r.bgTanHalf = glGetUniformLocation(r.bgProg, "uTanHalf");
     glUseProgram(r.bgProg);
-    glUniform1i(r.bgEnv.tex, 7);
+    glUniform1i(r.bgEnv.tex, kUnitEnvironment);
     r.bgBottom = glGetUniformLocation(r.bgProg, "uBottom");
     r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
-    r.groundCenter = glGetUniformLocation(r.groundProg, "uCenter");
-    r.groundRadius = glGetUniformLocation(r.groundProg, "uRadius");
-    r.groundRect = glGetUniformLocation(r.groundProg, "uRect");
-    r.groundViewProj = glGetUniformLocation(r.groundProg, "uViewProj");
-    r.groundBake = glGetUniformLocation(r.groundProg, "uBake");
-    r.groundY = glGetUniformLocation(r.groundProg, "uY");
-    r.groundDrawRect = glGetUniformLocation(r.groundDrawProg, "uRect");
-    r.groundDrawY = glGetUniformLocation(r.groundDrawProg, "uY");
-    r.groundDrawViewProj = glGetUniformLocation(r.groundDrawProg, "uViewProj");
-    r.groundDrawShade = glGetUniformLocation(r.groundDrawProg, "uShade");
-    glGenTextures(1, &r.groundTex);
-    glGenFramebuffers(1, &r.groundFbo);
-    r.groundFootprint = glGetUniformLocation(r.groundProg, "uFootprint");
-    r.lineViewProj = glGetUniformLocation(r.lineProg, "uViewProj");
 
     glGenVertexArrays(1, &r.emptyVao);
-    glGenVertexArrays(1, &r.lineVao);
-    glGenBuffers(1, &r.lineVbo);
-    glBindVertexArray(r.lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.lineVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
-    glGenVertexArrays(1, &r.spriteVao);
-    glGenBuffers(1, &r.spriteVbo);
-    glBindVertexArray(r.spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.spriteVbo);
-    static_assert(sizeof(Sprite) == 8 * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite), nullptr);
-    glVertexAttribDivisor(0, 1);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
-                          reinterpret_cast<void*>(offsetof(Sprite, color)));
-    glVertexAttribDivisor(1, 1);
-    glBindVertexArray(0);
 
     const uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &r.white);
@@ -130,22 +75,7 @@ bool Renderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenTextures(1, &r.shadowTex);
-    r.EnsureShadowMap(std::max(r.quality.shadowSize, 1));
-    platform::LinearClampFilter();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &r.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
-    const GLenum noColour = GL_NONE;
-    glDrawBuffers(1, &noColour);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "shadow framebuffer is incomplete";
-        return false;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!r.shadowPass.Init(std::max(r.quality.shadowSize, 1), error)) return false;
     r.queue.reserve(1024);
     r.blendOrder.reserve(256);
     r.opaqueOrder.reserve(1024);

@@ -2,7 +2,15 @@
 // The renderer's private state, shared by its source files (passes, materials, shadows, present,
 // resources, lines and sprites).
 #include "app/platform/gl.hpp"
+#include "frame_hash.hpp"
+#include "gl_program.hpp"
+#include "ground.hpp"
+#include "lines.hpp"
+#include "particles.hpp"
 #include "renderer.hpp"
+#include "shadows.hpp"
+#include "texture_units.hpp"
+#include "transmission.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +23,7 @@ namespace vt::render {
 constexpr float kSettleSeconds = 0.25f;
 constexpr int kSettleFrames = 30;
 // Texture slots in shader order.
-constexpr int kSlots = 5;
+constexpr int kSlots = kMaterialSlots;
 
 struct GpuMesh {
     std::weak_ptr<const vt::Mesh> owner;
@@ -63,27 +71,6 @@ struct EnvUniforms {
 };
 EnvUniforms EnvLocations(GLuint program);
 
-struct CommonUniforms {
-    GLint shadowMap, shadowMatrix, shadowOn, shadowTexel, keyDir, keyColor, fillDir, fillColor, rimDir,
-        rimColor, sky, horizon, ground, env, exposure;
-};
-
-// FNV-1a over the bytes of what a frame draws, to tell whether it changed.
-struct FrameHash {
-    uint64_t h = 1469598103934665603ull;
-    void Mix(const void* p, size_t n) {
-        auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T> void Add(const T& v) { Mix(&v, sizeof v); }
-    uint64_t Value() const { return h | 1; } // never 0, which means "nothing yet"
-};
-
-// With `common`, the fragment source is assembled from a version line, `defines`, `common` and `fs`.
-GLuint Program(const char* vs, const char* fs, std::string& error, const char* common = nullptr,
-               const char* defines = nullptr);
-CommonUniforms CommonLocations(GLuint program);
 const vt::TextureSlot& SlotOf(const vt::Material& m, int slot);
 void UvMatrix(const vt::TextureSlot& s, float out[9]);
 
@@ -100,37 +87,22 @@ struct Renderer::Impl {
     MeshProgram mesh[16];
     int meshProgramsFailed = 0; // variants whose program did not build
     const MeshProgram* current = nullptr;
-    GLuint depthProg = 0, bgProg = 0, groundProg = 0, lineProg = 0, spriteProg = 0;
-    GLint spriteView = -1, spriteProj = -1;
-    GLuint spriteVao = 0, spriteVbo = 0;
-    size_t spriteCapacity = 0;
-    CommonUniforms groundCommon{};
-    GLint depthModel = -1, depthViewProj = -1, depthMasked = -1, depthCutoff = -1, depthBaseAlpha = -1,
-          depthUvXf = -1, depthUvSet = -1, depthTex = -1;
+    GLuint bgProg = 0;
     GLint bgTop = -1, bgBottom = -1, bgAspect = -1;
-    GLint groundCenter = -1, groundRadius = -1, groundRect = -1, groundY = -1, groundFootprint = -1,
-          groundViewProj = -1, groundBake = -1;
-    // The baked ground: its shade texture, the rectangle it covers and what it was baked from.
-    GLuint groundDrawProg = 0, groundFbo = 0, groundTex = 0;
-    GLint groundDrawRect = -1, groundDrawY = -1, groundDrawViewProj = -1, groundDrawShade = -1;
-    float groundRectNow[4] = {0, 0, 0, 0}, groundYNow = 0;
-    float groundShape[4] = {0, 0, 0, 0}; // centre x, z, fading radius, footprint
-    int groundTexW = 0, groundTexH = 0;
-    uint64_t groundKey = 0;
-    bool groundBaked = false;
-    GLint lineViewProj = -1;
-    GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
-    size_t lineCapacity = 0;
+    GroundPass groundPass;
+    LinePass linePass;
+    ParticlePass particlePass;
+    GLuint emptyVao = 0;
     GLuint white = 0;
-    GLuint shadowFbo = 0, shadowTex = 0;
+    ShadowPass shadowPass;
     GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
     GLuint presentProg = 0; // where the shown frame cannot skip sRGB encoding by a switch
     // Still frames: the background and the ground's shade are drawn single-sampled into the
     // resolve target; the multisampled target holds what lies over them, premultiplied, with its
     // coverage in alpha. It resolves into the layer, which is composited over the background.
     // Moving frames of an adaptive level draw into the layer, and the edge filter copies it over.
-    GLuint copyProg = 0, filterProg = 0, layerFbo = 0, layerTex = 0;
-    GLint copyFrame = -1, filterFrame = -1, filterTexel = -1;
+    GLuint filterProg = 0, layerFbo = 0, layerTex = 0;
+    GLint filterFrame = -1, filterTexel = -1;
     int layerW = 0, layerH = 0;
     // The pixels a layered frame can touch (x, y, width, height): the multisampled target is
     // cleared, resolved and composited only there.
@@ -144,15 +116,13 @@ struct Renderer::Impl {
     std::vector<uint32_t> blendOrder, opaqueOrder;
     Camera camera;
     Lighting lighting;
-    Mat4 view, proj, viewProj, shadowMatrix, shadowViewProj;
+    Mat4 view, proj, viewProj;
     Bounds drawn;
-    uint64_t shadowKey = 0;
     RenderQuality quality;
-    int shadowSize = 0;                  // of the allocated map
-    int msSamples = 0;                   // of the allocated multisampled target
-    GLuint ssDepth = 0;                  // depth of the single-sampled target (resolveFbo)
-    GLuint opaqueFbo = 0, opaqueTex = 0; // the copy transmissive surfaces look through
-    int opaqueW = 0, opaqueH = 0;
+    int msSamples = 0;  // of the allocated multisampled target
+    GLuint ssDepth = 0; // depth of the single-sampled target (resolveFbo)
+    FrameCopy frameCopy;
+    TransmissionPass transmissionPass;
     // Adaptive anti-aliasing: what the last frame showed, and how long it has been still.
     uint64_t motionKey = 0;
     Mat4 motionViewProj; // the camera of the last frame
@@ -193,9 +163,7 @@ struct Renderer::Impl {
     // Rewrites the vertex buffer of a mesh whose vertices moved, from reused storage.
     void Refresh(const vt::Mesh& m, GpuMesh& g);
     std::vector<float> vertexScratch;
-    // Copies the opaque image for transmissive surfaces to look through (texture unit 6).
-    void CopyOpaque(int width, int height);
-    // The environment image as a texture with one mip level per prefiltered level (unit 7).
+    // The environment image as a texture with one mip level per prefiltered level (kUnitEnvironment).
     GLuint envTex = 0;
     const EnvironmentMap* envUploaded = nullptr;
     std::shared_ptr<const EnvironmentMap> envHeld;
@@ -219,32 +187,23 @@ struct Renderer::Impl {
 
     // Shadows.
     uint64_t ShadowKey() const;
-    void ShadowPass();
-    void EnsureShadowMap(int size);
+    void DrawShadowMap();
 
     // Passes.
     void DrawBackground(int width, int height);
     size_t DrawOpaque();
-    // Still frames shade the ground exactly; moving ones look the baked shade up. It multiplies
-    // what is drawn behind it (depth tested), or the background alone.
-    enum class GroundOn { Frame, Background };
-    void DrawGround(bool exact, GroundOn on);
-    // Whether the ground can lie in front of a drawn surface (seen from below, or something dips
-    // under it): only then does it darken the layer too.
-    bool GroundMayCover() const;
-    void SetGroundShape();
-    void BakeGround(uint64_t shadowMapKey);
+    // What the ground pass reads of the frame.
+    GroundFrame GroundInputs() const {
+        return {drawn,           lighting,          viewProj,         shadowPass.matrix(),
+                camera.position, shadowPass.size(), shadowPass.map(), emptyVao};
+    }
     size_t DrawBlended();
-    void DrawLines(const std::vector<LineVertex>& v);
-    void DrawSprites(std::vector<Sprite>& sprites);
 
     // Present.
     void EnsureTarget(int w, int h);
     void EnsureMultisampled(int samples);
     void EnsureLayer();
     void FindLayerRect(const LineBatch& lines, const std::vector<Sprite>& sprites);
-    // Draws `texture` over the bound target as stored, with the current blending.
-    void CopyFrame(GLuint texture);
     // Resolves the layer and composites it over the background in resolveFbo.
     void CompositeLayer();
     // Filters the single-sampled layer into resolveFbo.

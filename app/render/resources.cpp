@@ -17,19 +17,16 @@ Renderer::Impl::~Impl() {
         FreeTexture(t);
     for (const auto& m : mesh)
         if (m.prog) glDeleteProgram(m.prog);
-    for (GLuint p : {depthProg, bgProg, groundProg, groundDrawProg, lineProg, spriteProg, presentProg})
+    for (GLuint p : {bgProg, presentProg})
         if (p) glDeleteProgram(p);
-    GLuint vaos[] = {emptyVao, lineVao, spriteVao};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {lineVbo, spriteVbo};
-    glDeleteBuffers(2, bufs);
+    glDeleteVertexArrays(1, &emptyVao);
     if (envTex) glDeleteTextures(1, &envTex);
-    GLuint texs[] = {white, shadowTex, resolveTex, groundTex, opaqueTex};
-    glDeleteTextures(5, texs);
+    GLuint texs[] = {white, resolveTex};
+    glDeleteTextures(2, texs);
     GLuint rbs[] = {msColor, msDepth, ssDepth};
     glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {shadowFbo, msFbo, resolveFbo, groundFbo, opaqueFbo};
-    glDeleteFramebuffers(5, fbos);
+    GLuint fbos[] = {msFbo, resolveFbo};
+    glDeleteFramebuffers(2, fbos);
 }
 
 void Renderer::Impl::FreeMesh(GpuMesh& m) {
@@ -212,7 +209,7 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     // Upload on a spare unit so bindings made for the current draw stay intact.
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -250,7 +247,7 @@ void Renderer::Impl::GeneratePendingMips() {
     if (pendingMips == 0) return;
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
     for (GpuTexture& t : textures)
         if (t.mipsPending) {
             t.mipsPending = false;

@@ -363,36 +363,6 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthVertex = R"(layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec2 aUv0;
-layout(location = 4) in vec2 aUv1;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-out vec2 vUv0;
-out vec2 vUv1;
-void main() {
-    vUv0 = aUv0;
-    vUv1 = aUv1;
-    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
-}
-)";
-
-inline constexpr const char* kDepthFragment = R"(in vec2 vUv0;
-in vec2 vUv1;
-uniform sampler2D uBaseTex;
-uniform int uMasked;
-uniform float uAlphaCutoff;
-uniform float uBaseAlpha;
-uniform mat3 uUvXf;
-uniform int uUvSet;
-void main() {
-    if (uMasked != 0) {
-        vec2 uv = (uUvXf * vec3(uUvSet == 1 ? vUv1 : vUv0, 1.0)).xy;
-        if (texture(uBaseTex, uv).a * uBaseAlpha < uAlphaCutoff) discard;
-    }
-}
-)";
-
 // Full-screen triangle with a soft vertical gradient and vignette.
 inline constexpr const char* kBackgroundVertex = R"(out vec2 vUv;
 void main() {
@@ -434,13 +404,6 @@ void main() {
 }
 )";
 
-// Copies a frame texture as stored; blending states how it lands (a premultiplied layer over the
-// background, or the background under a copy).
-inline constexpr const char* kCopyFragment = R"(out vec4 oColor;
-uniform sampler2D uFrame;
-void main() { oColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }
-)";
-
 // Edge filter for single-sampled frames: where the luma of a pixel and its diagonal neighbours
 // spans enough contrast, it blends along the edge (across the luma gradient) with two or four
 // bilinear taps, and keeps the narrower blend when the wider one would overshoot the neighbourhood.
@@ -469,100 +432,6 @@ void main() {
     vec3 b = 0.5 * a + 0.25 * (At(uv - dir * 0.5) + At(uv + dir * 0.5));
     float lb = Luma(b);
     oColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
-}
-)";
-
-// Ground: darkens what is behind it by the key light's shadow and a soft contact shade, over a
-// rectangle of the ground plane (min x, min z, max x, max z). The shade does not depend on the
-// camera: with uBake set, the rectangle fills the target, one texel per fragment, for frames that
-// look the shade up while they move.
-inline constexpr const char* kGroundVertex = R"(uniform vec4 uRect;
-uniform float uY;
-uniform mat4 uViewProj;
-uniform int uBake;
-out vec3 vPos;
-void main() {
-    vec2 c = vec2(gl_VertexID & 1, gl_VertexID >> 1);
-    vPos = vec3(mix(uRect.x, uRect.z, c.x), uY, mix(uRect.y, uRect.w, c.y));
-    gl_Position = uBake != 0 ? vec4(c * 2.0 - 1.0, 0.0, 1.0) : uViewProj * vec4(vPos, 1.0);
-}
-)";
-
-inline constexpr const char* kGroundFragment = R"(
-in vec3 vPos;
-out vec4 oColor;
-uniform vec3 uCenter;
-uniform float uRadius;
-uniform float uFootprint;
-void main() {
-    float d = length(vPos.xz - uCenter.xz);
-    float fade = 1.0 - smoothstep(uRadius * 0.45, uRadius, d);
-    float contact = 1.0 - 0.35 * (1.0 - smoothstep(uFootprint * 0.5, uFootprint * 1.5, d));
-    float shadow = mix(1.0, ShadowAt(vPos, vec3(0.0, 1.0, 0.0)), 0.55);
-    float k = mix(1.0, shadow * contact, fade);
-    oColor = vec4(vec3(k), 1.0);
-}
-)";
-
-// The baked ground: multiplies what is behind it by its shade.
-inline constexpr const char* kGroundDrawVertex = R"(uniform vec4 uRect;
-uniform float uY;
-uniform mat4 uViewProj;
-out vec2 vUv;
-void main() {
-    vUv = vec2(gl_VertexID & 1, gl_VertexID >> 1);
-    gl_Position = uViewProj * vec4(mix(uRect.x, uRect.z, vUv.x), uY, mix(uRect.y, uRect.w, vUv.y), 1.0);
-}
-)";
-
-inline constexpr const char* kGroundDrawFragment = R"(in vec2 vUv;
-out vec4 oColor;
-uniform sampler2D uShade;
-void main() { oColor = vec4(texture(uShade, vUv).rrr, 1.0); }
-)";
-
-inline constexpr const char* kLineVertex = R"(layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-inline constexpr const char* kLineFragment = R"(in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vec4(pow(vColor.rgb, vec3(2.2)), vColor.a); } // colours are given in sRGB
-)";
-
-// Sprites: instanced quads in view space, so they always face the camera.
-inline constexpr const char* kSpriteVertex =
-    R"(layout(location = 0) in vec4 aPosSize; // world position, diameter
-layout(location = 1) in vec4 aColor;
-uniform mat4 uView;
-uniform mat4 uProj;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-    vCorner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
-    vec4 vp = uView * vec4(aPosSize.xyz, 1.0);
-    vp.xy += vCorner * (aPosSize.w * 0.5);
-    vColor = aColor;
-    gl_Position = uProj * vp;
-}
-)";
-
-inline constexpr const char* kSpriteFragment = R"(in vec2 vCorner;
-in vec4 vColor;
-out vec4 oColor;
-void main() {
-    float r2 = dot(vCorner, vCorner);
-    if (r2 >= 1.0) discard;
-    // A soft disc: dense core, feathered rim.
-    float a = vColor.a * exp(-2.5 * r2) * (1.0 - r2);
-    // Premultiplied and partly additive, so streams glow a little over light surfaces too.
-    oColor = vec4(pow(vColor.rgb, vec3(2.2)) * a, a * 0.7); // colours are given in sRGB
 }
 )";
 

@@ -1,5 +1,7 @@
-// The key light's shadow map, redrawn only when what casts it changes.
+#include "shadows.hpp"
+#include "gl_program.hpp"
 #include "renderer_impl.hpp"
+#include "texture_units.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,36 @@ Mat4 Ortho(float halfW, float halfH, float n, float f) {
     return r;
 }
 
+constexpr const char* kDepthVertex = R"(layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec2 aUv0;
+layout(location = 4) in vec2 aUv1;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv0;
+out vec2 vUv1;
+void main() {
+    vUv0 = aUv0;
+    vUv1 = aUv1;
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+constexpr const char* kDepthFragment = R"(in vec2 vUv0;
+in vec2 vUv1;
+uniform sampler2D uBaseTex;
+uniform int uMasked;
+uniform float uAlphaCutoff;
+uniform float uBaseAlpha;
+uniform mat3 uUvXf;
+uniform int uUvSet;
+void main() {
+    if (uMasked != 0) {
+        vec2 uv = (uUvXf * vec3(uUvSet == 1 ? vUv1 : vUv0, 1.0)).xy;
+        if (texture(uBaseTex, uv).a * uBaseAlpha < uAlphaCutoff) discard;
+    }
+}
+)";
+
 } // namespace
 
 uint64_t Renderer::Impl::ShadowKey() const {
@@ -25,7 +57,7 @@ uint64_t Renderer::Impl::ShadowKey() const {
     h.Add(lighting.keyDir);
     h.Add(drawn.min);
     h.Add(drawn.max);
-    h.Add(shadowSize);
+    h.Add(shadowPass.size());
     for (const auto& it : queue) {
         if (it.blend) continue;
         h.Add(it.mesh);
@@ -37,57 +69,103 @@ uint64_t Renderer::Impl::ShadowKey() const {
     return h.Value();
 }
 
-void Renderer::Impl::EnsureShadowMap(int size) {
-    if (size == shadowSize) return;
-    shadowSize = size;
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    shadowKey = 0;
+ShadowPass::~ShadowPass() {
+    if (prog_) glDeleteProgram(prog_);
+    if (tex_) glDeleteTextures(1, &tex_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
 }
 
-void Renderer::Impl::ShadowPass() {
+bool ShadowPass::Init(int size, std::string& error) {
+    prog_ = Program(kDepthVertex, kDepthFragment, error);
+    if (!prog_) return false;
+    auto d = [&](const char* n) { return glGetUniformLocation(prog_, n); };
+    model_ = d("uModel");
+    viewProj_ = d("uViewProj");
+    masked_ = d("uMasked");
+    cutoff_ = d("uAlphaCutoff");
+    baseAlpha_ = d("uBaseAlpha");
+    uvXf_ = d("uUvXf");
+    uvSet_ = d("uUvSet");
+    baseTex_ = d("uBaseTex");
+    glGenTextures(1, &tex_);
+    EnsureSize(size);
+    platform::LinearClampFilter();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex_, 0);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) error = "shadow framebuffer is incomplete";
+    return complete;
+}
+
+void ShadowPass::EnsureSize(int size) {
+    if (size == size_) return;
+    size_ = size;
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    key = 0;
+}
+
+void ShadowPass::Begin(const Bounds& drawn, Vec3 keyDir) {
     // Fit an orthographic light view around what is drawn (and the ground it shades).
     Vec3 c = drawn.Center();
     float r = std::max(drawn.Radius() * 1.6f, 1e-3f);
-    Vec3 dir = -lighting.keyDir; // light travels this way
+    Vec3 dir = -keyDir; // light travels this way
     Quat rot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3::Up());
     Mat4 lightView = Mat4::LookAt(c - dir * (r * 2.0f), rot);
     Mat4 lightProj = Ortho(r, r, 0.0f, r * 4.0f);
-    shadowViewProj = lightProj * lightView;
+    viewProjNow_ = lightProj * lightView;
     Mat4 bias;
     bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
     bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
-    shadowMatrix = bias * shadowViewProj;
+    matrix_ = bias * viewProjNow_;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size_, size_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
-    glUseProgram(depthProg);
-    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadowViewProj.m);
-    glUniform1i(depthTex, 0);
-    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(prog_);
+    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProjNow_.m);
+    glUniform1i(baseTex_, kUnitDepthAlpha);
+    glActiveTexture(TextureUnit(kUnitDepthAlpha));
+}
+
+bool ShadowPass::Masked(const vt::Material& d) {
+    return d.alphaMode == vt::AlphaMode::Mask && d.baseColorTexture.texture;
+}
+
+void ShadowPass::Caster(const vt::Material& d, const Mat4& world, GLuint baseColor, GLuint sampler) {
+    bool masked = Masked(d);
+    glUniformMatrix4fv(model_, 1, GL_FALSE, world.m);
+    glUniform1i(masked_, masked ? 1 : 0);
+    if (!masked) return;
+    float m3[9];
+    UvMatrix(d.baseColorTexture, m3);
+    glUniformMatrix3fv(uvXf_, 1, GL_FALSE, m3);
+    glUniform1i(uvSet_, d.baseColorTexture.uvSet == 1 ? 1 : 0);
+    glUniform1f(cutoff_, d.alphaCutoff);
+    glUniform1f(baseAlpha_, d.baseColor.a);
+    glActiveTexture(TextureUnit(kUnitDepthAlpha));
+    glBindTexture(GL_TEXTURE_2D, baseColor);
+    glBindSampler(kUnitDepthAlpha, sampler);
+}
+
+void Renderer::Impl::DrawShadowMap() {
+    shadowPass.Begin(drawn, lighting.keyDir);
     for (const auto& it : queue) {
         if (it.blend) continue;
         const vt::Material& d = *it.mat;
-        bool masked = d.alphaMode == vt::AlphaMode::Mask && d.baseColorTexture.texture;
-        glUniformMatrix4fv(depthModel, 1, GL_FALSE, it.world.m);
-        glUniform1i(depthMasked, masked ? 1 : 0);
-        if (masked) {
-            float m3[9];
-            UvMatrix(d.baseColorTexture, m3);
-            glUniformMatrix3fv(depthUvXf, 1, GL_FALSE, m3);
-            glUniform1i(depthUvSet, d.baseColorTexture.uvSet == 1 ? 1 : 0);
-            glUniform1f(depthCutoff, d.alphaCutoff);
-            glUniform1f(depthBaseAlpha, d.baseColor.a);
-            GLuint sampler = 0;
-            GLuint id = Texture(d.baseColorTexture.texture, true, &sampler);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, id);
-            glBindSampler(0, sampler);
-        }
+        GLuint sampler = 0, id = 0;
+        if (ShadowPass::Masked(d)) id = Texture(d.baseColorTexture.texture, true, &sampler);
+        shadowPass.Caster(d, it.world, id, sampler);
         DrawSub(it);
     }
 }

@@ -178,6 +178,23 @@ int InputScript::LastFrame(float dt) const {
     return last;
 }
 
+// The gesture a command makes: two fingers keep their spacing across a pan and change it across a
+// pinch, side by side on a horizontal line.
+Gesture InputScript::GestureOf(const Command& c, Vec2 a, Vec2 b) {
+    switch (c.kind) {
+    case Kind::Drag:
+        return Gesture::MouseDrag(c.button, a, b);
+    case Kind::Pan:
+        return Gesture::TwoFingers(kFinger, a, b, {c.amount * 0.5f, 0}, {c.amount * 0.5f, 0});
+    case Kind::Pinch:
+        return Gesture::TwoFingers(kFinger, a, a, {c.amount * 0.5f, 0}, {c.amount2 * 0.5f, 0});
+    case Kind::Tap:
+        return Gesture::Finger(kFinger, a, a);
+    default:
+        return Gesture::Finger(kFinger, a, b);
+    }
+}
+
 void InputScript::Feed(float dt, float width, float height, Input& in) {
     // Paused time still replays the script at the usual pace.
     if (!(dt > 0)) dt = 1.0f / 60.0f;
@@ -199,7 +216,6 @@ void InputScript::Feed(float dt, float width, float height, Input& in) {
         float u = after >= 0 ? 1.0f : k <= anchor ? 0.0f : float((t - p.anchorTime) / double(c.over));
         bool moving = k > anchor && after <= 0, lifting = after == 1;
         Vec2 a = c.from.Resolve(width, height), b = c.to.Resolve(width, height);
-        Vec2 along = Vec2::Lerp(a, b, u);
         switch (c.kind) {
         case Kind::Move:
             if (k == 0) in.FeedMouseMove(a);
@@ -215,36 +231,22 @@ void InputScript::Feed(float dt, float width, float height, Input& in) {
             if (after == 0) in.FeedKey(c.key, false);
             break;
         case Kind::Drag:
-            if (k == 0)
-                in.FeedMouseMove(a);
-            else if (k == 1)
-                in.FeedMouseButton(c.button, true);
-            else if (moving)
-                in.FeedMouseMove(along);
-            else if (lifting)
-                in.FeedMouseButton(c.button, false);
-            break;
         case Kind::Tap:
-            if (k == 0) in.FeedTouch(kFinger, TouchPhase::Began, a);
-            if (k == 1) in.FeedTouch(kFinger, TouchPhase::Ended, a);
-            break;
         case Kind::Swipe:
-            if (k == 0)
-                in.FeedTouch(kFinger, TouchPhase::Began, a);
-            else if (moving)
-                in.FeedTouch(kFinger, TouchPhase::Moved, along);
-            else if (lifting)
-                in.FeedTouch(kFinger, TouchPhase::Ended, b);
-            break;
         case Kind::Pan:
         case Kind::Pinch: {
-            if (!(k == 0 || moving || lifting)) break;
-            TouchPhase phase = k == 0 ? TouchPhase::Began : moving ? TouchPhase::Moved : TouchPhase::Ended;
-            Vec2 centre = c.kind == Kind::Pan ? along : a;
-            float apart = c.kind == Kind::Pan ? c.amount : c.amount + (c.amount2 - c.amount) * u;
-            Vec2 half{apart * 0.5f, 0};
-            in.FeedTouch(kFinger, phase, centre - half);
-            in.FeedTouch(kFinger + 1, phase, centre + half);
+            Gesture g = GestureOf(c, a, b);
+            GestureEvent events[Gesture::kMaxEvents];
+            int n = 0;
+            if (k < g.leadFrames())
+                n = g.Lead(k, events);
+            else if (c.kind == Kind::Tap)
+                n = k == 1 ? g.Lift(events) : 0;
+            else if (moving)
+                n = g.Move(u, events);
+            else if (lifting)
+                n = g.Lift(events);
+            FeedGestureEvents(in, events, n);
             break;
         }
         }

@@ -16,10 +16,11 @@
 //   at T pan X,Y -> X,Y over D [apart P]       two fingers drag together (P pixels apart, 80)
 //   at T pinch X,Y from A to B over D          two fingers move from A to B pixels apart
 //
-// A command starts in the frame that begins nearest its time. Gestures follow the simulated
-// devices of the engine's tests: a finger or button goes down in a frame of its own, moves evenly
-// over the gesture's time, reaching its end in the frame that begins nearest it, and lifts in a
-// frame after that.
+// A command starts in the frame that begins nearest its time. Gestures are made as the simulated
+// devices of the engine's tests make them (engine/input/gesture.hpp): a finger or button goes
+// down in a frame of its own, moves evenly over the gesture's time, reaching its end in the frame
+// that begins nearest it, and lifts in a frame after that.
+#include "engine/input/gesture.hpp"
 #include "engine/input/input.hpp"
 
 #include <string>
@@ -67,6 +68,7 @@ class InputScript {
         double anchorTime = 0; // when the frame its duration counts from began
     };
     void Rewind();
+    static Gesture GestureOf(const Command& c, Vec2 a, Vec2 b);
 
     std::vector<Command> commands_;
     std::vector<Progress> progress_;

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/scene/ref.hpp"
+#include "engine/core/ref.hpp"
 
 #include <atomic>
 #include <memory>

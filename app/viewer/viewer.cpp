@@ -204,15 +204,9 @@ int Viewer::State::LoadContent() {
         models.loopClips = true;
         // Framed around every pose the clip moves the nodes through.
         render::Bounds bounds = render::ModelBounds(*assets->model, nodeWorld), motion = bounds;
-        if (int a = assets->model->FindAnimation(clip); a >= 0)
-            for (int k = 1; k <= 16; ++k) {
-                const auto& anim = assets->model->animations[size_t(a)];
-                render::RestPose(*assets->model, poses);
-                render::SampleAnimation(anim, anim.duration * float(k) / 16, poses);
-                render::WorldMatrices(*assets->model, poses, nodeWorld);
-                render::Bounds b = render::ModelBounds(*assets->model, nodeWorld);
-                if (b.valid) motion.Add(b.min), motion.Add(b.max);
-            }
+        if (render::Bounds b = render::AnimationBounds(*assets->model, assets->model->FindAnimation(clip));
+            b.valid)
+            motion.Add(b.min), motion.Add(b.max);
         std::string tmpl = std::string(VITRINE_SCENES_DIR) + "/orbit_showroom.json";
         // The template's texts, wherever the viewer was started from.
         LocalizationSystem::Instance().SetStringsDirectory(std::string(VITRINE_SCENES_DIR) + "/strings");

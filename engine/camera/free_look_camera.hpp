@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/camera/virtual_camera.hpp"
-#include "engine/scene/ref.hpp"
+#include "engine/core/ref.hpp"
 
 namespace vt {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/camera/virtual_camera.hpp"
-#include "engine/scene/ref.hpp"
+#include "engine/core/ref.hpp"
 
 namespace vt {
 

@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/scene/ref.hpp"
+#include "engine/core/ref.hpp"
 
 namespace vt {
 

@@ -52,69 +52,54 @@ void SimInput::KeyUp(Key key) {
     input().FeedKey(key, false);
 }
 
-void SimInput::Drag(Vec2 from, Vec2 to, int frames, bool release, int id) {
-    TouchDown(id, from);
-    Step();
+void SimInput::Deliver(const GestureEvent* events, int count) {
+    for (int i = 0; i < count; ++i) {
+        const GestureEvent& e = events[i];
+        if (e.kind == GestureEvent::Kind::MouseMove)
+            MouseMove(e.position);
+        else if (e.kind == GestureEvent::Kind::MouseButton)
+            MouseButton(e.id, e.down);
+        else if (e.phase == TouchPhase::Began)
+            TouchDown(e.id, e.position);
+        else if (e.phase == TouchPhase::Moved)
+            TouchMove(e.id, e.position);
+        else
+            TouchUp(e.id);
+    }
+}
+
+void SimInput::Play(const Gesture& g, int frames, bool release) {
+    GestureEvent events[Gesture::kMaxEvents];
+    for (int k = 0; k < g.leadFrames(); ++k) {
+        Deliver(events, g.Lead(k, events));
+        Step();
+    }
     for (int i = 1; i <= frames; ++i) {
-        TouchMove(id, Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)));
+        Deliver(events, g.Move(static_cast<float>(i) / static_cast<float>(frames), events));
         Step();
     }
     if (release) {
-        TouchUp(id);
+        Deliver(events, g.Lift(events));
         Step();
     }
+}
+
+void SimInput::Drag(Vec2 from, Vec2 to, int frames, bool release, int id) {
+    Play(Gesture::Finger(id, from, to), frames, release);
 }
 
 void SimInput::MouseDrag(int button, Vec2 from, Vec2 to, int frames, bool release) {
-    // Getting to the start is a frame of its own, so the press frame reports no movement.
-    MouseMove(from);
-    Step();
-    MouseButton(button, true);
-    Step();
-    for (int i = 1; i <= frames; ++i) {
-        MouseMove(Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)));
-        Step();
-    }
-    if (release) {
-        MouseButton(button, false);
-        Step();
-    }
+    Play(Gesture::MouseDrag(button, from, to), frames, release);
 }
 
 void SimInput::Pinch(Vec2 center, float startDistance, float endDistance, int frames, bool release) {
-    auto at = [&](float d, int side) { return center + Vec2{d * 0.5f * static_cast<float>(side), 0}; };
-    TouchDown(0, at(startDistance, -1));
-    TouchDown(1, at(startDistance, 1));
-    Step();
-    for (int i = 1; i <= frames; ++i) {
-        float d = startDistance +
-                  (endDistance - startDistance) * static_cast<float>(i) / static_cast<float>(frames);
-        TouchMove(0, at(d, -1));
-        TouchMove(1, at(d, 1));
-        Step();
-    }
-    if (release) {
-        TouchUp(0);
-        TouchUp(1);
-        Step();
-    }
+    Play(Gesture::TwoFingers(0, center, center, {startDistance * 0.5f, 0}, {endDistance * 0.5f, 0}), frames,
+         release);
 }
 
 void SimInput::TwoFingerPan(Vec2 a, Vec2 b, Vec2 delta, int frames, bool release) {
-    TouchDown(0, a);
-    TouchDown(1, b);
-    Step();
-    for (int i = 1; i <= frames; ++i) {
-        Vec2 d = delta * (static_cast<float>(i) / static_cast<float>(frames));
-        TouchMove(0, a + d);
-        TouchMove(1, b + d);
-        Step();
-    }
-    if (release) {
-        TouchUp(0);
-        TouchUp(1);
-        Step();
-    }
+    Vec2 centre = (a + b) * 0.5f, offset = (b - a) * 0.5f;
+    Play(Gesture::TwoFingers(0, centre, centre + delta, offset, offset), frames, release);
 }
 
 void SimInput::WheelSteps(float steps, int frames) {

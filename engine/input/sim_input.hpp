@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/input/gesture.hpp"
 #include "engine/input/input.hpp"
 
 namespace vt {
@@ -9,9 +10,10 @@ class World;
 
 // Simulated devices for tests: feeds the world's input layer and steps the world one frame at a
 // time with a fixed frame time. Feed calls between Step calls all land in the next frame.
-// Gestures run whole frames: a touch goes down in its own frame (no movement), moves evenly over
-// `frames` frames, and is lifted in a further frame where it reports no movement; the frame
-// after that has no touch. A mouse drag first moves the pointer to its start in a frame of its own.
+// Gestures run whole frames, as Gesture makes them: a touch goes down in its own frame (no
+// movement), moves evenly over `frames` frames, and is lifted in a further frame where it reports
+// no movement; the frame after that has no touch. A mouse drag first moves the pointer to its
+// start in a frame of its own.
 class SimInput {
   public:
     explicit SimInput(World& world, float dt = 1.0f / 60.0f);
@@ -46,8 +48,11 @@ class SimInput {
     // Holds the key for `frames` frames (press in the first, release after the last).
     void PressKey(Key key, int frames = 1);
     void Release(int id) { TouchUp(id); }
+    // Any gesture: its lead frames, `frames` frames of movement, and the lift when `release`.
+    void Play(const Gesture& gesture, int frames, bool release = true);
 
   private:
+    void Deliver(const GestureEvent* events, int count);
     struct Finger {
         int id;
         Vec2 position;

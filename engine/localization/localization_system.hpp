@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/routine.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/localization/string_table.hpp"
-#include "engine/scene/ref.hpp"
+#include "engine/scene/routine.hpp"
 
 namespace vt {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/routine.hpp"
-#include "engine/scene/ref.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/scene/routine.hpp"
 
 namespace vt {
 

@@ -12,10 +12,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/ref.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/scene/component.hpp"
-#include "engine/scene/ref.hpp"
 #include "engine/scene/scene_object.hpp"
 
 namespace vt {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
-#include "engine/scene/ref.hpp"
 
 namespace vt {
 

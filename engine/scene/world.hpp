@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/routine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/scene/routine.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/ui/event_system.hpp"
 

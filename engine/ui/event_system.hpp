@@ -2,8 +2,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/ref.hpp"
 #include "engine/math/vec.hpp"
-#include "engine/scene/ref.hpp"
 
 namespace vt {
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "engine/core/ref.hpp"
 #include "engine/math/vec.hpp"
-#include "engine/scene/ref.hpp"
 
 namespace vt {
 

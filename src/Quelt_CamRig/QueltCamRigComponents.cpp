@@ -4,7 +4,7 @@
 #include "Quelt_CamRig/MouseWheelExtension.hpp"
 #include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "Quelt_CamRig/Quelt_CamRig_FadeEntity.hpp"
-#include "engine/input/input_action_codec.hpp"
+#include "engine/scene/input_action_codec.hpp"
 #include "engine/scene/registry.hpp"
 #include "setting_ranges.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/core/routine.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/scene/component.hpp"
-#include "engine/scene/ref.hpp"
+#include "engine/scene/routine.hpp"
 
 namespace vt {
 

@@ -1,7 +1,8 @@
 // The page in Debian's headless chromium, at a phone size and a desktop size, against the
 // native headless viewer: the first frame, a two-finger pinch and pan, a language set through the
-// element, taps on a mode toggle and a language toggle, a lost and restored WebGL context,
-// requests that stay on the origin, and a missing scene.
+// element, taps on a mode toggle and a language toggle, a lost and restored WebGL context, the
+// view modes set through the element in every showroom that has them, requests that stay on the
+// origin, and a missing scene.
 //
 // node page.test.mjs --page DIR --native VITRINE --modules NODE_MODULES --work DIR
 import { execFileSync } from 'node:child_process';
@@ -14,6 +15,7 @@ const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
 const pageDir = path.resolve(arg('page'));
 const native = path.resolve(arg('native'));
 const work = path.resolve(arg('work'));
+const scenes = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../scenes');
 const { chromium } = await import(path.join(path.resolve(arg('modules')), 'playwright-core', 'index.mjs'));
 fs.mkdirSync(work, { recursive: true });
 
@@ -32,11 +34,13 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-// The native headless frame of the same scene, size and input script, as a PNG file.
-function nativeFrame(name, width, height, frames, script) {
+// The native headless frame of the same scene (the default showroom, or a file of scenes/), size
+// and input script, as a PNG file.
+function nativeFrame(name, width, height, frames, script, scene = null) {
   const out = path.join(work, `${name}.native.png`);
   const args = ['--headless', '--size', `${width}x${height}`, '--dt', String(dt), '--frames', String(frames),
     '--screenshot', out];
+  if (scene) args.unshift(path.join(scenes, scene));
   if (script) {
     const file = path.join(work, `${name}.txt`);
     fs.writeFileSync(file, script);
@@ -99,7 +103,7 @@ async function runTo(page, n) {
   check(total <= 2 * 1024 * 1024, `the page is ${(total / 1048576).toFixed(2)} MB gzip-compressed (wasm, js, data: ${sizes.map((n) => (n / 1024).toFixed(0)).join(', ')} KiB)`);
 }
 
-const server = await serve([['/fixtures/', path.join(work, 'fixtures') + '/'], ['/', pageDir + '/']]);
+const server = await serve([['/fixtures/', path.join(work, 'fixtures') + '/'], ['/scenes/', scenes + '/'], ['/', pageDir + '/']]);
 const origin = `http://127.0.0.1:${server.address().port}`;
 fs.mkdirSync(path.join(work, 'fixtures'), { recursive: true });
 const browser = await chromium.launch({
@@ -259,6 +263,33 @@ try {
       check(line === 'the WebGL context was lost; reload the page to show the presentation again',
         `a restore that fails shows one line: "${line}"`);
     }
+    await context.close();
+  }
+
+  // Every showroom with view modes, whatever its layout: setMode turns a mode on as a tap on its
+  // toggle does natively (the toggle lights, the view changes), and a mode the scene does not have
+  // is refused. A tap also stops the showroom's turning, so only the toggle is compared exactly.
+  for (const [scene, toggle] of [[null, 'Canvas/ModeBar/Toggle_Exploded'], ['modes_showroom.json', 'Canvas/Toggle_Exploded']]) {
+    const [w, h] = [480, 320];
+    const name = scene ?? 'showroom.json';
+    const { page, context } = await open({ width: w, height: h }, scene ? `&scene=scenes/${scene}` : '');
+    await runTo(page, 12);
+    const r = await page.evaluate((c) => document.querySelector('vitrine-view').controlRect(c), toggle);
+    check(r !== null, `${name}: ${toggle} is laid out`);
+    const set = await page.evaluate(() => document.querySelector('vitrine-view').setMode('Exploded'));
+    check(set === true, `${name}: setMode('Exploded') finds the mode`);
+    const unknown = await page.evaluate(() => document.querySelector('vitrine-view').setMode('Sideways'));
+    check(unknown === false, `${name}: setMode('Sideways') finds none`);
+    await runTo(page, 34);
+    // A tap released in frame 12 (the 13th) clicks the toggle where setMode after 12 frames does.
+    const script = `at ${11 * dt} tap ${r.x + r.width / 2},${h - r.y - r.height / 2}\n`;
+    const tapped = nativeFrame(`modes-${name}`, w, h, 34, script, scene);
+    const still = nativeFrame(`modes-${name}-still`, w, h, 34, null, scene);
+    const lit = await meanDifference(page, tapped, r);
+    const unlit = await meanDifference(page, still, r);
+    check(lit < 3 && unlit > 20, `${name}: setMode lights the toggle as a tap on it does (mean difference ${lit.toFixed(2)}; ${unlit.toFixed(2)} to no mode)`);
+    const moved = await meanDifference(page, still);
+    check(moved > kChanged, `${name}: and it changed the view (mean difference to no mode ${moved.toFixed(2)})`);
     await context.close();
   }
 

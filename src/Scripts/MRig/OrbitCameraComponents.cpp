@@ -13,7 +13,7 @@
 #include "Scripts/MRig/ZoomInput.hpp"
 #include "engine/anim/anim_types.hpp"
 #include "engine/camera/camera_types.hpp"
-#include "engine/math/curve_codec.hpp"
+#include "engine/scene/curve_codec.hpp"
 #include "engine/scene/registry.hpp"
 #include "setting_ranges.hpp"
 

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "engine/core/log.hpp"
-#include "engine/core/routine.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/localization/localized_text.hpp"
+#include "engine/scene/routine.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/text.hpp"
 #include "support/temp_folder.hpp"

@@ -1,4 +1,4 @@
-#include "engine/core/routine.hpp"
+#include "engine/scene/routine.hpp"
 
 #include "engine/scene/component.hpp"
 #include "engine/scene/world.hpp"

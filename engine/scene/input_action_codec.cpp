@@ -1,4 +1,4 @@
-#include "engine/input/input_action_codec.hpp"
+#include "engine/scene/input_action_codec.hpp"
 
 namespace vt {
 namespace {
