@@ -672,6 +672,7 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
     {
         Room s;
         ASSERT_TRUE(s.Load("ui_showroom", GetParam()));
+        EXPECT_EQ(s.TextOf("Canvas/Menu/QualityLabel"), "Quality"); // over Low, Medium and High
         // The detail panel slides in and opens; the units swap its lines and recolour its badge.
         s.Tap("Canvas/Specs");
         s.sim.Step(30);
