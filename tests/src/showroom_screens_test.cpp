@@ -60,17 +60,6 @@ void PrintTo(const Size& s, std::ostream* os) {
 const Size kSizes[] = {{390, 844, 40, 80, 12},   {844, 390, 40, 64, 12},  {640, 360, 40, 64, 12},
                        {768, 1024, 40, 96, 12},  {720, 1280, 40, 96, 12}, {1280, 720, 40, 64, 12},
                        {1920, 1080, 40, 72, 12}, {2560, 1440, 52, 96, 14}};
-// The UI showroom has no arrangement for short screens yet: at a phone held sideways and at 1280 x
-// 720 its canvas still scales down, to controls of 33 to 36 pixels and texts of 10, and its
-// selling points would run into the specifications panel at full size. Its thresholds there are
-// what it reaches.
-Size ThresholdsFor(const std::string& scene, Size s) {
-    if (scene == "ui_showroom" && s.height < 800 && s.width > s.height) {
-        s.minControl = 32;
-        s.minText = 9;
-    }
-    return s;
-}
 const char* const kScenes[] = {"showroom", "orbit_showroom", "rig_showroom", "modes_showroom", "ui_showroom"};
 
 [[maybe_unused]] std::filesystem::path Scenes() {
@@ -363,7 +352,7 @@ struct Layout : ::testing::TestWithParam<std::tuple<const char*, Size>>, Room {}
 TEST_P(Layout, EveryControlIsOnScreenOnTopAndNoPanelsOverlapInEveryLanguage) {
     // Not a structured binding: the web build's compiler cannot capture one in a lambda.
     const char* scene = std::get<0>(GetParam());
-    const Size size = ThresholdsFor(scene, std::get<1>(GetParam()));
+    const Size size = std::get<1>(GetParam());
     if (!Load(scene, size)) GTEST_SKIP() << "built without the model loader";
     const std::pair<const char*, int> kLanguages[] = {{"En", 1}, {"De", 0}, {"Zh", 2}};
     float left = -1;
@@ -425,7 +414,7 @@ struct Opened : ::testing::TestWithParam<std::tuple<Opening, Size>>, Room {};
 // and gives back everything it covered.
 TEST_P(Opened, OpenPanelsLeaveEveryControlReachable) {
     const Opening& opening = std::get<0>(GetParam());
-    const Size size = ThresholdsFor(opening.scene, std::get<1>(GetParam()));
+    const Size size = std::get<1>(GetParam());
     if (!Load(opening.scene, size)) GTEST_SKIP() << "built without the model loader";
     std::vector<std::string> closers;
     for (const std::string& path : opening.taps) {
@@ -672,6 +661,7 @@ TEST_P(AtSize, OtherShowroomsAnswerTheirControls) {
     {
         Room s;
         ASSERT_TRUE(s.Load("ui_showroom", GetParam()));
+        EXPECT_EQ(s.TextOf("Canvas/Menu/QualityLabel"), "Quality"); // over Low, Medium and High
         // The detail panel slides in and opens; the units swap its lines and recolour its badge.
         s.Tap("Canvas/Specs");
         s.sim.Step(30);
