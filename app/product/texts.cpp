@@ -20,7 +20,7 @@ const Json& BuiltinTexts() {
  "view.top": {"en": "Top", "de": "Oben", "zh": "顶部"},
  "view.detail": {"en": "Detail", "de": "Detail", "zh": "细节"},
  "view.exploded": {"en": "Exploded", "de": "Explosion", "zh": "分解"},
- "view.offset": {"en": "Activate Offset", "de": "Versatz aktivieren", "zh": "启用偏移"},
+ "view.offset": {"en": "Move product aside", "de": "Produkt zur Seite", "zh": "产品移到一旁"},
  "quality.low": {"en": "Low", "de": "Niedrig", "zh": "低"},
  "quality.medium": {"en": "Medium", "de": "Mittel", "zh": "中"},
  "quality.high": {"en": "High", "de": "Hoch", "zh": "高"},
