@@ -9,7 +9,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace vt::hosts {
@@ -40,6 +43,14 @@ int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Op
     std::function<double()> seconds = hooks.seconds ? hooks.seconds : [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
+    std::function<void(double)> wait = hooks.waitForEvent ? hooks.waitForEvent : [](double s) {
+        // A null event leaves the event in the queue for the frame it wakes.
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        SDL_WaitEventTimeout(nullptr, std::isfinite(s) ? int(std::min(std::ceil(s * 1000), double(INT_MAX)))
+                                                       : INT_MAX);
+    };
+    bool mayRest = o.frames < 0; // a counted run draws every frame it counts
     int frames = viewer.FramesToRun();
     SdlInput sdlInput;
     FrameClock clock(o);
@@ -50,6 +61,12 @@ int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Op
     std::string shown = viewer.ShownFile();
     SDL_SetWindowTitle(ctx.Window(), (shown + " - vitrine").c_str());
     for (int frame = 0; frame < frames; ++frame) {
+        if (double rest = mayRest ? viewer.RestSeconds() : -1; rest >= 0) {
+            double from = seconds();
+            wait(rest);
+            viewer.Resume(seconds() - from);
+            clock.Pause(); // the wait was not a frame
+        }
         SDL_Event e;
         int ww = 0, wh = 0;
         SDL_GetWindowSize(ctx.Window(), &ww, &wh);

@@ -42,13 +42,28 @@ uint64_t Renderer::Impl::MotionKey(int width, int height) const {
         h.Add(it.sub);
         h.Add(it.world.m);
         h.Add(it.mat);
+        // What a fade or a highlight changes in place.
+        const vt::Material& m = *it.mat;
+        h.Add(m.baseColor);
+        h.Add(m.emissive);
+        h.Add(m.metallic);
+        h.Add(m.roughness);
+        h.Add(m.alphaMode);
+        h.Add(m.alphaCutoff);
+        h.Add(m.layers.transmission);
         h.Add(it.style);
     }
     return h.Value();
 }
 
+bool Renderer::Settled() const {
+    return impl_->frameFull && impl_->sameAsLast;
+}
+
 int Renderer::Impl::ChooseSamples(int width, int height) {
     uint64_t key = MotionKey(width, height);
+    // Resting needs the very same picture: the camera exactly where it was, too.
+    sameAsLast = key == motionKey && viewProj == motionViewProj;
     bool cameraMoved = motionKey != 0 && !(viewProj == motionViewProj) &&
                        (!drawn.valid || ScreenShift(motionViewProj, viewProj, drawn, width, height) >= 1.0f);
     motionViewProj = viewProj;

@@ -113,6 +113,9 @@ class Renderer {
     const RenderQuality& Quality() const;
     // Draws the next frame at full quality even if it moves (screenshots).
     void RequestFullQuality();
+    // The last frame showed what the one before it did and was drawn at full quality: nothing
+    // drawn would change by drawing it again.
+    bool Settled() const;
     // Samples per pixel of the last rendered frame.
     int SamplesLastFrame() const;
     // Queues a mesh under a world matrix, one material per submesh (missing ones draw with the

@@ -131,7 +131,8 @@ struct Renderer::Impl {
     float stillSeconds = 0, frameDt = 0;
     int stillFrames = 0;
     bool fullQualityRequested = false;
-    bool frameFull = false; // this frame is drawn at the quality level's full quality
+    bool sameAsLast = false; // this frame's draws are the last frame's
+    bool frameFull = false;  // this frame is drawn at the quality level's full quality
     int pendingMips = 0;
     // Colour mipmaps are GL's slowest upload step; moving frames sample level 0, still ones the chain.
     void GeneratePendingMips();

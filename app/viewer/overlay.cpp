@@ -85,8 +85,33 @@ ImDrawList* Overlay::Background() {
     return ImGui::GetBackgroundDrawList();
 }
 
+namespace {
+
+// A hash of every vertex, clip rectangle, texture and index count of the frame's draw lists.
+uint64_t DrawDataKey(const ImDrawData& d) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < d.CmdListsCount; ++i) {
+        const ImDrawList& l = *d.CmdLists[i];
+        mix(l.VtxBuffer.Data, size_t(l.VtxBuffer.Size) * sizeof(ImDrawVert));
+        for (const ImDrawCmd& c : l.CmdBuffer) {
+            mix(&c.ClipRect, sizeof c.ClipRect);
+            mix(&c.TextureId, sizeof c.TextureId);
+            mix(&c.ElemCount, sizeof c.ElemCount);
+        }
+    }
+    return h | 1;
+}
+
+} // namespace
+
 void Overlay::Finish(unsigned framebuffer, int width, int height) {
     ImGui::Render();
+    drawnKey_ = DrawDataKey(*ImGui::GetDrawData());
     // ImGui's colours are already display colours: write them without sRGB conversion.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

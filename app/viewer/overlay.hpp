@@ -6,6 +6,7 @@
 #include "text_painter.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -60,6 +61,8 @@ class Overlay {
     // Renders the frame into `framebuffer` (the scene's target, or the shown frame where that
     // cannot skip sRGB encoding).
     void Finish(unsigned framebuffer, int width, int height);
+    // Identifies what the last Finish drew: equal keys, equal pictures.
+    uint64_t DrawnKey() const { return drawnKey_; }
 
   private:
     void JoinFonts();
@@ -68,6 +71,7 @@ class Overlay {
     bool busyBackground_ = false;
     TextPainter text_;
     std::thread fonts_;
+    uint64_t drawnKey_ = 0;
 };
 
 } // namespace vt::app

@@ -21,6 +21,7 @@
 #include "engine/debug/debug_draw.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/particles.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -31,8 +32,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +98,8 @@ struct Viewer::State {
     ContentWatch watch;         // with --watch
 
     int maxSamples = 4;
+    uint64_t uiKey = 0;
+    bool uiSame = false; // the screen UI and debug pass drew what they drew the frame before
 
     int LoadContent();
     void Render(float dt);
@@ -114,6 +119,28 @@ World& Viewer::world() {
 render::Renderer& Viewer::renderer() {
     return s_->renderer;
 }
+double Viewer::RestSeconds() const {
+    const State& s = *s_;
+    if (!s.started || s.frame < 2 || !s.uiSame || !s.renderer.Settled() || s.world.quitRequested()) return -1;
+    // A script plays input in frames yet to come.
+    if (s.script.LastFrame(s.options.dt) >= s.frame) return -1;
+    const Input& in = s.world.input;
+    if (in.rawTouchCount() > 0) return -1;
+    if (const MouseState* m = in.mouse(); m && (m->leftHeld || m->rightHeld || m->middleHeld)) return -1;
+    bool particles = false;
+    s.world.ForEach<ParticleEmitter>(
+        [&](ParticleEmitter* e) { particles |= e->enabled() && e->isPlaying(); });
+    if (particles) return -1;
+    double due = s.world.SecondsUntilDue();
+    if (due <= 0) return -1;
+    float scale = s.world.time.timeScale;
+    return std::isfinite(due) && scale > 0 ? due / double(scale) : std::numeric_limits<double>::infinity();
+}
+
+void Viewer::Resume(double secondsAtRest) {
+    s_->world.AdvanceClock(secondsAtRest);
+}
+
 void Viewer::RequestQuit() {
     s_->world.RequestQuit();
 }
@@ -380,6 +407,9 @@ void Viewer::State::DrawOverlay(unsigned framebuffer) {
     screenUi.Paint(overlay, renderer, world, spriteDirs);
     debugUi.Paint(overlay, renderer, world);
     overlay.Finish(framebuffer, renderer.Width(), renderer.Height());
+    uint64_t key = overlay.DrawnKey();
+    uiSame = key == uiKey;
+    uiKey = key;
 }
 
 void Viewer::Present(int width, int height) {

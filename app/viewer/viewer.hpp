@@ -53,6 +53,14 @@ class Viewer {
     bool Frame(float dt, int width, int height);
     // Shows the finished frame in the platform's default framebuffer.
     void Present(int width, int height);
+    // After a frame is shown: -1 while anything moves or is about to (a routine or animation
+    // running, a particle alive, a finger or button held, the view settling or not yet drawn at
+    // full quality); otherwise the seconds until the scene's next timer (infinity: none). A host
+    // at rest draws nothing until input, a resize, a call of its own or that time, then calls
+    // Resume. This is the one policy of every host that can wait.
+    double RestSeconds() const;
+    // Goes on after `secondsAtRest` without frames: the clocks skip them.
+    void Resume(double secondsAtRest);
     void RequestQuit();
     bool quitRequested() const;
     // The file on screen, as a window's title names it: the model given, or the scene now shown.

@@ -10,6 +10,8 @@ namespace vt {
 void CameraDriver::OnEnable() {
     loop_.Stop();
     loop_ = StartRoutine(DriveLoop());
+    // It moves the camera only when the rig moved, or while it blends, which shows.
+    if (loop_.state()) loop_.state()->keepsAwake = false;
 }
 
 void CameraDriver::OnDisable() {

@@ -92,6 +92,9 @@ struct RoutineState {
     bool running = false;                          // inside a step right now
     bool finished = false;
     bool stopRequested = false;
+    // False for a loop that only passes on what others changed (a camera following its rig): it
+    // does not keep a host from resting while nothing changes.
+    bool keepsAwake = true;
 };
 
 // Handle to a started routine; empty when none. Stopping ends it at the wait where it stands.

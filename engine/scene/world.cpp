@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "engine/gizmo/gizmos.hpp"
@@ -237,6 +238,31 @@ void World::Step(float dt) {
     EndOfFramePass();
     ActivatePendingScene();
     CollectGarbage();
+}
+
+double World::SecondsUntilDue() const {
+    if (pendingSceneIndex_ >= 0) return 0;
+    for (Component* c : pendingStart_)
+        if (!c->IsDestroyed() && !c->started_ && c->live_) return 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& s : routines_) {
+        if (s->finished) continue;
+        if (s->wait == WaitKind::Seconds)
+            next = std::min(next, std::max(0.0, s->resumeAt - time.time));
+        else if (s->wait != WaitKind::Routine &&
+                 s->keepsAwake) // one that waits on a routine goes when that one does
+            return 0;
+    }
+    for (const DelayedCall& d : calls_)
+        next = std::min(next, std::max(0.0, d.due - time.time));
+    return next;
+}
+
+void World::AdvanceClock(double unscaledSeconds) {
+    if (!std::isfinite(unscaledSeconds) || unscaledSeconds <= 0) return;
+    float scale = std::isfinite(time.timeScale) && time.timeScale >= 0 ? time.timeScale : 0.0f;
+    time.unscaledTime += unscaledSeconds;
+    time.time += unscaledSeconds * double(scale);
 }
 
 void World::StartPass() {

@@ -79,6 +79,13 @@ class World {
     void Step(float unscaledDeltaTime);
     void RunGizmoPass();
     void Quit(); // runs the quit hooks once
+    // Game seconds until a routine or delayed call is due: 0 when something runs in the next
+    // frame (a routine waiting a frame, the end of one or an operation, a component still to
+    // start, a scene to activate), infinity when nothing waits. A host at rest sleeps that long.
+    double SecondsUntilDue() const;
+    // The clocks move on by `unscaledSeconds` that passed at rest, with no frame: what waits on
+    // the game clock comes due as if the frames had run.
+    void AdvanceClock(double unscaledSeconds);
     TimeState time;
     bool isPlaying() const { return playing_; }
     void SetPlaying(bool playing) { playing_ = playing; }

@@ -1,6 +1,7 @@
 // The window's frame loop, driven in a window of SDL's offscreen driver with events pushed into
 // SDL's queue and a clock the test advances: Escape quits, the title shows the frame rate, and
 // frames advance by the measured time, clamped, unless the command line fixes it.
+#include "Scripts/MRig/CameraController.hpp"
 #include "app/hosts/window_loop.hpp"
 #include "app/platform/context.hpp"
 #include "app/viewer/viewer.hpp"
@@ -268,4 +269,65 @@ TEST(WindowLoop, AResizedHighDensityWindowMapsThePointerToItsDrawable) {
     EXPECT_EQ(frames[2].screenH, 80);
     EXPECT_EQ(frames[2].pointer, (Vec2{32, 80 - 24}));
     EXPECT_EQ(frames[2].touch, (Vec2{100, 60}));
+}
+
+// Without a frame count, a view at rest draws nothing: the loop waits for an event or the scene's
+// next timer, and the clocks skip the wait. A bare model waits for nothing until input, which
+// starts its countdown to turning by itself; the turning then draws on.
+TEST(WindowLoop, AtRestItWaitsForAnEventOrTheScenesNextTimer) {
+    OffscreenWindow win;
+    ASSERT_TRUE(win.context) << win.error;
+    app::Options o;
+    o.input = std::string(VT_FIXTURES_DIR) + "/shape.glb";
+    o.width = kW;
+    o.height = kH;
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    ASSERT_EQ(viewer.Start("Window"), app::kExitOk);
+    const CameraController* turner = viewer.world().FindFirst<CameraController>();
+    ASSERT_NE(turner, nullptr);
+    const double delay = turner->autoRotateDelay;
+    double now = 1000;
+    struct Wait {
+        int afterFrame;
+        double seconds, gameTime;
+    };
+    std::vector<Wait> waits;
+    int frames = 0;
+    hosts::WindowLoopHooks hooks;
+    hooks.seconds = [&] { return now; };
+    hooks.framePresented = [&](int frame) {
+        frames = frame + 1;
+        now += 0.02;
+        if (frame == 400) viewer.RequestQuit(); // turning never rests
+    };
+    hooks.waitForEvent = [&](double seconds) {
+        waits.push_back({frames, seconds, viewer.world().time.time});
+        if (waits.size() == 1) {
+            // A mouse move ten seconds into the rest.
+            now += 10;
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = 10;
+            e.motion.y = 10;
+            e.motion.xrel = 3;
+            SDL_PushEvent(&e);
+        } else {
+            now += seconds;
+        }
+    };
+    EXPECT_EQ(hosts::RunWindowFrames(viewer, win, o, hooks), app::kExitOk);
+    ASSERT_EQ(waits.size(), 2u);
+    // Settled within half a second, with nothing to wait for.
+    EXPECT_LT(waits[0].gameTime, 0.5);
+    EXPECT_TRUE(std::isinf(waits[0].seconds));
+    // The move woke it, its frame started the countdown and the view settled again: what is left of
+    // the delay is waited for, on a clock that skipped the ten.
+    EXPECT_GT(waits[1].afterFrame, waits[0].afterFrame);
+    double sinceMove = waits[1].gameTime - waits[0].gameTime - 10;
+    EXPECT_GT(sinceMove, 0);
+    EXPECT_LT(sinceMove, 0.5);
+    EXPECT_NEAR(waits[1].seconds, delay - sinceMove, 0.03);
+    EXPECT_EQ(frames, 401);
+    EXPECT_GT(viewer.world().time.time, waits[1].gameTime + waits[1].seconds);
 }
