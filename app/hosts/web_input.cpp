@@ -79,11 +79,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     bool dragging = m && (m->leftHeld || m->rightHeld || m->middleHeld);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         if (!inside && !dragging) return EM_FALSE; // the rest of the page's pointer
+        w->wake();
         w->input->FeedMouseMove(w->Pixel(x, y));
         return EM_FALSE;
     }
     if (type == EMSCRIPTEN_EVENT_MOUSEUP && !(m && b >= 0 && Held(*m, b)))
         return EM_FALSE; // pressed elsewhere
+    w->wake();
     w->input->FeedMouseMove(w->Pixel(x, y));
     if (b >= 0) w->input->FeedMouseButton(b, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
     // The right button pans: no context menu over the canvas.
@@ -92,6 +94,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
     auto* w = static_cast<WebInput*>(user);
+    w->wake();
     // One notch is 100 pixels or 3 lines in the browsers we target; positive steps are away from
     // the user, where the page's deltaY is negative, and to the right, as the page's deltaX is.
     double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
@@ -104,12 +107,15 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     if (e->repeat) return EM_FALSE;
     Key k = MapKey(e->code);
     if (k == Key::None) return EM_FALSE;
-    static_cast<WebInput*>(user)->input->FeedKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    auto* w = static_cast<WebInput*>(user);
+    w->wake();
+    w->input->FeedKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return EM_FALSE; // the page keeps its own shortcuts
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* w = static_cast<WebInput*>(user);
+    w->wake();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -129,10 +135,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 } // namespace
 
-void WebInput::Install(const std::string& target, Input& in) {
+void WebInput::Install(const std::string& target, Input& in, void (*onEvent)()) {
     target_ = target;
     input = &in;
     g_installed = this;
+    wake = onEvent;
     const char* t = target_.c_str();
     bool hover = EM_ASM_INT({ return matchMedia('(any-hover: hover)').matches ? 1 : 0; });
     in.SetMousePresent(hover);

@@ -12,7 +12,8 @@ class WebInput {
   public:
     // Listens on the canvas named by the CSS selector `target` (keys on the window). A device
     // whose pointers cannot hover (a phone, a tablet) reports no mouse.
-    void Install(const std::string& target, Input& input);
+    // `wake` runs on every event, before it is fed.
+    void Install(const std::string& target, Input& input, void (*wake)());
     // Canvas size in drawable pixels and CSS pixels, for converting event positions.
     void SetScale(int drawableW, int drawableH, double cssW, double cssH);
 
@@ -23,6 +24,7 @@ class WebInput {
     FingerIds fingers;
 
     Input* input = nullptr;
+    void (*wake)() = nullptr;
 
   private:
     std::string target_;

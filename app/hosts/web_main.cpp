@@ -1,13 +1,16 @@
 // The browser's platform layer: the page owns the loop. Each animation frame steps and draws the
 // one viewer with the measured frame time (clamped), or the page's fixed one.
+#include "Scripts/MRig/CameraController.hpp"
 #include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
 #include "app/session/options.hpp"
 #include "app/viewer/viewer.hpp"
+#include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "frame_clock.hpp"
 #include "page_controls.hpp"
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,7 +40,11 @@ struct WebApp {
     int width = 0, height = 0;
     bool lost = false;
     int frames = 0;
-    int holdAt = -1; // frames stop at this count (tests step frame by frame); -1: run
+    int holdAt = -1;        // frames stop at this count (tests step frame by frame); -1: run
+    bool looping = false;   // an animation frame is asked for
+    double restFromMs = 0;  // when the view came to rest
+    long wakeTimer = 0;     // the scene's next timer, while at rest
+    uint64_t checkedAt = 0; // the structure version the quit buttons were hidden at
 };
 
 WebApp* g_app = nullptr;
@@ -55,10 +63,27 @@ void FollowCanvasSize(WebApp& a) {
     a.input.SetScale(w, h, cssW, cssH);
 }
 
+void Notify(const char* event, const std::string& detail);
+
 void ApplyPendingLanguage(WebApp& a) {
-    if (a.pendingLanguage.empty() || !LocalizationSystem::Instance().initialized()) return;
-    LocalizationSystem::Instance().SetSelectedLocale({a.pendingLanguage});
+    LocalizationSystem& l = LocalizationSystem::Instance();
+    if (a.pendingLanguage.empty() || !l.initialized()) return;
+    std::string code = std::move(a.pendingLanguage);
     a.pendingLanguage.clear();
+    std::string codes;
+    for (const Locale& locale : l.availableLocales()) {
+        if (locale.code == code) {
+            l.SetSelectedLocale(locale);
+            return;
+        }
+        codes += (codes.empty() ? "" : ", ") + locale.code;
+    }
+    // The presentation goes on in the language it shows; the page hears what it can ask for.
+    std::string line =
+        "no language '" + Excerpt(code, 160) + "' here; " +
+        (codes.empty() ? std::string("this presentation has no texts") : "there are: " + codes);
+    Log::Warning(line);
+    Notify("warning", line);
 }
 
 // Marks on the page's performance timeline: where the time to the first frame goes.
@@ -75,7 +100,42 @@ void Notify(const char* event, const std::string& detail) {
         event, detail.c_str());
 }
 
+// A page cannot end: buttons that would quit are not shown (checked again whenever objects come
+// or go, as a scene change brings new ones).
+void HideQuitButtons(WebApp& a) {
+    World& world = a.viewer.world();
+    if (world.structureVersion() == a.checkedAt) return;
+    world.ForEach<Button>([](Button* b) {
+        for (const auto& w : b->onClick.wires)
+            if (w.operation == "QuitGame") {
+                b->object().SetActive(false);
+                return;
+            }
+    });
+    a.checkedAt = world.structureVersion();
+}
+
+EM_BOOL OnAnimationFrame(double nowMs, void* user);
+
+// Input, a resize, a call of the page or the scene's timer: frames go on after a rest.
+void Wake(WebApp& a) {
+    if (a.looping) return;
+    if (a.wakeTimer) emscripten_clear_timeout(a.wakeTimer);
+    a.wakeTimer = 0;
+    a.viewer.Resume((emscripten_get_now() - a.restFromMs) / 1000.0);
+    a.clock.Pause(); // the rest was not a frame
+    a.looping = true;
+    emscripten_request_animation_frame_loop(OnAnimationFrame, &a);
+}
+
+void OnWakeTimer(void* user) {
+    if (user != g_app) return; // shut down meanwhile
+    g_app->wakeTimer = 0;
+    Wake(*g_app);
+}
+
 EM_BOOL OnAnimationFrame(double nowMs, void* user) {
+    if (user != g_app) return EM_FALSE; // this viewer was shut down
     WebApp& a = *static_cast<WebApp*>(user);
     if (a.lost) return EM_TRUE;
     // A hidden page is not stepped; on return, time resumes where it stopped.
@@ -98,9 +158,21 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
         Mark("vitrine:presented");
     }
     ApplyPendingLanguage(a);
+    HideQuitButtons(a);
     if (++a.frames == 1) Notify("loaded", "");
     if (a.viewer.quitRequested()) {
+        // The last frame stays; the page hears of it.
         a.viewer.Stop();
+        a.looping = false;
+        g_app = nullptr;
+        Notify("quit", "");
+        return EM_FALSE;
+    }
+    // At rest (tests stepping to a frame never rest): the last frame stays until something wakes.
+    if (double rest = a.holdAt < 0 ? a.viewer.RestSeconds() : -1; rest >= 0) {
+        a.looping = false;
+        a.restFromMs = emscripten_get_now();
+        if (std::isfinite(rest)) a.wakeTimer = emscripten_set_timeout(OnWakeTimer, rest * 1000.0, &a);
         return EM_FALSE;
     }
     return EM_TRUE;
@@ -135,6 +207,7 @@ EM_BOOL OnContextRestored(int, const void*, void* user) {
         return EM_TRUE;
     }
     a.lost = false;
+    Wake(a);
     return EM_TRUE;
 }
 
@@ -149,17 +222,43 @@ EMSCRIPTEN_KEEPALIVE void vitrine_set_language(const char* code) {
     if (!vt::hosts::g_app || !code) return;
     vt::hosts::g_app->pendingLanguage = code;
     vt::hosts::ApplyPendingLanguage(*vt::hosts::g_app);
+    vt::hosts::Wake(*vt::hosts::g_app);
 }
 
 // Turns on the scene's view mode `name`, as a tap on its toggle would.
 EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
     if (!vt::hosts::g_app || !name) return 0;
-    return vt::hosts::SetMode(vt::hosts::g_app->viewer.world(), name) ? 1 : 0;
+    bool on = vt::hosts::SetMode(vt::hosts::g_app->viewer.world(), name);
+    vt::hosts::Wake(*vt::hosts::g_app);
+    return on ? 1 : 0;
 }
 
 // Runs until `frames` frames have been drawn, then holds (-1: runs on).
 EMSCRIPTEN_KEEPALIVE void vitrine_hold_at(int frames) {
-    if (vt::hosts::g_app) vt::hosts::g_app->holdAt = frames;
+    if (!vt::hosts::g_app) return;
+    vt::hosts::g_app->holdAt = frames;
+    vt::hosts::Wake(*vt::hosts::g_app);
+}
+
+// Something the page saw (a resize) may change what is drawn.
+EMSCRIPTEN_KEEPALIVE void vitrine_wake() {
+    if (vt::hosts::g_app) vt::hosts::Wake(*vt::hosts::g_app);
+}
+
+// Ends this viewer for good: its loop, timers and listeners; the page then drops the context and
+// the module, and their memory with them.
+EMSCRIPTEN_KEEPALIVE void vitrine_shutdown() {
+    vt::hosts::WebApp* a = vt::hosts::g_app;
+    if (!a) return;
+    vt::hosts::g_app = nullptr; // the frame loop and timers see this and end
+    if (a->wakeTimer) emscripten_clear_timeout(a->wakeTimer);
+    emscripten_html5_remove_all_event_listeners();
+    a->viewer.Stop();
+}
+
+// Whether an animation frame is asked for: false at rest.
+EMSCRIPTEN_KEEPALIVE int vitrine_drawing() {
+    return vt::hosts::g_app && vt::hosts::g_app->looping ? 1 : 0;
 }
 
 // Where the UI element at `path` is laid out, in CSS pixels from the canvas's top left:
@@ -169,7 +268,8 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_control_rect(const char* path) {
     out[0] = 0;
     vt::hosts::WebApp* a = vt::hosts::g_app;
     vt::SceneObject* o = a && path ? a->viewer.world().FindByPath(path) : nullptr;
-    vt::RectTransform* rt = o ? o->GetComponent<vt::RectTransform>() : nullptr;
+    // A control that is not shown is not laid out.
+    vt::RectTransform* rt = o && o->activeInHierarchy() ? o->GetComponent<vt::RectTransform>() : nullptr;
     if (!rt) return out;
     vt::Vec3 c[4];
     rt->GetWorldCorners(c);
@@ -237,18 +337,28 @@ int main(int argc, char** argv) {
     }
     emscripten_webgl_make_context_current(gl);
     Mark("vitrine:context");
+    // Texts that say how to use the presentation choose their words by it as they load.
+    a->viewer.input().SetMousePresent(
+        EM_ASM_INT({ return matchMedia('(any-hover: hover)').matches ? 1 : 0; }));
     int code = a->viewer.StartGraphics("Web");
     Mark("vitrine:graphics");
     if (code == app::kExitOk) code = a->viewer.Load(o);
     Mark("vitrine:loaded");
+    // Turning by itself after a while without input, as the scene asks, unless the page says not.
+    if (code == app::kExitOk && !o.autoRotate)
+        a->viewer.world().ForEach<CameraController>(
+            [](CameraController* c) { c->autoRotateDelay = std::numeric_limits<float>::infinity(); });
     if (code == app::kExitOk) code = a->viewer.Start("Web");
     if (code != app::kExitOk) {
         Notify("error", "");
         return code;
     }
-    a->input.Install(a->canvas, a->viewer.input());
+    a->input.Install(a->canvas, a->viewer.input(), [] {
+        if (g_app) Wake(*g_app);
+    });
     emscripten_set_webglcontextlost_callback(a->canvas.c_str(), a, EM_TRUE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(a->canvas.c_str(), a, EM_TRUE, OnContextRestored);
+    a->looping = true;
     emscripten_request_animation_frame_loop(OnAnimationFrame, a);
     Mark("vitrine:started");
     return app::kExitOk;

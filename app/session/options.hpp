@@ -38,6 +38,7 @@ struct Options {
     // (tests step frame by frame; -1 runs on).
     std::string canvas = "#canvas";
     int holdAt = -1;
+    bool autoRotate = true; // false: the presentation never turns by itself
 };
 
 // The command line's options, or those and the page's parameters.

@@ -1,66 +1,131 @@
 // <vitrine-view src="scenes/showroom.json" lang="en"></vitrine-view>
 //
 // Shows a vitrine presentation: the packed default showroom, or a scene file or glTF model on
-// the page's own origin, fetched with the files it names. Attributes: src, lang, dt (a fixed
-// frame time in seconds, for tests), hold (stop after that many frames, for tests). Methods: load(src), setMode(name), setLanguage(code).
-// Events: progress (detail.loaded, detail.total), loaded, error (detail.message).
+// the page's own origin, fetched with the files it names. One viewer at a time per element: a new
+// `src` ends the one before (its loop, listeners, GL context and memory) before the next starts,
+// and the last `src` set is the one shown, whatever order the files arrive in; a removed element
+// ends its viewer. Nothing is drawn while nothing moves.
+// Attributes: src, lang, auto-rotate ("false": the presentation never turns by itself), timeout
+// (seconds a file may stall, default 30), dt (a fixed frame time, for tests), hold (stop after
+// that many frames, for tests). Methods: load(src), setMode(name), setLanguage(code).
+// Events: progress (detail.loaded, detail.total), loaded, error (detail.message), quit.
 
 const base = new URL('.', import.meta.url);
 let instances = 0;
 
-// The reader of a response's body, reporting the bytes read so far.
-async function readBody(response, onProgress) {
-  const reader = response.body.getReader();
-  const chunks = [];
-  let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    chunks.push(value);
-    size += value.length;
-    onProgress(size);
+// Names as people see them: as the page gave them, cut as the native viewer cuts them.
+function shown(name) {
+  const s = String(name).replace(/[\u0000-\u001f\u007f]/g, '?');
+  return s.length > 160 ? `${s.slice(0, 160)}...` : s;
+}
+
+// The message of anything thrown.
+function messageOf(e) {
+  if (e instanceof Error) return e.message || e.name || String(e);
+  if (typeof e === 'string') return e;
+  try {
+    return e === undefined || e === null ? '' : String(e);
+  } catch {
+    return '';
   }
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const c of chunks) {
-    bytes.set(c, at);
-    at += c.length;
+}
+
+// A fetch that does not follow redirects (a redirect could lead off the origin), gives up when the
+// server stalls for `stallMs` and names the file in every failure. `onProgress` hears the bytes
+// received so far and the expected total (0: not known, as behind a compressing server, where
+// the header counts other bytes than the body has).
+async function fetchFile(url, name, { signal, stallMs = 30000, onProgress = () => {} } = {}) {
+  const controller = new AbortController();
+  const abort = () => controller.abort();
+  if (signal) {
+    if (signal.aborted) abort();
+    signal.addEventListener('abort', abort, { once: true });
   }
-  return bytes;
+  let stalled = false;
+  let timer = 0;
+  const arm = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      stalled = true;
+      controller.abort();
+    }, stallMs);
+  };
+  const why = (e) => {
+    if (stalled) return new Error(`${shown(name)}: the server sent nothing for ${Math.round(stallMs / 1000)} s`);
+    if (signal && signal.aborted) return Object.assign(new Error('superseded'), { superseded: true });
+    return new Error(`${shown(name)}: cannot be fetched (${messageOf(e) || 'network error'})`);
+  };
+  try {
+    arm();
+    let response;
+    try {
+      response = await fetch(url, { credentials: 'same-origin', redirect: 'error', signal: controller.signal });
+    } catch (e) {
+      throw why(e);
+    }
+    if (response.url && new URL(response.url).origin !== location.origin)
+      throw new Error(`${shown(name)}: not on this page's origin`);
+    if (response.status === 404) throw Object.assign(new Error(`${shown(name)}: not found (HTTP 404)`), { missing: true });
+    if (!response.ok) throw new Error(`${shown(name)}: the server answered HTTP ${response.status}`);
+    const encoded = (response.headers.get('content-encoding') || 'identity') !== 'identity';
+    const total = encoded ? 0 : Number(response.headers.get('content-length')) || 0;
+    const reader = response.body.getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+      let part;
+      try {
+        arm();
+        part = await reader.read();
+      } catch (e) {
+        throw why(e);
+      }
+      if (part.done) break;
+      chunks.push(part.value);
+      size += part.value.length;
+      onProgress(size, total);
+    }
+    if (total && size < total) throw new Error(`${shown(name)}: the download ended early (${size} of ${total} bytes)`);
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const c of chunks) {
+      bytes.set(c, at);
+      at += c.length;
+    }
+    return bytes;
+  } finally {
+    clearTimeout(timer);
+    if (signal) signal.removeEventListener('abort', abort);
+  }
 }
 
 // The viewer's code and packed data start loading when this module is evaluated, all at once:
 // the WebAssembly compiles while it streams in, beside the data and the glue code, instead of
-// after the element has asked for the glue code and the glue code for the rest.
+// after the element has asked for the glue code and the glue code for the rest. Each element
+// then makes viewers of its own from them.
 const runtime = (() => {
   const url = (name) => new URL(name, base);
-  const fail = (name) => (e) => {
-    throw new Error(`${name}: cannot be fetched (${e.message})`);
-  };
-  const checked = (name) => (r) => {
-    if (!r.ok) throw new Error(`${name}: not found (HTTP ${r.status})`);
-    return r;
-  };
-  const progress = { loaded: 0, total: 0, listener: null };
-  const wasm = fetch(url('vitrine.wasm'), { credentials: 'same-origin' })
-    .then(checked('vitrine.wasm'), fail('vitrine.wasm'))
-    .then((r) =>
-      // Compiled as it streams in where the server names it application/wasm.
-      /^application\/wasm\b/.test(r.headers.get('content-type') || '')
-        ? WebAssembly.compileStreaming(r)
-        : r.arrayBuffer().then((b) => WebAssembly.compile(b)));
-  const data = fetch(url('vitrine.data'), { credentials: 'same-origin' })
-    .then(checked('vitrine.data'), fail('vitrine.data'))
+  const progress = { loaded: 0, total: 0, listeners: new Set() };
+  const wasm = fetch(url('vitrine.wasm'), { credentials: 'same-origin', redirect: 'error' })
     .then((r) => {
-      progress.total = Number(r.headers.get('content-length')) || 0;
-      return readBody(r, (n) => {
-        progress.loaded = n;
-        if (progress.listener) progress.listener(n, progress.total);
-      });
+      if (!r.ok) throw new Error(`vitrine.wasm: not found (HTTP ${r.status})`);
+      // Compiled as it streams in where the server names it application/wasm.
+      return /^application\/wasm\b/.test(r.headers.get('content-type') || '')
+        ? WebAssembly.compileStreaming(r)
+        : r.arrayBuffer().then((b) => WebAssembly.compile(b));
+    }, (e) => {
+      throw new Error(`vitrine.wasm: cannot be fetched (${messageOf(e) || 'network error'})`);
     });
+  const data = fetchFile(url('vitrine.data'), 'vitrine.data', {
+    onProgress: (n, total) => {
+      progress.loaded = n;
+      progress.total = total;
+      for (const l of progress.listeners) l(n, total);
+    },
+  });
   const glue = import(url('vitrine.js').href);
   for (const p of [wasm, data, glue]) p.catch(() => {}); // reported when an element starts
-  return { wasm, data, glue, progress, used: false };
+  return { wasm, data, glue, progress };
 })();
 
 // Files a scene names: string values with a file extension, and the string tables it reads.
@@ -69,7 +134,7 @@ function sceneDependencies(scene) {
   const walk = (v, key) => {
     if (typeof v === 'string') {
       if (key === 'table') files.add(`strings/${v}.json`);
-      else if (/^[^:?#]+\.(glb|gltf|bin|png|jpe?g|webp|ktx2)$/i.test(v)) files.add(v);
+      else if (/^[^:?#]+\.(glb|gltf|bin|png|jpe?g|webp|ktx2|hdr)$/i.test(v)) files.add(v);
     } else if (Array.isArray(v)) {
       v.forEach((x) => walk(x, key));
     } else if (v && typeof v === 'object') {
@@ -104,14 +169,35 @@ function gltfDependencies(gltf) {
   return uris.filter((u) => typeof u === 'string' && !u.startsWith('data:'));
 }
 
+function decodedName(name) {
+  try {
+    return decodeURIComponent(name);
+  } catch {
+    throw new Error(`${shown(name)}: not a valid file name (a '%' that starts no escape)`);
+  }
+}
+
 // A path inside the folder of `root` (same origin, no way out of it), or an error.
 function confine(root, name) {
   const folder = new URL('.', root);
   const url = new URL(name, root);
-  if (url.origin !== location.origin) throw new Error(`${name}: not on this page's origin`);
-  if (!url.pathname.startsWith(folder.pathname) || /(^|\/)\.\.(\/|$)/.test(decodeURIComponent(name)))
-    throw new Error(`${name}: outside the scene's folder`);
-  return { url, relative: decodeURIComponent(url.pathname.slice(folder.pathname.length)) };
+  if (url.origin !== location.origin) throw new Error(`${shown(name)}: not on this page's origin`);
+  if (!url.pathname.startsWith(folder.pathname) || /(^|\/)\.\.(\/|$)/.test(decodedName(name)))
+    throw new Error(`${shown(name)}: outside the scene's folder`);
+  return { url, relative: decodedName(url.pathname.slice(folder.pathname.length)) };
+}
+
+// What the packed assets hold: a file a scene names that is packed is taken from there, as the
+// native viewer looks there for what is not beside the scene.
+function packedName(module, name) {
+  for (const dir of ['/assets/', '/scenes/']) {
+    try {
+      if (module.FS.analyzePath(dir + name).exists) return true;
+    } catch {
+      // not there
+    }
+  }
+  return false;
 }
 
 class VitrineView extends HTMLElement {
@@ -120,7 +206,7 @@ class VitrineView extends HTMLElement {
   }
 
   attributeChangedCallback(name, before, after) {
-    if (!this.canvas || before === after) return;
+    if (!this.canvas || before === after || !this.isConnected) return;
     if (name === 'src') this.load(after || '');
     else if (name === 'lang' && after) this.setLanguage(after);
   }
@@ -129,58 +215,104 @@ class VitrineView extends HTMLElement {
     super();
     this.module = null;
     this.lastError = '';
+    this.generation = 0; // counts loads: a load that is no longer the last one gives up
+    this.controller = null;
   }
 
   connectedCallback() {
-    if (this.canvas) return;
-    this.style.display ||= 'block';
-    this.style.position = 'relative';
-    this.canvas = document.createElement('canvas');
-    this.canvas.id = `vitrine-canvas-${++instances}`;
-    this.canvas.style.cssText = 'width:100%;height:100%;display:block;touch-action:none;outline:none';
-    this.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-    this.bar = document.createElement('div');
-    this.bar.className = 'vitrine-progress';
-    this.bar.style.cssText =
-      'position:absolute;left:0;bottom:0;height:4px;width:0;background:#4aa3ff;transition:width .1s';
-    this.message = document.createElement('div');
-    this.message.className = 'vitrine-message';
-    this.message.style.cssText =
-      'position:absolute;left:0;right:0;top:45%;text-align:center;font:16px sans-serif;color:#eee;display:none';
-    this.append(this.canvas, this.bar, this.message);
+    if (!this.canvas) {
+      this.style.display ||= 'block';
+      this.style.position = 'relative';
+      this.canvas = this.freshCanvas();
+      this.bar = document.createElement('div');
+      this.bar.className = 'vitrine-progress';
+      this.bar.style.cssText =
+        'position:absolute;left:0;bottom:0;height:4px;width:0;background:#4aa3ff;transition:width .1s';
+      this.message = document.createElement('div');
+      this.message.className = 'vitrine-message';
+      this.message.setAttribute('role', 'alert');
+      // Legible on any page and over any frame: light text on a dark panel of its own.
+      this.message.style.cssText =
+        'position:absolute;left:50%;top:50%;transform:translate(-50%,-50%);max-width:calc(100% - 32px);' +
+        'box-sizing:border-box;padding:12px 16px;border-radius:8px;background:rgba(20,22,26,.92);color:#fff;' +
+        'font:15px/1.4 system-ui,sans-serif;text-align:center;overflow-wrap:anywhere;display:none';
+      this.append(this.canvas, this.bar, this.message);
+      this.resize = new ResizeObserver(() => this.call('vitrine_wake'));
+    }
+    this.resize.observe(this);
+    // Moved within the page (removed and put back in one task): the presentation goes on.
+    if (this.module || this.loading) return;
     this.load(this.getAttribute('src') || '');
   }
 
+  disconnectedCallback() {
+    this.resize.disconnect();
+    queueMicrotask(() => {
+      if (this.isConnected) return;
+      ++this.generation;
+      if (this.controller) this.controller.abort();
+      this.loading = false;
+      this.stop();
+    });
+  }
+
+  freshCanvas() {
+    const canvas = document.createElement('canvas');
+    canvas.id = `vitrine-canvas-${++instances}`;
+    canvas.style.cssText = 'width:100%;height:100%;display:block;touch-action:none;outline:none';
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    return canvas;
+  }
+
+  call(name, returns = null, types = [], args = []) {
+    return this.module ? this.module.ccall(name, returns, types, args) : undefined;
+  }
+
   // Loads a scene file or a model on this origin (empty: the packed showroom). The presentation
-  // starts afresh.
+  // starts afresh; the viewer before it is ended first.
   async load(src) {
+    const generation = ++this.generation;
+    if (this.controller) this.controller.abort();
+    const controller = (this.controller = new AbortController());
     this.stop();
+    this.loading = true;
     this.lastError = '';
+    this.contentFolder = undefined;
     this.message.style.display = 'none';
     this.progress(0, 1);
     try {
-      const files = src ? await this.fetchContent(src) : null;
-      await this.start(files);
+      // The file named comes in beside the viewer's code and data; what it names after, but for
+      // what the packed data holds.
+      const main = src ? this.fetchMain(src, controller.signal) : null;
+      if (main) main.catch(() => {});
+      const module = await this.makeModule();
+      if (generation !== this.generation) return;
+      this.module = module;
+      const files = src ? await this.fetchContent(await main, controller.signal) : null;
+      if (generation !== this.generation) return;
+      this.run(module, files);
     } catch (e) {
-      this.fail(e.message);
+      if (generation === this.generation && !(e && e.superseded)) this.fail(e);
+    } finally {
+      if (generation === this.generation) this.loading = false;
     }
   }
 
   setMode(name) {
-    return !!this.module && this.module.ccall('vitrine_set_mode', 'number', ['string'], [name]) === 1;
+    return this.call('vitrine_set_mode', 'number', ['string'], [name]) === 1;
   }
 
   setLanguage(code) {
-    if (this.module) this.module.ccall('vitrine_set_language', null, ['string'], [code]);
+    this.call('vitrine_set_language', null, ['string'], [code]);
   }
 
   get language() {
-    return this.module ? this.module.ccall('vitrine_language', 'string', [], []) : '';
+    return this.module ? this.call('vitrine_language', 'string') : '';
   }
 
   // Where the UI element at a scene path is laid out, in CSS pixels of the element, or null.
   controlRect(path) {
-    const r = this.module ? this.module.ccall('vitrine_control_rect', 'string', ['string'], [path]) : '';
+    const r = this.module ? this.call('vitrine_control_rect', 'string', ['string'], [path]) : '';
     if (!r) return null;
     const [x, y, width, height] = r.split(' ').map(Number);
     return { x, y, width, height };
@@ -188,11 +320,16 @@ class VitrineView extends HTMLElement {
 
   // Draws until `frames` frames have been shown, then holds (-1 runs on): for stepping in tests.
   holdAt(frames) {
-    if (this.module) this.module.ccall('vitrine_hold_at', null, ['number'], [frames]);
+    this.call('vitrine_hold_at', null, ['number'], [frames]);
   }
 
   get frames() {
-    return this.module ? this.module.ccall('vitrine_frames', 'number', [], []) : 0;
+    return this.module ? this.call('vitrine_frames', 'number') : 0;
+  }
+
+  // Whether the viewer is drawing frames (false at rest, held, or with no viewer).
+  get drawing() {
+    return this.module ? this.call('vitrine_drawing', 'number') === 1 : false;
   }
 
   log(line) {
@@ -200,14 +337,26 @@ class VitrineView extends HTMLElement {
     if (line.startsWith('[error]') && !this.lastError) this.lastError = line;
   }
 
+  // Ends the running viewer, if any: its loop, timers and listeners stop, its GL context is let
+  // go at once, and the module (its memory) is dropped.
   stop() {
-    if (!this.module) return;
-    // A fresh canvas: the old context belongs to the old module.
-    const old = this.canvas;
-    this.canvas = old.cloneNode(false);
-    this.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-    old.replaceWith(this.canvas);
+    const module = this.module;
     this.module = null;
+    if (!module) return;
+    try {
+      module.ccall('vitrine_shutdown', null, [], []);
+    } catch (e) {
+      console.warn(`vitrine: ending the viewer: ${messageOf(e)}`);
+    }
+    if (this.contextMade) {
+      const gl = this.canvas.getContext('webgl2');
+      if (gl) gl.getExtension('WEBGL_lose_context')?.loseContext();
+    }
+    this.contextMade = false;
+    // A fresh canvas for the next viewer: the old context belongs to the old module.
+    const old = this.canvas;
+    this.canvas = this.freshCanvas();
+    old.replaceWith(this.canvas);
   }
 
   progress(loaded, total) {
@@ -216,8 +365,12 @@ class VitrineView extends HTMLElement {
     this.dispatchEvent(new CustomEvent('progress', { detail: { loaded, total } }));
   }
 
-  fail(message) {
-    const line = message.replace(/^\[error\]\s*/, '');
+  // One readable line: the file as the page named it, no paths inside the viewer, no command-line
+  // hints.
+  fail(error) {
+    let line = messageOf(error).replace(/^\[error\]\s*/, '') || 'the presentation could not start';
+    if (this.contentFolder !== undefined) line = line.split('/content/').join(this.contentFolder);
+    line = line.replace(/\s*\([^()]*--[a-z][a-z-]*[^()]*\)/g, '');
     console.error(`vitrine: ${line}`);
     this.message.textContent = line;
     this.message.style.display = 'block';
@@ -225,36 +378,43 @@ class VitrineView extends HTMLElement {
     this.dispatchEvent(new CustomEvent('error', { detail: { message: line } }));
   }
 
-  async fetchBytes(url, name, onProgress) {
-    let response;
-    try {
-      response = await fetch(url, { credentials: 'same-origin' });
-    } catch (e) {
-      throw new Error(`${name}: cannot be fetched (${e.message})`);
-    }
-    if (!response.ok) throw new Error(`${name}: not found (HTTP ${response.status})`);
-    const total = Number(response.headers.get('content-length')) || 0;
-    return readBody(response, (n) => onProgress(n, total));
+  stallMs() {
+    const s = Number(this.getAttribute('timeout'));
+    return s > 0 ? s * 1000 : 30000;
   }
 
-  // The file named by `src` and everything it names, as [relative path, bytes].
-  async fetchContent(src) {
-    const root = new URL(src, location.href);
-    if (root.origin !== location.origin) throw new Error(`${src}: not on this page's origin`);
-    const name = decodeURIComponent(root.pathname.split('/').pop());
-    const files = [];
-    let done = 0;
-    const tick = (n, total) => this.progress(done + n, Math.max(done + total, done + n) * 1.25);
-    const main = await this.fetchBytes(root, src, tick);
-    done += main.length;
-    files.push([name, main]);
+  // The file named by `src`: its address, its name in the viewer's files and its bytes.
+  async fetchMain(src, signal) {
+    let root;
+    try {
+      root = new URL(src, location.href);
+    } catch {
+      throw new Error(`${shown(src)}: not a valid address`);
+    }
+    if (root.origin !== location.origin) throw new Error(`${shown(src)}: not on this page's origin`);
+    const name = decodedName(root.pathname.split('/').pop());
+    // What the viewer says of /content/... it says of the folder the page named.
+    const path = src.split(/[?#]/)[0];
+    this.contentFolder = path.slice(0, path.lastIndexOf('/') + 1);
+    const tick = (n, total) => this.progress(n, total ? Math.max(total, n) * 1.25 : 0);
+    const bytes = await fetchFile(root, src, { signal, stallMs: this.stallMs(), onProgress: tick });
+    return { root, name, bytes };
+  }
+
+  // The file named by `src` and everything it names that the packed data does not hold, as
+  // [relative path, bytes].
+  async fetchContent({ root, name, bytes: main }, signal) {
+    const files = [[name, main]];
+    let done = main.length;
+    const tick = (n, total) => this.progress(done + n, total ? Math.max(done + total, done + n) * 1.25 : 0);
+    const options = { signal, stallMs: this.stallMs(), onProgress: tick };
     let names = [];
     const text = () => new TextDecoder().decode(main);
     if (/\.json$/i.test(name)) {
       let scene;
       try {
         scene = JSON.parse(text());
-      } catch (e) {
+      } catch {
         // The viewer reports the malformed file with its JSON pointer.
         return files;
       }
@@ -262,7 +422,7 @@ class VitrineView extends HTMLElement {
     } else if (/\.gltf$/i.test(name)) {
       try {
         names = gltfDependencies(JSON.parse(text()));
-      } catch (e) {
+      } catch {
         return files;
       }
     }
@@ -274,60 +434,116 @@ class VitrineView extends HTMLElement {
         console.warn(`vitrine: ${e.message}; not fetched`);
         continue;
       }
-      const response = await fetch(target.url, { method: 'HEAD' });
-      // Files not next to the scene are looked up among the packed assets, as natively.
-      if (!response.ok) continue;
-      const bytes = await this.fetchBytes(target.url, n, tick);
+      // Sprites and models the page carries are not asked of the server.
+      if (packedName(this.module, target.relative)) continue;
+      let bytes;
+      try {
+        bytes = await fetchFile(target.url, n, options);
+      } catch (e) {
+        // Files not next to the scene are looked up among the packed assets, as natively.
+        if (e.missing) continue;
+        throw e;
+      }
       done += bytes.length;
       files.push([target.relative, bytes]);
       // A model's own buffers and images, named relative to the scene's folder.
       if (/\.gltf$/i.test(n)) {
         const folder = new URL('.', root).pathname;
-        for (const m of gltfDependencies(JSON.parse(new TextDecoder().decode(bytes))))
-          names.push(decodeURIComponent(new URL(m, target.url).pathname.slice(folder.length)));
+        let more = [];
+        try {
+          more = gltfDependencies(JSON.parse(new TextDecoder().decode(bytes)));
+        } catch {
+          // the viewer reports the malformed model
+        }
+        for (const m of more) names.push(decodedName(new URL(m, target.url).pathname.slice(folder.length)));
       }
     }
-    return files.concat(await this.fullFonts(files));
+    return files.concat(await this.fullFonts(files, signal));
   }
 
   // The full fonts whose packed cut lacks a character of the fetched texts, as [FS path, bytes].
-  async fullFonts(files) {
+  async fullFonts(files, signal) {
     const text = new Set();
     for (const [name, bytes] of files) {
       if (!/\.json$/i.test(name)) continue;
       try {
         for (const s of jsonStrings(JSON.parse(new TextDecoder().decode(bytes)), [])) for (const c of s) text.add(c);
-      } catch (e) {
+      } catch {
         // malformed: the viewer reports it
       }
     }
     const out = [];
+    if (!text.size) return out;
     for (const font of fonts) {
-      const response = await fetch(new URL(`${font.file}.chars`, base));
-      if (!response.ok) continue;
-      const kept = new Set(await response.text());
+      let kept;
+      try {
+        kept = new Set(new TextDecoder().decode(await fetchFile(new URL(`${font.file}.chars`, base), `${font.file}.chars`, { signal })));
+      } catch (e) {
+        if (e.superseded) throw e;
+        continue;
+      }
       const missing = [...text].filter((c) => !kept.has(c) && (c.codePointAt(0) >= 0x2e80) === font.cjk);
       if (!missing.length) continue;
-      const bytes = await this.fetchBytes(new URL(font.file, base), font.file, () => {});
-      out.push([font.packed, bytes]);
+      out.push([font.packed, await fetchFile(new URL(font.file, base), font.file, { signal, stallMs: this.stallMs() })]);
     }
     return out;
   }
 
-  async start(files) {
+  // A viewer of this element's own, made from the shared code and data; not started.
+  async makeModule() {
     performance.mark('vitrine:start');
-    runtime.progress.listener = (n, total) => this.progress(n, total);
-    if (runtime.progress.total) this.progress(runtime.progress.loaded, runtime.progress.total);
+    const listener = (n, total) => {
+      if (!this.contentFolder) this.progress(n, total);
+    };
+    runtime.progress.listeners.add(listener);
+    if (runtime.progress.loaded) listener(runtime.progress.loaded, runtime.progress.total);
     let createVitrine, wasm, data;
     try {
       [{ default: createVitrine }, wasm, data] = await Promise.all([runtime.glue, runtime.wasm, runtime.data]);
     } finally {
-      runtime.progress.listener = null;
+      runtime.progress.listeners.delete(listener);
     }
-    // The first viewer takes the packed data over; a later one (another scene) gets its own copy.
-    const packed = runtime.used ? data.slice().buffer : data.buffer;
-    runtime.used = true;
+    // Each viewer takes a copy of the packed data: its file system keeps the bytes it is given.
+    const packed = data.slice().buffer;
     performance.mark('vitrine:fetched');
+    const view = this;
+    let module = null;
+    module = await createVitrine({
+      noInitialRun: true,
+      canvas: this.canvas,
+      locateFile: (path) => new URL(path, base).href,
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then(
+          (instance) => receive(instance, wasm),
+          (e) => view.fail(`vitrine.wasm: cannot be started (${messageOf(e)})`));
+        return {};
+      },
+      getPreloadedPackage: () => packed,
+      print: (line) => view.log(line),
+      printErr: (line) => view.log(line),
+      onViewerEvent: (event, detail) => {
+        if (view.module !== module) return; // an ended viewer says nothing
+        if (event === 'loaded') {
+          view.firstFrameAt = performance.now(); // since navigation
+          view.progress(1, 1);
+          view.dispatchEvent(new CustomEvent('loaded'));
+        } else if (event === 'error') {
+          view.fail(detail || view.lastError || 'the presentation could not start');
+        } else if (event === 'quit') {
+          view.dispatchEvent(new CustomEvent('quit'));
+        }
+      },
+    });
+    return module;
+  }
+
+  // Starts the viewer on the fetched files (none: the packed showroom).
+  run(module, files) {
+    for (const [name, bytes] of files || []) {
+      const file = name.startsWith('/') ? name : `/content/${name}`;
+      module.FS.mkdirTree(file.split('/').slice(0, -1).join('/'));
+      module.FS.writeFile(file, bytes);
+    }
     const args = ['--canvas', `#${this.canvas.id}`];
     const lang = this.getAttribute('lang');
     if (lang) args.push('--lang', lang);
@@ -338,43 +554,15 @@ class VitrineView extends HTMLElement {
     if (dt) args.push('--dt', dt);
     const hold = this.getAttribute('hold');
     if (hold) args.push('--hold', hold);
+    if (this.getAttribute('auto-rotate') === 'false') args.push('--no-auto-rotate');
     if (files) args.unshift(`/content/${files[0][0]}`);
-    const view = this;
-    const module = await createVitrine({
-      noInitialRun: true,
-      canvas: this.canvas,
-      locateFile: (path) => new URL(path, base).href,
-      instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(wasm, imports).then(
-          (instance) => receive(instance, wasm),
-          (e) => view.fail(`vitrine.wasm: cannot be started (${e.message})`));
-        return {};
-      },
-      getPreloadedPackage: () => packed,
-      print: (line) => view.log(line),
-      printErr: (line) => view.log(line),
-      setStatus: (status) => {
-        const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || '');
-        if (m) view.progress(Number(m[1]), Number(m[2]));
-      },
-      onViewerEvent: (event, detail) => {
-        if (event === 'loaded') {
-          view.firstFrameAt = performance.now(); // since navigation
-          view.progress(1, 1);
-          view.dispatchEvent(new CustomEvent('loaded'));
-        } else if (event === 'error') {
-          view.fail(detail || view.lastError || 'the presentation could not start');
-        }
-      },
-    });
-    for (const [name, bytes] of files || []) {
-      const file = name.startsWith('/') ? name : `/content/${name}`;
-      module.FS.mkdirTree(file.split('/').slice(0, -1).join('/'));
-      module.FS.writeFile(file, bytes);
-    }
-    this.module = module;
+    this.contextMade = true;
     performance.mark('vitrine:instantiated');
-    module.callMain(args);
+    try {
+      module.callMain(args);
+    } catch (e) {
+      this.fail(e);
+    }
   }
 }
 
