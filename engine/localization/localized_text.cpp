@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
+#include "engine/scene/world.hpp"
 #include "engine/ui/text.hpp"
 
 namespace vt {
@@ -20,16 +21,26 @@ void LocalizedTextBinding::RefreshString() {
     const Locale* locale = system.selectedLocale();
     const StringTableSet* collection = system.FindCollection(table.TableIdentity());
     const StringTable* t = collection && locale ? collection->TableFor(locale->code) : nullptr;
-    const std::string* value = t ? t->GetEntry(entry) : nullptr;
+    // Where there is no mouse a text may say it in touch words: its entry with ".touch" added.
+    std::string key = entry;
+    if (collection && !world().input.mouse()) {
+        std::string touch = entry + ".touch";
+        for (const auto& code : collection->locales)
+            if (collection->TableFor(code)->GetEntry(touch)) {
+                key = std::move(touch);
+                break;
+            }
+    }
+    const std::string* value = t ? t->GetEntry(key) : nullptr;
     if (!value && collection) {
         // A missing translation shows the first locale that has one rather than nothing.
         for (const auto& code : collection->locales)
-            if ((value = collection->TableFor(code)->GetEntry(entry))) break;
+            if ((value = collection->TableFor(code)->GetEntry(key))) break;
     }
     if (value) {
-        if (!t || !t->GetEntry(entry))
+        if (!t || !t->GetEntry(key))
             Log::Warning("Localized text '" + object().name + "': no " + (locale ? locale->code : "") +
-                         " text for '" + entry + "' in '" + table.TableIdentity() + "'.");
+                         " text for '" + key + "' in '" + table.TableIdentity() + "'.");
         current_ = *value;
     } else {
         Log::Warning("Localized text '" + object().name + "': no entry '" + entry +

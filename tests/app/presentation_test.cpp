@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -196,3 +197,30 @@ INSTANTIATE_TEST_SUITE_P(Models, ModelFraming,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A bare model is the user's own presentation: no way into our sample scenes, and the hint speaks
+// of what the device has (touch words without a mouse).
+TEST(ModelPresentation, LeadsNowhereElseAndHintsInTheDevicesWords) {
+    for (bool mouse : {true, false}) {
+        app::Options o;
+        o.input = std::string(VT_FIXTURES_DIR) + "/shape.glb";
+        o.mode = app::RunMode::Headless;
+        o.width = 390;
+        o.height = 844;
+        app::Viewer viewer;
+        viewer.input().SetMousePresent(mouse);
+        ASSERT_EQ(viewer.Load(o), app::kExitOk);
+        World& world = viewer.world();
+        world.Step(1.0f / 60.0f);
+        EXPECT_EQ(world.FindByPath("Canvas/ToMenu"), nullptr);
+        EXPECT_EQ(world.buildScenes.size(), 1u);
+        SceneObject* hint = world.FindByPath("Canvas/Hint");
+        ASSERT_NE(hint, nullptr);
+        const Text* text = hint->GetComponent<Text>();
+        ASSERT_NE(text, nullptr);
+        bool wheel = text->text.find("wheel") != std::string::npos;
+        bool pinch = text->text.find("pinch") != std::string::npos;
+        EXPECT_EQ(wheel, mouse) << text->text;
+        EXPECT_TRUE(pinch || mouse) << text->text;
+    }
+}

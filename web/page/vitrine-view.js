@@ -51,7 +51,7 @@ async function fetchFile(url, name, { signal, stallMs = 30000, onProgress = () =
     }, stallMs);
   };
   const why = (e) => {
-    if (stalled) return new Error(`${shown(name)}: the server sent nothing for ${Math.round(stallMs / 1000)} s`);
+    if (stalled) return new Error(`${shown(name)}: the server sent nothing for ${+(stallMs / 1000).toFixed(1)} s`);
     if (signal && signal.aborted) return Object.assign(new Error('superseded'), { superseded: true });
     return new Error(`${shown(name)}: cannot be fetched (${messageOf(e) || 'network error'})`);
   };
@@ -187,17 +187,15 @@ function confine(root, name) {
   return { url, relative: decodedName(url.pathname.slice(folder.pathname.length)) };
 }
 
-// What the packed assets hold: a file a scene names that is packed is taken from there, as the
-// native viewer looks there for what is not beside the scene.
+// What the packed assets hold (models, sprites): a file a scene names that is packed is taken
+// from there, as the native viewer looks there for what is not beside the scene. String tables
+// are the scene's own.
 function packedName(module, name) {
-  for (const dir of ['/assets/', '/scenes/']) {
-    try {
-      if (module.FS.analyzePath(dir + name).exists) return true;
-    } catch {
-      // not there
-    }
+  try {
+    return module.FS.analyzePath(`/assets/${name}`).exists;
+  } catch {
+    return false;
   }
-  return false;
 }
 
 class VitrineView extends HTMLElement {
@@ -369,7 +367,7 @@ class VitrineView extends HTMLElement {
   // hints.
   fail(error) {
     let line = messageOf(error).replace(/^\[error\]\s*/, '') || 'the presentation could not start';
-    if (this.contentFolder !== undefined) line = line.split('/content/').join(this.contentFolder);
+    if (this.contentFolder !== undefined) line = line.replace(/\/content(\/|\b)/g, (m, slash) => (slash ? this.contentFolder : this.contentFolder.replace(/\/$/, '') || '.'));
     line = line.replace(/\s*\([^()]*--[a-z][a-z-]*[^()]*\)/g, '');
     console.error(`vitrine: ${line}`);
     this.message.textContent = line;
@@ -529,6 +527,10 @@ class VitrineView extends HTMLElement {
           view.dispatchEvent(new CustomEvent('loaded'));
         } else if (event === 'error') {
           view.fail(detail || view.lastError || 'the presentation could not start');
+        } else if (event === 'warning') {
+          // Something the page asked for that the presentation has not: it goes on as it was.
+          console.error(`vitrine: ${detail}`);
+          view.dispatchEvent(new CustomEvent('error', { detail: { message: detail } }));
         } else if (event === 'quit') {
           view.dispatchEvent(new CustomEvent('quit'));
         }

@@ -8,11 +8,19 @@ const types = {
   '.json': 'application/json', '.png': 'image/png', '.glb': 'model/gltf-binary', '.data': 'application/octet-stream',
 };
 
-// Serves `roots` (URL prefix -> folder); the first prefix that matches wins.
-export function serve(roots, port = 0) {
+// Serves `roots` (URL prefix -> folder); the first prefix that matches wins. `routes` (URL path ->
+// handler(req, res)) answer before the folders, for misbehaving servers.
+export function serve(roots, port = 0, routes = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
-    const pathname = decodeURIComponent(url.pathname);
+    if (routes[url.pathname]) return routes[url.pathname](req, res);
+    let pathname;
+    try {
+      pathname = decodeURIComponent(url.pathname);
+    } catch {
+      res.writeHead(400).end('bad request');
+      return;
+    }
     for (const [prefix, folder] of roots) {
       if (!pathname.startsWith(prefix)) continue;
       const file = path.join(folder, pathname.slice(prefix.length) || 'index.html');
