@@ -100,7 +100,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
     double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
     w->input->FeedMouseMove(w->Pixel(e->mouse.targetX, e->mouse.targetY));
     w->input->FeedScroll({float(e->deltaX / unit), float(-e->deltaY / unit)});
-    return EM_TRUE; // the page does not scroll under the presentation
+    return EM_TRUE; // the page lets the wheel through only when it should zoom (vitrine-view.js)
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
@@ -111,6 +111,15 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     w->wake();
     w->input->FeedKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return EM_FALSE; // the page keeps its own shortcuts
+}
+
+// The focus went elsewhere (Tab, a click on the page): keys held now are released there, unseen.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+    auto* w = static_cast<WebInput*>(user);
+    for (int k = 1; k < int(Key::Count); ++k)
+        if (w->input->KeyHeld(Key(k))) w->input->FeedKey(Key(k), false);
+    w->wake();
+    return EM_FALSE;
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
@@ -129,13 +138,15 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         w->input->FeedTouch(id, phase, w->Pixel(t.targetX, t.targetY));
         if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) w->fingers.Release(t.identifier);
     }
-    // Handled here: no scrolling, zooming of the page, nor the mouse events browsers make up.
-    return EM_TRUE;
+    // Moves and lifts are handled here: no zooming of the page, nor the mouse events browsers make
+    // up. A touch's start is left to the page, which may scroll with it where the canvas allows
+    // (vitrine-view.js lets a vertical swipe scroll a shop page).
+    return type != EMSCRIPTEN_EVENT_TOUCHSTART;
 }
 
 } // namespace
 
-void WebInput::Install(const std::string& target, Input& in, void (*onEvent)()) {
+void WebInput::Install(const std::string& target, Input& in, void (*onEvent)(), bool keysFromWindow) {
     target_ = target;
     input = &in;
     g_installed = this;
@@ -151,8 +162,11 @@ void WebInput::Install(const std::string& target, Input& in, void (*onEvent)()) 
     emscripten_set_touchmove_callback(t, this, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(t, this, EM_TRUE, OnTouch);
     emscripten_set_touchcancel_callback(t, this, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    // Keys only while the canvas has the focus: what is typed elsewhere on the page is the page's.
+    const char* keys = keysFromWindow ? EMSCRIPTEN_EVENT_TARGET_WINDOW : t;
+    emscripten_set_keydown_callback(keys, this, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(keys, this, EM_TRUE, OnKey);
+    if (!keysFromWindow) emscripten_set_blur_callback(t, this, EM_TRUE, OnBlur);
 }
 
 void WebInput::SetScale(int drawableW, int drawableH, double cssW, double cssH) {

@@ -10,10 +10,10 @@ namespace vt::hosts {
 
 class WebInput {
   public:
-    // Listens on the canvas named by the CSS selector `target` (keys on the window). A device
-    // whose pointers cannot hover (a phone, a tablet) reports no mouse.
-    // `wake` runs on every event, before it is fed.
-    void Install(const std::string& target, Input& input, void (*wake)());
+    // Listens on the canvas named by the CSS selector `target`, keys while it has the focus (or
+    // from the window, where the viewer is all the page shows). A device whose pointers cannot
+    // hover (a phone, a tablet) reports no mouse. `wake` runs on every event, before it is fed.
+    void Install(const std::string& target, Input& input, void (*wake)(), bool keysFromWindow = false);
     // Canvas size in drawable pixels and CSS pixels, for converting event positions.
     void SetScale(int drawableW, int drawableH, double cssW, double cssH);
 

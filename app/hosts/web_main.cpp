@@ -353,9 +353,12 @@ int main(int argc, char** argv) {
         Notify("error", "");
         return code;
     }
-    a->input.Install(a->canvas, a->viewer.input(), [] {
-        if (g_app) Wake(*g_app);
-    });
+    a->input.Install(
+        a->canvas, a->viewer.input(),
+        [] {
+            if (g_app) Wake(*g_app);
+        },
+        o.wholePage);
     emscripten_set_webglcontextlost_callback(a->canvas.c_str(), a, EM_TRUE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(a->canvas.c_str(), a, EM_TRUE, OnContextRestored);
     a->looping = true;

@@ -179,6 +179,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             (a == "--view" ? o.startView : a == "--mode" ? o.startMode : o.language) = v;
         } else if (page && a == "--no-auto-rotate") {
             o.autoRotate = false;
+        } else if (page && a == "--whole-page") {
+            o.wholePage = true;
         } else if (page && a == "--hold") {
             long long n;
             if (!value(v)) return false;

@@ -39,6 +39,7 @@ struct Options {
     std::string canvas = "#canvas";
     int holdAt = -1;
     bool autoRotate = true; // false: the presentation never turns by itself
+    bool wholePage = false; // the viewer is all the page shows: keys from the window, focus or not
 };
 
 // The command line's options, or those and the page's parameters.

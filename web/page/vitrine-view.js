@@ -5,9 +5,13 @@
 // `src` ends the one before (its loop, listeners, GL context and memory) before the next starts,
 // and the last `src` set is the one shown, whatever order the files arrive in; a removed element
 // ends its viewer. Nothing is drawn while nothing moves.
-// Attributes: src, lang, auto-rotate ("false": the presentation never turns by itself), timeout
-// (seconds a file may stall, default 30), dt (a fixed frame time, for tests), hold (stop after
-// that many frames, for tests). Methods: load(src), setMode(name), setLanguage(code).
+// Attributes: src, lang, auto-rotate ("false": the presentation never turns by itself),
+// page-scroll ("auto": on a page that scrolls, a one-finger vertical swipe and the wheel scroll the
+// page until the viewer is engaged by a tap or a click, and the wheel zooms with Ctrl, Alt or
+// Meta held, and keys reach it while it has the focus; "none": the viewer takes every gesture and
+// key, as on a page of its own), timeout (seconds a
+// file may stall, default 30), dt (a fixed frame time, for tests), hold (stop after that many
+// frames, for tests). Methods: load(src), setMode(name), setLanguage(code).
 // Events: progress (detail.loaded, detail.total), loaded, error (detail.message), quit.
 
 const base = new URL('.', import.meta.url);
@@ -236,6 +240,11 @@ class VitrineView extends HTMLElement {
         'font:15px/1.4 system-ui,sans-serif;text-align:center;overflow-wrap:anywhere;display:none';
       this.append(this.canvas, this.bar, this.message);
       this.resize = new ResizeObserver(() => this.call('vitrine_wake'));
+      // Ahead of the viewer's own listeners on the canvas: what the page keeps for itself.
+      for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+        this.addEventListener(type, (e) => this.gateTouch(e), { capture: true, passive: true });
+      this.addEventListener('wheel', (e) => this.gateWheel(e), { capture: true, passive: true });
+      this.addEventListener('mousedown', () => this.engage(), { capture: true });
     }
     this.resize.observe(this);
     // Moved within the page (removed and put back in one task): the presentation goes on.
@@ -257,9 +266,87 @@ class VitrineView extends HTMLElement {
   freshCanvas() {
     const canvas = document.createElement('canvas');
     canvas.id = `vitrine-canvas-${++instances}`;
-    canvas.style.cssText = 'width:100%;height:100%;display:block;touch-action:none;outline:none';
+    // Focusable, for the keys: they reach the viewer only while it has the focus.
+    canvas.tabIndex = 0;
+    canvas.style.cssText = 'width:100%;height:100%;display:block;outline:none';
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    const follow = () => {
+      // Engaged, or on a page of its own, one finger orbits whichever way it moves; otherwise a
+      // vertical swipe is the page's.
+      canvas.style.touchAction = this.takesAll() || document.activeElement === canvas ? 'none' : 'pan-y';
+    };
+    canvas.addEventListener('focus', follow);
+    canvas.addEventListener('blur', follow);
+    follow();
     return canvas;
+  }
+
+  takesAll() {
+    return this.getAttribute('page-scroll') === 'none';
+  }
+
+  get engaged() {
+    return document.activeElement === this.canvas;
+  }
+
+  focus(options) {
+    this.canvas ? this.canvas.focus(options) : super.focus(options);
+  }
+
+  // A tap or a click on the viewer engages it: from then on it takes the wheel and every swipe.
+  engage() {
+    if (!this.engaged) this.canvas.focus({ preventScroll: true });
+  }
+
+  // One finger on a page that scrolls: held back from the viewer until it shows where it goes. Up
+  // or down, it scrolls the page (and the viewer never saw it move); sideways, the viewer has it;
+  // lifted where it landed, it was a tap, which engages the viewer. A second finger is the
+  // viewer's.
+  gateTouch(e) {
+    if (this.replaying || this.takesAll() || this.engaged) return;
+    const g = (this.gesture ||= { state: 'idle' });
+    if (e.type === 'touchstart') {
+      if (g.state === 'page') e.stopPropagation();
+      else if (e.touches.length === 1) Object.assign(g, { state: 'undecided', x: e.touches[0].clientX, y: e.touches[0].clientY, touch: e.touches[0] });
+      else g.state = 'viewer';
+      return;
+    }
+    const lifted = e.touches.length === 0;
+    if (g.state === 'page') {
+      e.stopPropagation();
+    } else if (g.state === 'undecided') {
+      if (e.type === 'touchmove') {
+        e.stopPropagation();
+        const t = e.touches[0];
+        const dx = t.clientX - g.x, dy = t.clientY - g.y;
+        if (Math.hypot(dx, dy) >= 8) {
+          g.state = Math.abs(dy) > Math.abs(dx) ? 'page' : 'viewer';
+          if (g.state === 'page') this.cancelTouch(g.touch);
+        }
+      } else if (e.type === 'touchend' && lifted) {
+        this.engage();
+      }
+    }
+    if (lifted) g.state = 'idle';
+  }
+
+  // The finger the viewer saw land goes to the page: the viewer hears it cancelled.
+  cancelTouch(touch) {
+    const t = new Touch({ identifier: touch.identifier, target: this.canvas, clientX: touch.clientX, clientY: touch.clientY,
+      screenX: touch.screenX, screenY: touch.screenY, pageX: touch.pageX, pageY: touch.pageY });
+    this.replaying = true;
+    try {
+      this.canvas.dispatchEvent(new TouchEvent('touchcancel', { bubbles: true, cancelable: false, touches: [], targetTouches: [], changedTouches: [t] }));
+    } finally {
+      this.replaying = false;
+    }
+  }
+
+  // The wheel zooms an engaged viewer, or with Ctrl, Alt or Meta held (as a trackpad's pinch
+  // comes); otherwise it scrolls the page.
+  gateWheel(e) {
+    if (this.takesAll() || this.engaged || e.ctrlKey || e.altKey || e.metaKey) return;
+    e.stopPropagation();
   }
 
   call(name, returns = null, types = [], args = []) {
@@ -353,8 +440,10 @@ class VitrineView extends HTMLElement {
     this.contextMade = false;
     // A fresh canvas for the next viewer: the old context belongs to the old module.
     const old = this.canvas;
+    const focused = document.activeElement === old;
     this.canvas = this.freshCanvas();
     old.replaceWith(this.canvas);
+    if (focused) this.canvas.focus({ preventScroll: true });
   }
 
   progress(loaded, total) {
@@ -557,6 +646,7 @@ class VitrineView extends HTMLElement {
     const hold = this.getAttribute('hold');
     if (hold) args.push('--hold', hold);
     if (this.getAttribute('auto-rotate') === 'false') args.push('--no-auto-rotate');
+    if (this.takesAll()) args.push('--whole-page');
     if (files) args.unshift(`/content/${files[0][0]}`);
     this.contextMade = true;
     performance.mark('vitrine:instantiated');

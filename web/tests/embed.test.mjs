@@ -227,6 +227,96 @@ try {
     await rig.context.close();
   }
 
+  // Scrolling over the viewer: on a shop page a finger swiping up or down and the wheel scroll the
+  // page; sideways, two fingers, after a tap or a click, or with Ctrl held, they are the viewer's.
+  // Keys reach it only while it has the focus.
+  {
+    const settle = (page) => page.waitForFunction(() => !document.querySelector('vitrine-view').drawing, null, { timeout: 60000 });
+    const { page, context } = await shopPage('<input id="search"><vitrine-view src="box_long.glb" auto-rotate="false" style="height:600px"></vitrine-view>',
+      { hasTouch: true, isMobile: true });
+    await loaded(page, 1);
+    await page.evaluate(() => window.scrollTo(0, document.querySelector('vitrine-view').offsetTop));
+    await settle(page);
+    const cdp = await context.newCDPSession(page);
+    const swipe = async (from, to) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from[0], y: from[1], id: 1 }] });
+      for (let k = 1; k <= 8; ++k) {
+        const x = from[0] + ((to[0] - from[0]) * k) / 8, y = from[1] + ((to[1] - from[1]) * k) / 8;
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] });
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await settle(page);
+    };
+    const state = async () => ({ y: await page.evaluate(() => window.scrollY), shown: await picture(page) });
+    let was = await state();
+    const outcome = async (what, act, scrolls) => {
+      await act();
+      const now = await state();
+      const moved = await difference(page, was.shown, now.shown);
+      const scrolled = Math.abs(now.y - was.y);
+      check(scrolls ? scrolled > 50 && moved < 0.5 : scrolled === 0 && moved > 1,
+        `${what} ${scrolls ? 'scrolls the page' : 'turns the view'} (page scrolled ${scrolled} px, view changed by ${moved.toFixed(2)})`);
+      was = now;
+    };
+    // The page's scrolling, a fling included, has come to a stop.
+    const still = () => page.evaluate(async () => {
+      for (let last = -1; window.scrollY !== last;) {
+        last = window.scrollY;
+        await new Promise((r) => setTimeout(r, 300));
+      }
+    });
+    await outcome('a finger swiping up over the viewer', async () => {
+      await swipe([400, 450], [400, 200]);
+      await still();
+    }, true);
+    await page.evaluate(() => window.scrollTo(0, document.querySelector('vitrine-view').offsetTop));
+    await still();
+    await settle(page);
+    was = await state();
+    await outcome('a finger swiping sideways', () => swipe([250, 300], [450, 300]), false);
+    await outcome('after a tap, a finger swiping up', async () => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 400, y: 300, id: 1 }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await swipe([400, 450], [400, 250]);
+    }, false);
+    await context.close();
+
+    const desk = await shopPage('<input id="search"><vitrine-view src="box_long.glb" auto-rotate="false" style="height:600px"></vitrine-view>');
+    const p = desk.page;
+    await loaded(p, 1);
+    await p.evaluate(() => window.scrollTo(0, 200));
+    await p.waitForFunction(() => !document.querySelector('vitrine-view').drawing, null, { timeout: 60000 });
+    const keys = () => view(p, "JSON.parse(v.module.ccall('vitrine_input_state', 'string', [], [])).keys");
+    await p.click('#search');
+    await p.keyboard.down('KeyW');
+    check((await keys()).length === 0, 'keys typed into the page\'s search field do not reach the viewer');
+    await p.keyboard.up('KeyW');
+    const wheel = async (what, act, scrolls) => {
+      const before = { y: await p.evaluate(() => window.scrollY), shown: await picture(p) };
+      await p.mouse.move(400, 450);
+      await act();
+      await p.waitForTimeout(100);
+      await p.waitForFunction(() => !document.querySelector('vitrine-view').drawing, null, { timeout: 60000 });
+      const y = await p.evaluate(() => window.scrollY);
+      const moved = await difference(p, before.shown, await picture(p));
+      check(scrolls ? y !== before.y && moved < 0.5 : y === before.y && moved > 1,
+        `${what} ${scrolls ? 'scrolls the page' : 'zooms the view'} (page scrolled ${Math.abs(y - before.y)} px, view changed by ${moved.toFixed(2)})`);
+    };
+    await wheel('the wheel over a viewer not clicked', () => p.mouse.wheel(0, 120), true);
+    await wheel('the wheel with Ctrl held', async () => {
+      await p.keyboard.down('Control');
+      await p.mouse.wheel(0, -300);
+      await p.keyboard.up('Control');
+    }, false);
+    await p.mouse.click(400, 450);
+    await wheel('after a click, the wheel', () => p.mouse.wheel(0, -300), false);
+    await p.keyboard.down('KeyW');
+    const held = await keys();
+    check(held.length === 1 && held[0] === 'W', `keys reach the viewer once it has the focus (${JSON.stringify(held)})`);
+    await p.keyboard.up('KeyW');
+    await desk.context.close();
+  }
+
   // A page cannot be quit: a scene's quit button is not shown, and a scene that quits otherwise
   // keeps its last frame and tells the page.
   {
