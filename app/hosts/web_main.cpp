@@ -45,6 +45,7 @@ struct WebApp {
     double restFromMs = 0;  // when the view came to rest
     long wakeTimer = 0;     // the scene's next timer, while at rest
     uint64_t checkedAt = 0; // the structure version the quit buttons were hidden at
+    std::string controls = "all";
 };
 
 WebApp* g_app = nullptr;
@@ -61,6 +62,8 @@ void FollowCanvasSize(WebApp& a) {
         a.height = h;
     }
     a.input.SetScale(w, h, cssW, cssH);
+    // The screen UI keeps its size in CSS pixels, whatever the density.
+    a.viewer.world().pixelRatio = float(dpr);
 }
 
 void Notify(const char* event, const std::string& detail);
@@ -100,9 +103,10 @@ void Notify(const char* event, const std::string& detail) {
         event, detail.c_str());
 }
 
-// A page cannot end: buttons that would quit are not shown (checked again whenever objects come
-// or go, as a scene change brings new ones).
-void HideQuitButtons(WebApp& a) {
+// What a page shows of the screen UI, checked again whenever objects come or go (a scene change
+// brings new ones): a page cannot end, so buttons that would quit are not shown, and a shop may
+// keep only the view bar or nothing of ours, driving the viewer from its own page.
+void FitControlsToPage(WebApp& a) {
     World& world = a.viewer.world();
     if (world.structureVersion() == a.checkedAt) return;
     world.ForEach<Button>([](Button* b) {
@@ -112,6 +116,18 @@ void HideQuitButtons(WebApp& a) {
                 return;
             }
     });
+    if (a.controls != "all") {
+        std::vector<SceneObject*> hide;
+        world.ForEach<Canvas>([&](Canvas* c) {
+            if (a.controls == "none")
+                hide.push_back(&c->object());
+            else
+                for (SceneObject* child : c->object().children())
+                    if (child->name != "ViewBar") hide.push_back(child);
+        });
+        for (SceneObject* o : hide)
+            o->SetActive(false);
+    }
     a.checkedAt = world.structureVersion();
 }
 
@@ -158,7 +174,7 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
         Mark("vitrine:presented");
     }
     ApplyPendingLanguage(a);
-    HideQuitButtons(a);
+    FitControlsToPage(a);
     if (++a.frames == 1) Notify("loaded", "");
     if (a.viewer.quitRequested()) {
         // The last frame stays; the page hears of it.
@@ -313,6 +329,7 @@ int main(int argc, char** argv) {
     a->canvas = o.canvas;
     a->pendingLanguage = o.language;
     a->holdAt = o.holdAt;
+    a->controls = o.controls;
     a->clock = FrameClock(o);
     FollowCanvasSize(*a);
     o.width = a->width;

@@ -1,5 +1,7 @@
 #include "options.hpp"
 
+#include "engine/content/content.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +183,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.autoRotate = false;
         } else if (page && a == "--whole-page") {
             o.wholePage = true;
+        } else if (page && a == "--controls") {
+            if (!value(v)) return false;
+            if (v != "all" && v != "views" && v != "none") {
+                error = "controls takes all, views or none, got '" + Excerpt(v, 160) + "'";
+                return false;
+            }
+            o.controls = v;
         } else if (page && a == "--hold") {
             long long n;
             if (!value(v)) return false;

@@ -38,8 +38,9 @@ struct Options {
     // (tests step frame by frame; -1 runs on).
     std::string canvas = "#canvas";
     int holdAt = -1;
-    bool autoRotate = true; // false: the presentation never turns by itself
-    bool wholePage = false; // the viewer is all the page shows: keys from the window, focus or not
+    bool autoRotate = true;       // false: the presentation never turns by itself
+    bool wholePage = false;       // the viewer is all the page shows: keys from the window, focus or not
+    std::string controls = "all"; // the screen UI a page shows: "all", "views" (the view bar) or "none"
 };
 
 // The command line's options, or those and the page's parameters.

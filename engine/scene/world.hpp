@@ -116,6 +116,8 @@ class World {
     // Screen in pixels; the viewer keeps it current.
     int screenWidth = 1280;
     int screenHeight = 720;
+    // Pixels per point of the device (a browser's CSS pixel): layouts keep their size in points.
+    float pixelRatio = 1;
 
     // Hooks around the debug-drawing pass, for the immediate-mode drawing layer.
     std::function<void()> onDebugPassBegin;

@@ -9,7 +9,7 @@
 
 namespace vt {
 
-float CanvasScaler::ScaleFor(int width, int height) const {
+float CanvasScaler::ScaleFor(int width, int height, float pixelRatio) const {
     Vec2 ref = referenceResolution;
     bool usable = std::isfinite(ref.x) && std::isfinite(ref.y) && ref.x > 0 && ref.y > 0 &&
                   std::isfinite(match) && std::isfinite(minScale);
@@ -23,11 +23,12 @@ float CanvasScaler::ScaleFor(int width, int height) const {
         return 1;
     }
     if (width <= 0 || height <= 0) return 1;
+    float ratio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
     // Blended in log space: a screen twice as wide and half as high keeps the scale at match 0.5.
     float m = std::clamp(match, 0.0f, 1.0f);
-    float byWidth = std::log2(static_cast<float>(width) / ref.x);
-    float byHeight = std::log2(static_cast<float>(height) / ref.y);
-    return std::max(std::exp2(byWidth + (byHeight - byWidth) * m), minScale);
+    float byWidth = std::log2(static_cast<float>(width) / ratio / ref.x);
+    float byHeight = std::log2(static_cast<float>(height) / ratio / ref.y);
+    return ratio * std::max(std::exp2(byWidth + (byHeight - byWidth) * m), minScale);
 }
 
 void CanvasScaler::OnCreate() {

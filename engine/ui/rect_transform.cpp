@@ -194,7 +194,7 @@ void Canvas::UpdateScreen() {
     // A scaler on the canvas chooses the scale from the screen; GetComponent finds it even
     // before it is created, while the scene is still being built.
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
-        scaleFactor = scaler->ScaleFor(w.screenWidth, w.screenHeight);
+        scaleFactor = scaler->ScaleFor(w.screenWidth, w.screenHeight, w.pixelRatio);
     float scale = std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
     if (w.screenWidth == width_ && w.screenHeight == height_ && scale == scale_ && rt->synced_) return;
     if (scale != scaleFactor)

@@ -5,7 +5,9 @@
 // `src` ends the one before (its loop, listeners, GL context and memory) before the next starts,
 // and the last `src` set is the one shown, whatever order the files arrive in; a removed element
 // ends its viewer. Nothing is drawn while nothing moves.
-// Attributes: src, lang, auto-rotate ("false": the presentation never turns by itself),
+// Attributes: src, lang, controls ("all", "views": only the view buttons, "none": none of the
+// screen UI; the page drives the viewer through the API), auto-rotate ("false": the
+// presentation never turns by itself),
 // page-scroll ("auto": on a page that scrolls, a one-finger vertical swipe and the wheel scroll the
 // page until the viewer is engaged by a tap or a click, and the wheel zooms with Ctrl, Alt or
 // Meta held, and keys reach it while it has the focus; "none": the viewer takes every gesture and
@@ -647,6 +649,8 @@ class VitrineView extends HTMLElement {
     if (hold) args.push('--hold', hold);
     if (this.getAttribute('auto-rotate') === 'false') args.push('--no-auto-rotate');
     if (this.takesAll()) args.push('--whole-page');
+    const controls = this.getAttribute('controls');
+    if (controls !== null) args.push('--controls', controls);
     if (files) args.unshift(`/content/${files[0][0]}`);
     this.contextMade = true;
     performance.mark('vitrine:instantiated');

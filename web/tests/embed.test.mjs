@@ -317,6 +317,36 @@ try {
     await desk.context.close();
   }
 
+  // Laid out for the element: the screen UI keeps its size in CSS pixels at any density, in a
+  // landscape phone and in a small embed; a shop can keep only the view buttons, or none.
+  {
+    const sizes = {};
+    for (const [name, viewport, box, dpr] of [
+      ['a landscape phone', { width: 844, height: 390 }, 'height:390px', 3],
+      ['a 480x480 embed', { width: 800, height: 600 }, 'width:480px;height:480px', 2],
+    ]) {
+      for (const ratio of [1, dpr]) {
+        const { page, context } = await shopPage(`<vitrine-view src="box_long.glb" dt="0.03125" hold="2" style="${box}"></vitrine-view>`,
+          { viewport, deviceScaleFactor: ratio, hasTouch: true, isMobile: name.includes('phone') });
+        await loaded(page, 2);
+        const rects = await view(page, "['Canvas/ViewBar/View_Front', 'Canvas/LangBar/De', 'Canvas/Hint'].map((c) => v.controlRect(c))");
+        (sizes[name] ||= []).push({ ratio, rects });
+        await context.close();
+      }
+      const [one, dense] = sizes[name];
+      const same = one.rects.every((r, i) => r && dense.rects[i] && ['x', 'y', 'width', 'height'].every((k) => Math.abs(r[k] - dense.rects[i][k]) < 1));
+      const f = (r) => `${r.width.toFixed(0)}x${r.height.toFixed(0)}`;
+      check(same, `in ${name} the controls keep their CSS size at pixel ratio ${dense.ratio} (view button ${f(dense.rects[0])}, language toggle ${f(dense.rects[1])}, hint ${f(dense.rects[2])} CSS px; at 1: ${f(one.rects[0])})`);
+    }
+    for (const [controls, shown] of [['views', ['Canvas/ViewBar']], ['none', []]]) {
+      const { page, context } = await shopPage(`<vitrine-view src="box_long.glb" controls="${controls}" style="height:300px"></vitrine-view>`);
+      await loaded(page, 1);
+      const present = await view(page, "['Canvas/ViewBar', 'Canvas/LangBar', 'Canvas/Hint'].filter((c) => v.controlRect(c))");
+      check(JSON.stringify(present) === JSON.stringify(shown), `controls="${controls}" shows ${shown.join(', ') || 'none of the screen UI'} (${present.join(', ') || 'nothing'})`);
+      await context.close();
+    }
+  }
+
   // A page cannot be quit: a scene's quit button is not shown, and a scene that quits otherwise
   // keeps its last frame and tells the page.
   {

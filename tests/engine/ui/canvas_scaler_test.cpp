@@ -112,5 +112,25 @@ TEST_F(Scaled, UnusableSettingsWarnOnceAndLeaveTheCanvasUnscaled) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor, 1);
 }
 
+// On a dense screen the layout keeps its size in points: a phone at pixel ratio 3 has three times
+// the pixels of the same phone at 1, and every element three times as many of them, the floor too.
+TEST_F(Scaled, TheScaleCountsPointsOnADenseScreen) {
+    struct Case {
+        int w, h;
+        float minScale;
+    };
+    for (const Case& c : {Case{390, 844, 0}, Case{844, 390, 0.75f}, Case{480, 480, 0.75f}}) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        scaler->minScale = c.minScale;
+        world.pixelRatio = 1;
+        Screen(c.w, c.h);
+        float points = canvas->scaleFactor;
+        world.pixelRatio = 3;
+        Screen(3 * c.w, 3 * c.h);
+        EXPECT_NEAR(canvas->scaleFactor, 3 * points, 1e-4f);
+        EXPECT_NEAR(testing::ScreenRect(*middle).width, 3 * 100 * points, 1e-2f);
+    }
+}
+
 } // namespace
 } // namespace vt
