@@ -4,6 +4,7 @@
 #include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
 #include "app/session/options.hpp"
+#include "app/session/scene_files.hpp"
 #include "app/viewer/viewer.hpp"
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
@@ -300,6 +301,17 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_control_rect(const char* path) {
     std::snprintf(out, sizeof out, "%.2f %.2f %.2f %.2f", x0 * k, (a->height - y1) * k, (x1 - x0) * k,
                   (y1 - y0) * k);
     return out;
+}
+
+// The files the scene at `path` needs from its folder, one a line, relative to it: the page
+// fetches them before the run, and asks again for what those name in turn.
+EMSCRIPTEN_KEEPALIVE const char* vitrine_scene_files(const char* path) {
+    static std::string out;
+    out.clear();
+    if (path)
+        for (const std::string& f : vt::app::SceneFiles(path))
+            out += f + "\n";
+    return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int vitrine_frames() {

@@ -134,21 +134,24 @@ const runtime = (() => {
   return { wasm, data, glue, progress };
 })();
 
-// Files a scene names: string values with a file extension, and the string tables it reads.
-function sceneDependencies(scene) {
-  const files = new Set();
+// The string tables a scene's texts point at (`"table": "X"` reads strings/X.json).
+function stringTables(bytes) {
+  const tables = new Set();
   const walk = (v, key) => {
     if (typeof v === 'string') {
-      if (key === 'table') files.add(`strings/${v}.json`);
-      else if (/^[^:?#]+\.(glb|gltf|bin|png|jpe?g|webp|ktx2|hdr)$/i.test(v)) files.add(v);
+      if (key === 'table') tables.add(`strings/${v}.json`);
     } else if (Array.isArray(v)) {
       v.forEach((x) => walk(x, key));
     } else if (v && typeof v === 'object') {
       for (const [k, x] of Object.entries(v)) walk(x, k);
     }
   };
-  walk(scene, '');
-  return [...files];
+  try {
+    walk(JSON.parse(new TextDecoder().decode(bytes)), '');
+  } catch {
+    // malformed: the viewer reports it
+  }
+  return [...tables];
 }
 
 // The packed fonts hold only the characters of the packed texts; a scene that needs more gets
@@ -490,61 +493,61 @@ class VitrineView extends HTMLElement {
     return { root, name, bytes };
   }
 
-  // The file named by `src` and everything it names that the packed data does not hold, as
-  // [relative path, bytes].
+  // The file named by `src` and everything it needs that the packed data does not hold, as
+  // [relative path, bytes], each written into the viewer's files as it comes. A scene's files are
+  // the viewer's to say (it is asked again after each round, for what the fetched files name in
+  // turn), with the string tables its texts point at; a .gltf names its own buffers and images.
   async fetchContent({ root, name, bytes: main }, signal) {
-    const files = [[name, main]];
+    const files = [];
+    const have = new Set();
+    const put = (relative, bytes) => {
+      const file = `/content/${relative}`;
+      this.module.FS.mkdirTree(file.split('/').slice(0, -1).join('/'));
+      this.module.FS.writeFile(file, bytes);
+      files.push([relative, bytes]);
+      have.add(relative);
+    };
+    put(name, main);
     let done = main.length;
     const tick = (n, total) => this.progress(done + n, total ? Math.max(done + total, done + n) * 1.25 : 0);
     const options = { signal, stallMs: this.stallMs(), onProgress: tick };
-    let names = [];
-    const text = () => new TextDecoder().decode(main);
-    if (/\.json$/i.test(name)) {
-      let scene;
-      try {
-        scene = JSON.parse(text());
-      } catch {
-        // The viewer reports the malformed file with its JSON pointer.
-        return files;
-      }
-      names = sceneDependencies(scene);
-    } else if (/\.gltf$/i.test(name)) {
-      try {
-        names = gltfDependencies(JSON.parse(text()));
-      } catch {
-        return files;
-      }
-    }
-    for (const n of names) {
-      let target;
-      try {
-        target = confine(root, n);
-      } catch (e) {
-        console.warn(`vitrine: ${e.message}; not fetched`);
-        continue;
-      }
-      // Sprites and models the page carries are not asked of the server.
-      if (packedName(this.module, target.relative)) continue;
-      let bytes;
-      try {
-        bytes = await fetchFile(target.url, n, options);
-      } catch (e) {
-        // Files not next to the scene are looked up among the packed assets, as natively.
-        if (e.missing) continue;
-        throw e;
-      }
-      done += bytes.length;
-      files.push([target.relative, bytes]);
-      // A model's own buffers and images, named relative to the scene's folder.
-      if (/\.gltf$/i.test(n)) {
-        const folder = new URL('.', root).pathname;
-        let more = [];
+    const asked = new Set([name]);
+    const needed = () => {
+      if (/\.gltf$/i.test(name)) {
         try {
-          more = gltfDependencies(JSON.parse(new TextDecoder().decode(bytes)));
+          return gltfDependencies(JSON.parse(new TextDecoder().decode(main)));
         } catch {
-          // the viewer reports the malformed model
+          return []; // the viewer reports the malformed model
         }
-        for (const m of more) names.push(decodedName(new URL(m, target.url).pathname.slice(folder.length)));
+      }
+      if (!/\.json$/i.test(name)) return [];
+      const listed = this.call('vitrine_scene_files', 'string', ['string'], [`/content/${name}`]).split('\n');
+      return listed.concat(files.flatMap(([n, bytes]) => (/\.json$/i.test(n) ? stringTables(bytes) : [])));
+    };
+    for (let round = 0; round < 8; ++round) {
+      const wanted = needed().filter((n) => n && !asked.has(n));
+      if (!wanted.length) break;
+      for (const n of wanted) {
+        asked.add(n);
+        let target;
+        try {
+          target = confine(root, n);
+        } catch (e) {
+          console.warn(`vitrine: ${e.message}; not fetched`);
+          continue;
+        }
+        // Sprites and models the page carries are not asked of the server.
+        if (have.has(target.relative) || packedName(this.module, target.relative)) continue;
+        let bytes;
+        try {
+          bytes = await fetchFile(target.url, n, options);
+        } catch (e) {
+          // Files not next to the scene are looked up among the packed assets, as natively.
+          if (e.missing) continue;
+          throw e;
+        }
+        done += bytes.length;
+        put(target.relative, bytes);
       }
     }
     return files.concat(await this.fullFonts(files, signal));
@@ -632,10 +635,11 @@ class VitrineView extends HTMLElement {
 
   // Starts the viewer on the fetched files (none: the packed showroom).
   run(module, files) {
+    // The content is in place already; the full fonts go where the packed cuts were.
     for (const [name, bytes] of files || []) {
-      const file = name.startsWith('/') ? name : `/content/${name}`;
-      module.FS.mkdirTree(file.split('/').slice(0, -1).join('/'));
-      module.FS.writeFile(file, bytes);
+      if (!name.startsWith('/')) continue;
+      module.FS.mkdirTree(name.split('/').slice(0, -1).join('/'));
+      module.FS.writeFile(name, bytes);
     }
     const args = ['--canvas', `#${this.canvas.id}`];
     const lang = this.getAttribute('lang');
