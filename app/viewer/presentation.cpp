@@ -165,19 +165,7 @@ nlohmann::json ModelPresentation(const std::string& templatePath, const std::str
         for (auto& o : scene["objects"])
             walk(o);
         if (!placed) scene["objects"].push_back(product);
-        // A bare model is the user's own presentation: no way into our sample scenes.
-        std::function<void(json&)> prune = [&](json& list) {
-            for (auto it = list.begin(); it != list.end();) {
-                if (it->is_object() && it->value("name", "") == "ToMenu") {
-                    it = list.erase(it);
-                    continue;
-                }
-                if (it->is_object() && it->contains("children") && (*it)["children"].is_array())
-                    prune((*it)["children"]);
-                ++it;
-            }
-        };
-        prune(scene["objects"]);
+        // Nor does it list our sample scenes: its scenes are the model's alone.
         if (scene.contains("buildScenes")) scene["buildScenes"] = json::array();
         // Zooming in stops before the camera enters the model.
         if (scene.contains("templates") && scene["templates"].is_object())

@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Models, ModelFraming,
 
 } // namespace
 
-// A bare model is the user's own presentation: no way into our sample scenes, and the hint speaks
-// of what the device has (touch words without a mouse).
-TEST(ModelPresentation, LeadsNowhereElseAndHintsInTheDevicesWords) {
+// A bare model is the user's own presentation: it lists none of our sample scenes, and the hint
+// speaks of what the device has (touch words without a mouse).
+TEST(ModelPresentation, ListsNoSampleScenesAndHintsInTheDevicesWords) {
     for (bool mouse : {true, false}) {
         app::Options o;
         o.input = std::string(VT_FIXTURES_DIR) + "/shape.glb";
@@ -212,7 +212,6 @@ TEST(ModelPresentation, LeadsNowhereElseAndHintsInTheDevicesWords) {
         ASSERT_EQ(viewer.Load(o), app::kExitOk);
         World& world = viewer.world();
         world.Step(1.0f / 60.0f);
-        EXPECT_EQ(world.FindByPath("Canvas/ToMenu"), nullptr);
         EXPECT_EQ(world.buildScenes.size(), 1u);
         SceneObject* hint = world.FindByPath("Canvas/Hint");
         ASSERT_NE(hint, nullptr);
