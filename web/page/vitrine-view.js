@@ -196,6 +196,10 @@ function confine(root, name) {
   return { url, relative: decodedName(url.pathname.slice(folder.pathname.length)) };
 }
 
+// The sample product lies beside the page (assets/) rather than in the packed data: fetched only
+// where it is shown, into the viewer's assets.
+const pageAssets = new Set(['purifier.glb']);
+
 // What the packed assets hold (models, sprites): a file a scene names that is packed is taken
 // from there, as the native viewer looks there for what is not beside the scene. String tables
 // are the scene's own.
@@ -379,6 +383,8 @@ class VitrineView extends HTMLElement {
       if (generation !== this.generation) return;
       this.module = module;
       const files = src ? await this.fetchContent(await main, controller.signal) : null;
+      // The packed showroom shows the sample product.
+      if (!src) await this.fetchPageAsset('purifier.glb', { signal: controller.signal, stallMs: this.stallMs() });
       if (generation !== this.generation) return;
       this.run(module, files);
     } catch (e) {
@@ -536,8 +542,12 @@ class VitrineView extends HTMLElement {
           console.warn(`vitrine: ${e.message}; not fetched`);
           continue;
         }
-        // Sprites and models the page carries are not asked of the server.
+        // Sprites and models the page carries are not asked of the scene's server.
         if (have.has(target.relative) || packedName(this.module, target.relative)) continue;
+        if (pageAssets.has(target.relative)) {
+          await this.fetchPageAsset(target.relative, options);
+          continue;
+        }
         let bytes;
         try {
           bytes = await fetchFile(target.url, n, options);
@@ -551,6 +561,14 @@ class VitrineView extends HTMLElement {
       }
     }
     return files.concat(await this.fullFonts(files, signal));
+  }
+
+  // One of the page's own assets, fetched into the viewer's assets folder (once).
+  async fetchPageAsset(name, options) {
+    const file = `/assets/${name}`;
+    if (this.module.FS.analyzePath(file).exists) return;
+    const bytes = await fetchFile(new URL(`assets/${name}`, base), name, options);
+    this.module.FS.writeFile(file, bytes);
   }
 
   // The full fonts whose packed cut lacks a character of the fetched texts, as [FS path, bytes].

@@ -459,15 +459,23 @@ try {
   }
 
   // Files are asked for once: no HEAD before the GET, and what the page carries is not asked of
-  // the server.
+  // the scene's server. A bare model's embed loads nothing of our sample product; a scene that
+  // shows it gets it from beside the page.
   {
-    const before = requests.length;
+    let before = requests.length;
+    const bare = await shopPage('<vitrine-view src="box_long.glb" style="height:300px"></vitrine-view>');
+    await loaded(bare.page, 1);
+    const bareAsked = requests.slice(before);
+    check(!bareAsked.some((r) => /purifier/.test(r)), `a bare model's embed asks for no sample assets (${bareAsked.join(', ')})`);
+    await bare.context.close();
+    before = requests.length;
     const { page, context } = await shopPage('<vitrine-view src="/showrooms/orbit_showroom.json" style="height:300px"></vitrine-view>');
     await loaded(page, 1);
     const asked = requests.slice(before);
     const twice = asked.filter((r, i) => asked.indexOf(r) !== i);
-    check(twice.length === 0 && !asked.some((r) => /purifier\.glb|spinner\.png|outline\.png/.test(r)),
-      `a scene's files are asked for once, and packed ones not at all (${asked.filter((r) => r.startsWith('/showrooms/')).join(', ')})`);
+    check(twice.length === 0 && !asked.some((r) => r.startsWith('HEAD') || /^\/showrooms\/.*(purifier\.glb|spinner\.png|outline\.png)/.test(r)) &&
+      asked.filter((r) => r === '/assets/purifier.glb').length === 1,
+      `a scene's files are asked for once, and what the page carries not of the scene's server (${asked.filter((r) => !r.startsWith('/shop/')).join(', ')})`);
     await context.close();
   }
 } finally {
