@@ -11,6 +11,7 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "frame_clock.hpp"
 #include "page_controls.hpp"
