@@ -3,7 +3,7 @@
 # shadow the toolchain's), only a folder of links to the headers we use.
 set(VITRINE_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${VITRINE_WEB_INCLUDE})
-foreach(link nlohmann tiny_gltf.h stb_image.h stb_image_write.h stb_truetype.h stb_rect_pack.h)
+foreach(link nlohmann tiny_gltf.h stb_image.h stb_image_write.h stb_rect_pack.h)
   if(link STREQUAL "nlohmann" OR link STREQUAL "tiny_gltf.h")
     set(target /usr/include/${link})
   else()
@@ -85,3 +85,4 @@ if(EXISTS ${VITRINE_MESHOPT_SOURCE_DIR}/src/vertexcodec.cpp)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/image_libs.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/text_libs.cmake)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the web build compiles itself and what drives its browser tests, in build/_deps:
-# Debian's sources of Dear ImGui, Draco, meshoptimizer and the image decoders (the same versions as the native
+# Debian's sources of Dear ImGui, Draco, meshoptimizer, the image decoders, FreeType and HarfBuzz (the same versions as the native
 # packages), and playwright-core from npm (it drives Debian's chromium; no browser download).
 # Idempotent; the system's apt configuration stays untouched.
 set -euo pipefail
@@ -14,7 +14,7 @@ if ! command -v npm >/dev/null; then
 fi
 
 need=()
-for s in imgui draco meshoptimizer zlib libpng1.6 libjpeg-turbo libwebp; do
+for s in imgui draco meshoptimizer zlib libpng1.6 libjpeg-turbo libwebp freetype harfbuzz; do
   [ -d "$deps/$s" ] || need+=("$s")
 done
 if ((${#need[@]})); then

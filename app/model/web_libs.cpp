@@ -4,9 +4,7 @@
 // and writer itself.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_TRUETYPE_IMPLEMENTATION
 #define STB_RECT_PACK_IMPLEMENTATION
 #define TINYGLTF_IMPLEMENTATION
 #include <stb_rect_pack.h>
-#include <stb_truetype.h>
 #include <tiny_gltf.h>

@@ -52,6 +52,8 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     if (text.empty() || !font.loaded() || !(scale > 0) || !(fontSize > 0)) return;
     float innerW = std::max(0.0f, box.width - 2 * inset);
     const text::Layout& layout = LayOut(font, text, fontSize, wrap ? innerW / scale : 0);
+    // Shaped when laid out: this is the cache's copy.
+    const text::Font::Shaped& shaped = font.Shape(text);
     int a = static_cast<int>(alignment);
     float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
     Vec2 inner{innerW / scale, std::max(0.0f, box.height - 2 * inset) / scale};
@@ -59,7 +61,7 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     // Bitmaps are rasterised at the whole pixel size nearest the drawn one and placed on whole
     // pixels, one texel to a pixel: scaled or between pixels they blur, and a glyph under a pixel
     // wide (a full stop, a comma at 1x) could cover no pixel centre and vanish. The pen keeps the
-    // exact advances, so a line takes the room the layout measured.
+    // shaper's advances, so a line takes the room the layout measured.
     int baked = std::max(1, static_cast<int>(std::lround(pixels)));
     if (!texture_) Create();
     ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
@@ -90,20 +92,27 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
         if (top + layout.lineHeight * scale < clip.y) continue;
         float x = box.x + inset + o.x * scale;
         float baseline = std::round(top + font.ascent() * fontSize * scale);
-        text::DecodeUtf8(text.substr(line.begin, line.end - line.begin), cps_);
-        for (size_t i = 0; i < cps_.size(); ++i) {
-            char32_t c = cps_[i];
-            if (c != ' ' && c != '	' && glyphs++ < kMaxGlyphsPerText) {
-                text::GlyphAtlas::Glyph g = atlas_.Get(font, c, baked);
-                if (g.x1 > g.x0) {
-                    float pen = std::round(x);
+        auto cpAt = [&](uint32_t byte) {
+            return static_cast<uint32_t>(
+                std::lower_bound(shaped.offsets.begin(), shaped.offsets.end(), byte) -
+                shaped.offsets.begin());
+        };
+        uint32_t cb = cpAt(line.begin), ce = cpAt(line.end);
+        auto g = std::lower_bound(shaped.glyphs.begin(), shaped.glyphs.end(), cb,
+                                  [](const text::Font::ShapedGlyph& s, uint32_t c) { return s.cluster < c; });
+        for (; g != shaped.glyphs.end() && g->cluster < ce; ++g) {
+            char32_t c = shaped.cps[g->cluster];
+            if (c != ' ' && c != '\t' && glyphs++ < kMaxGlyphsPerText) {
+                text::GlyphAtlas::Glyph q = atlas_.Get(font, g->id, baked);
+                if (q.x1 > q.x0) {
+                    float px = std::round(x + g->dx * pixels), py = baseline + std::round(g->dy * pixels);
                     dl->PrimReserve(6, 4);
-                    dl->PrimRectUV(ImVec2(pen + g.x0, baseline + g.y0), ImVec2(pen + g.x1, baseline + g.y1),
-                                   ImVec2(g.u0, g.v0), ImVec2(g.u1, g.v1), colour);
+                    dl->PrimRectUV(ImVec2(px + q.x0, py + q.y0), ImVec2(px + q.x1, py + q.y1),
+                                   ImVec2(q.u0, q.v0), ImVec2(q.u1, q.v1), colour);
                 }
             }
-            // The advances the layout measured: kerned toward the next character.
-            x += (font.Advance(c) + (i + 1 < cps_.size() ? font.Kern(c, cps_[i + 1]) : 0.0f)) * pixels;
+            // The shaper's advances, as the layout measured them.
+            x += g->advance * pixels;
         }
     }
     dl->PopTextureID();

@@ -45,7 +45,6 @@ class TextPainter {
     };
     std::vector<Cached> cache_;
     uint64_t clock_ = 0;
-    std::vector<char32_t> cps_;
     std::vector<uint8_t> rgba_;
     unsigned texture_ = 0;
     uint64_t uploaded_ = 0;

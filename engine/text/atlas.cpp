@@ -17,15 +17,18 @@ void GlyphAtlas::Clear() {
     ++version_;
 }
 
-GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, char32_t c, int pixelSize) {
+GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, size_ / 4);
-    uint64_t key = (static_cast<uint64_t>(c) << 16) | static_cast<uint64_t>(pixelSize);
+    uint64_t key = (static_cast<uint64_t>(id.face) << 48) | (static_cast<uint64_t>(id.index) << 16) |
+                   static_cast<uint64_t>(pixelSize);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const Entry& e, uint64_t k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) return it->glyph;
 
     Font::Bitmap b;
-    font.Rasterise(c, static_cast<float>(pixelSize), b, nullptr, 0);
+    font.Rasterise(id, pixelSize, b, scratch_);
+    const size_t stride = static_cast<size_t>(b.width);
+    b.width = std::min(b.width, size_ - 2), b.height = std::min(b.height, size_ - 2);
     if (penX_ + b.width + 1 > size_) { // next row
         penX_ = 1;
         penY_ += rowHeight_ + 1;
@@ -33,11 +36,13 @@ GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, char32_t c, int pixelSize) {
     }
     if (penY_ + b.height + 1 > size_) { // full: start again
         Clear();
-        return Get(font, c, pixelSize);
+        return Get(font, id, pixelSize);
     }
     uint8_t* dest =
         pixels_.data() + static_cast<size_t>(penY_) * static_cast<size_t>(size_) + static_cast<size_t>(penX_);
-    font.Rasterise(c, static_cast<float>(pixelSize), b, dest, size_);
+    for (int y = 0; y < b.height; ++y)
+        std::copy_n(scratch_.data() + static_cast<size_t>(y) * stride, b.width,
+                    dest + static_cast<size_t>(y) * static_cast<size_t>(size_));
     float inv = 1.0f / static_cast<float>(size_);
     Glyph g;
     g.u0 = static_cast<float>(penX_) * inv;

@@ -1,6 +1,11 @@
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,37 +15,117 @@
 
 namespace vt::text {
 
+namespace {
+// Texts kept shaped; past this many the cache starts again (a UI holds far fewer).
+constexpr size_t kShapedTexts = 2048;
+constexpr size_t kShapedPiece = 1024;
+
+bool IsLineBreak(char32_t c) {
+    return c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+} // namespace
+
 struct Font::Impl {
     struct Face {
         std::vector<unsigned char> data;
-        stbtt_fontinfo info{};
-        float scale = 1; // font units to size-1 pixels
+        FT_Face ft = nullptr;
+        hb_font_t* hb = nullptr;
+        float scale = 1;  // font units to size-1 pixels: size 1 is the line from ascender to descender
+        int sizedFor = 0; // the pixel size FreeType is set to
+        ~Face() {
+            if (hb) hb_font_destroy(hb);
+            if (ft) FT_Done_Face(ft);
+        }
     };
-    struct Glyph {
-        int face = 0, index = 0; // index 0: the missing-glyph box
-        float advance = 0;
-    };
+    FT_Library library = nullptr;
     std::vector<std::unique_ptr<Face>> faces;
-    std::unordered_map<char32_t, Glyph> cache;
-    std::unordered_map<uint64_t, float> kerns; // by pair of characters
+    std::unordered_map<char32_t, GlyphId> glyphs;
+    std::unordered_map<size_t, Shaped> shaped; // by the text's hash
+    hb_buffer_t* buffer = nullptr;
 
-    const Glyph& Find(char32_t c) {
-        auto it = cache.find(c);
-        if (it != cache.end()) return it->second;
-        Glyph g;
+    Impl() {
+        if (FT_Init_FreeType(&library)) library = nullptr;
+        buffer = hb_buffer_create();
+    }
+    ~Impl() {
+        faces.clear();
+        hb_buffer_destroy(buffer);
+        if (library) FT_Done_FreeType(library);
+    }
+
+    GlyphId Find(char32_t c) {
+        auto it = glyphs.find(c);
+        if (it != glyphs.end()) return it->second;
+        GlyphId g;
         for (size_t f = 0; f < faces.size(); ++f)
-            if (int i = stbtt_FindGlyphIndex(&faces[f]->info, static_cast<int>(c)); i != 0) {
-                g.face = static_cast<int>(f);
-                g.index = i;
+            if (FT_UInt i = FT_Get_Char_Index(faces[f]->ft, c); i != 0) {
+                g = {static_cast<uint32_t>(f), i};
                 break;
             }
-        if (!faces.empty()) {
-            int advance = 0, bearing = 0;
-            const Face& face = *faces[static_cast<size_t>(g.face)];
-            stbtt_GetGlyphHMetrics(&face.info, g.index, &advance, &bearing);
-            g.advance = static_cast<float>(advance) * face.scale;
+        return glyphs.emplace(c, g).first->second;
+    }
+
+    // Shapes cps[begin, end) with one face, adding its glyphs and their advances. A long run goes
+    // to the shaper in pieces cut after spaces, so that its buffer stays small.
+    void ShapeRun(Shaped& s, size_t begin, size_t end, uint32_t face) {
+        while (end - begin > kShapedPiece) {
+            size_t cut = begin + kShapedPiece;
+            while (cut < end && cut < begin + 4 * kShapedPiece && s.cps[cut - 1] != ' ')
+                ++cut;
+            ShapePiece(s, begin, cut, face);
+            begin = cut;
         }
-        return cache.emplace(c, g).first->second;
+        ShapePiece(s, begin, end, face);
+    }
+    void ShapePiece(Shaped& s, size_t begin, size_t end, uint32_t face) {
+        const Face& f = *faces[face];
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(s.cps.data()),
+                            static_cast<int>(s.cps.size()), static_cast<unsigned>(begin),
+                            static_cast<int>(end - begin));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(f.hb, buffer, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
+        for (unsigned i = 0; i < n; ++i) {
+            ShapedGlyph g;
+            g.cluster = info[i].cluster;
+            g.id = {face, info[i].codepoint};
+            g.advance = IsLineBreak(s.cps[g.cluster]) ? 0 : static_cast<float>(pos[i].x_advance) * f.scale;
+            g.dx = static_cast<float>(pos[i].x_offset) * f.scale;
+            g.dy = -static_cast<float>(pos[i].y_offset) * f.scale;
+            s.advances[g.cluster] += g.advance;
+            s.glyphs.push_back(g);
+        }
+    }
+
+    void ShapeInto(Shaped& s, std::string_view text) {
+        s.text.assign(text);
+        DecodeUtf8(text, s.cps, &s.offsets);
+        LineBreaks(s.cps, s.breaks);
+        s.advances.assign(s.cps.size(), 0.0f);
+        s.glyphs.clear();
+        if (faces.empty()) return;
+        // Runs of the font that draws them; spaces, controls and characters no font has stay
+        // with the run they are in, so shaping is not cut at every space between Chinese words.
+        size_t begin = 0;
+        uint32_t runFace = 0;
+        bool decided = false;
+        for (size_t i = 0; i < s.cps.size(); ++i) {
+            char32_t c = s.cps[i];
+            GlyphId g = Find(c);
+            if (c <= ' ' || g.index == 0) continue;
+            if (!decided) {
+                runFace = g.face;
+                decided = true;
+            } else if (g.face != runFace) {
+                ShapeRun(s, begin, i, runFace);
+                begin = i;
+                runFace = g.face;
+            }
+        }
+        if (begin < s.cps.size()) ShapeRun(s, begin, s.cps.size(), runFace);
     }
 };
 
@@ -49,18 +134,28 @@ Font::~Font() = default;
 
 bool Font::Load(const std::vector<std::string>& paths) {
     impl_->faces.clear();
-    impl_->cache.clear();
-    impl_->kerns.clear();
+    impl_->glyphs.clear();
+    impl_->shaped.clear();
     for (const std::string& path : paths) {
         std::ifstream in(path, std::ios::binary);
         auto face = std::make_unique<Impl::Face>();
         if (in) face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+        if (face->data.empty() || !impl_->library ||
+            FT_New_Memory_Face(impl_->library, face->data.data(), static_cast<FT_Long>(face->data.size()), 0,
+                               &face->ft) ||
+            !FT_IS_SCALABLE(face->ft) || face->ft->ascender - face->ft->descender <= 0) {
             Log::Warning("Font '" + path + "' could not be read; texts use the other fonts.");
             continue;
         }
-        face->scale = stbtt_ScaleForPixelHeight(&face->info, 1.0f);
+        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(face->data.data()),
+                                         static_cast<unsigned>(face->data.size()), HB_MEMORY_MODE_READONLY,
+                                         nullptr, nullptr);
+        hb_face_t* hbFace = hb_face_create(blob, 0);
+        face->hb = hb_font_create(hbFace);
+        hb_face_destroy(hbFace);
+        hb_blob_destroy(blob);
+        hb_ot_font_set_funcs(face->hb);
+        face->scale = 1.0f / static_cast<float>(face->ft->ascender - face->ft->descender);
         impl_->faces.push_back(std::move(face));
     }
     return !impl_->faces.empty();
@@ -70,33 +165,54 @@ bool Font::loaded() const {
     return !impl_->faces.empty();
 }
 
+Font::GlyphId Font::GlyphFor(char32_t c) const {
+    return impl_->Find(c);
+}
+
 bool Font::HasGlyph(char32_t c) const {
     return impl_->Find(c).index != 0;
 }
 
 float Font::Advance(char32_t c) const {
-    return impl_->Find(c).advance;
+    if (impl_->faces.empty()) return 0;
+    GlyphId g = impl_->Find(c);
+    const Impl::Face& f = *impl_->faces[g.face];
+    return static_cast<float>(hb_font_get_glyph_h_advance(f.hb, g.index)) * f.scale;
 }
 
 float Font::Kern(char32_t a, char32_t b) const {
-    uint64_t key = (static_cast<uint64_t>(a) << 32) | static_cast<uint64_t>(b);
-    if (auto it = impl_->kerns.find(key); it != impl_->kerns.end()) return it->second;
-    const Impl::Glyph& ga = impl_->Find(a);
-    const Impl::Glyph& gb = impl_->Find(b);
-    float k = 0;
-    if (ga.index != 0 && gb.index != 0 && ga.face == gb.face) {
-        const Impl::Face& face = *impl_->faces[static_cast<size_t>(ga.face)];
-        k = static_cast<float>(stbtt_GetGlyphKernAdvance(&face.info, ga.index, gb.index)) * face.scale;
-    }
-    return impl_->kerns.emplace(key, k).first->second;
+    GlyphId ga = impl_->Find(a), gb = impl_->Find(b);
+    if (ga.index == 0 || gb.index == 0 || ga.face != gb.face) return 0;
+    char32_t pair[2] = {a, b};
+    Impl::Face& f = *impl_->faces[ga.face];
+    hb_buffer_clear_contents(impl_->buffer);
+    hb_buffer_add_utf32(impl_->buffer, reinterpret_cast<const uint32_t*>(pair), 2, 0, 2);
+    hb_buffer_guess_segment_properties(impl_->buffer);
+    hb_shape(f.hb, impl_->buffer, nullptr, 0);
+    unsigned n = 0;
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(impl_->buffer, &n);
+    float sum = 0;
+    for (unsigned i = 0; i < n; ++i)
+        sum += static_cast<float>(pos[i].x_advance) * f.scale;
+    return sum - Advance(a) - Advance(b);
 }
 
 float Font::ascent() const {
     if (impl_->faces.empty()) return 0.8f;
     const Impl::Face& f = *impl_->faces[0];
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
-    return static_cast<float>(ascent) * f.scale;
+    return static_cast<float>(f.ft->ascender) * f.scale;
+}
+
+const Font::Shaped& Font::Shape(std::string_view text) const {
+    size_t hash = std::hash<std::string_view>{}(text);
+    auto it = impl_->shaped.find(hash);
+    if (it != impl_->shaped.end() && it->second.text == text) return it->second;
+    if (it == impl_->shaped.end()) {
+        if (impl_->shaped.size() >= kShapedTexts) impl_->shaped.clear();
+        it = impl_->shaped.try_emplace(hash).first;
+    }
+    impl_->ShapeInto(it->second, text); // a new text, or one whose hash another held
+    return it->second;
 }
 
 void Font::Missing(std::string_view text, std::u32string& out) const {
@@ -111,17 +227,29 @@ void Font::Missing(std::string_view text, std::u32string& out) const {
         }
 }
 
-void Font::Rasterise(char32_t c, float pixelSize, Bitmap& bitmap, uint8_t* dest, int stride) const {
+void Font::Rasterise(GlyphId glyph, int pixelSize, Bitmap& bitmap, std::vector<uint8_t>& pixels) const {
     bitmap = {};
-    if (impl_->faces.empty()) return;
-    const Impl::Glyph& g = impl_->Find(c);
-    const Impl::Face& face = *impl_->faces[static_cast<size_t>(g.face)];
-    float scale = face.scale * pixelSize;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBox(&face.info, g.index, scale, scale, &x0, &y0, &x1, &y1);
-    bitmap = {x1 - x0, y1 - y0, x0, y0};
-    if (dest && bitmap.width > 0 && bitmap.height > 0)
-        stbtt_MakeGlyphBitmap(&face.info, dest, bitmap.width, bitmap.height, stride, scale, scale, g.index);
+    pixels.clear();
+    if (glyph.face >= impl_->faces.size() || pixelSize < 1) return;
+    Impl::Face& f = *impl_->faces[glyph.face];
+    if (f.sizedFor != pixelSize) {
+        // The em at 72 dpi, in 26.6 points, for a line of `pixelSize` pixels.
+        auto em = static_cast<FT_F26Dot6>(
+            std::lround(static_cast<double>(pixelSize) * f.ft->units_per_EM * f.scale * 64.0));
+        if (FT_Set_Char_Size(f.ft, 0, std::max<FT_F26Dot6>(em, 1), 72, 72)) return;
+        f.sizedFor = pixelSize;
+    }
+    if (FT_Load_Glyph(f.ft, glyph.index, FT_LOAD_TARGET_LIGHT) ||
+        FT_Render_Glyph(f.ft->glyph, FT_RENDER_MODE_LIGHT))
+        return;
+    const FT_Bitmap& b = f.ft->glyph->bitmap;
+    if (b.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    bitmap = {static_cast<int>(b.width), static_cast<int>(b.rows), f.ft->glyph->bitmap_left,
+              -f.ft->glyph->bitmap_top};
+    pixels.resize(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y)
+        std::copy_n(b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch, bitmap.width,
+                    pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.width));
 }
 
 namespace {

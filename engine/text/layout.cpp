@@ -13,9 +13,6 @@ bool IsSpace(char32_t c) {
 }
 
 struct Scratch {
-    std::vector<char32_t> cps;
-    std::vector<uint32_t> offsets;
-    std::vector<Break> breaks;
     std::vector<float> advances;
     Layout layout;
 };
@@ -33,15 +30,13 @@ void LayOut(const Font& font, std::string_view text, float fontSize, float wrapW
     out.lineHeight = font.lineHeight() * size;
     out.width = out.height = 0;
     if (text.empty()) return;
-    DecodeUtf8(text, s.cps, &s.offsets);
-    LineBreaks(s.cps, s.breaks);
-    size_t n = s.cps.size();
+    const Font::Shaped& shaped = font.Shape(text);
+    const std::vector<char32_t>& cps = shaped.cps;
+    const std::vector<Break>& breaks = shaped.breaks;
+    size_t n = cps.size();
     s.advances.resize(n);
     for (size_t i = 0; i < n; ++i)
-        s.advances[i] =
-            IsNewline(s.cps[i])
-                ? 0
-                : (font.Advance(s.cps[i]) + (i + 1 < n ? font.Kern(s.cps[i], s.cps[i + 1]) : 0.0f)) * size;
+        s.advances[i] = shaped.advances[i] * size;
     bool wraps = wrapWidth > 0;
 
     size_t start = 0;
@@ -49,36 +44,36 @@ void LayOut(const Font& font, std::string_view text, float fontSize, float wrapW
         size_t end = n, lastChance = start;
         float x = 0;
         for (size_t i = start; i < n; ++i) {
-            if (i > start && s.breaks[i] == Break::Mandatory) {
+            if (i > start && breaks[i] == Break::Mandatory) {
                 end = i;
                 break;
             }
-            if (i > start && s.breaks[i] == Break::Allowed) lastChance = i;
+            if (i > start && breaks[i] == Break::Allowed) lastChance = i;
             x += s.advances[i];
             // Spaces may hang past the edge; anything else that does not fit moves down.
-            if (wraps && x > wrapWidth + 1e-3f && !IsSpace(s.cps[i]) && i > start) {
+            if (wraps && x > wrapWidth + 1e-3f && !IsSpace(cps[i]) && i > start) {
                 end = lastChance > start ? lastChance : i;
                 // Between characters, a closing mark stays on the line it closes, even past the edge.
-                while (end < n && end == i && !MayStartLine(s.cps[end]) && s.breaks[end] != Break::Mandatory)
+                while (end < n && end == i && !MayStartLine(cps[end]) && breaks[end] != Break::Mandatory)
                     end = ++i;
                 break;
             }
         }
         size_t inkEnd = end;
-        while (inkEnd > start && (IsSpace(s.cps[inkEnd - 1]) || IsNewline(s.cps[inkEnd - 1])))
+        while (inkEnd > start && (IsSpace(cps[inkEnd - 1]) || IsNewline(cps[inkEnd - 1])))
             --inkEnd;
         float width = 0;
         for (size_t i = start; i < inkEnd; ++i)
             width += s.advances[i];
         size_t byteEnd = end;
-        while (byteEnd > start && IsNewline(s.cps[byteEnd - 1]))
+        while (byteEnd > start && IsNewline(cps[byteEnd - 1]))
             --byteEnd;
-        out.lines.push_back({s.offsets[start], s.offsets[byteEnd], width});
+        out.lines.push_back({shaped.offsets[start], shaped.offsets[byteEnd], width});
         out.width = std::max(out.width, width);
         start = end;
     }
     // A text ending in a line break has an empty last line.
-    if (IsNewline(s.cps[n - 1]))
+    if (IsNewline(cps[n - 1]))
         out.lines.push_back({static_cast<uint32_t>(text.size()), static_cast<uint32_t>(text.size()), 0});
     out.height = out.lineHeight * static_cast<float>(out.lines.size());
 }

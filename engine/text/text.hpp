@@ -1,7 +1,7 @@
 #pragma once
 // Text for the screen UI: fonts, line breaking, layout and a glyph atlas, shared by measuring and
 // drawing so that a text takes the same room in logic-only runs, in the window and on the web.
-// Standard library and stb_truetype only.
+// Glyphs through FreeType, shaping through HarfBuzz; both hidden behind this header.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,8 +38,8 @@ class Font {
     // Advance of a character at font size 1; a character no font has advances as the first font's
     // missing-glyph box.
     float Advance(char32_t c) const;
-    // The font's kerning between two characters at font size 1 (negative: closer), added to the
-    // first one's advance; 0 unless one font draws both.
+    // What shaping the two characters together takes off (negative: closer) or adds to the sum of
+    // their own advances, at font size 1; 0 unless one font draws both.
     float Kern(char32_t a, char32_t b) const;
     // Line height and the baseline's depth below the line's top, at font size 1.
     float lineHeight() const { return 1.0f; }
@@ -48,13 +48,39 @@ class Font {
     // other controls are not asked for.
     void Missing(std::string_view text, std::u32string& out) const;
 
+    // A glyph of one of the chain's fonts; index 0 is the missing-glyph box.
+    struct GlyphId {
+        uint32_t face = 0, index = 0;
+    };
+    GlyphId GlyphFor(char32_t c) const;
+    struct ShapedGlyph {
+        uint32_t cluster = 0; // the first character it draws
+        GlyphId id;
+        float advance = 0, dx = 0, dy = 0; // at font size 1, y down
+    };
+    // A text shaped once: its characters (with their byte offsets, the text's length last), the
+    // line breaks before them, each character's advance (a ligature's first character takes the
+    // whole glyph's; line breaks take none) and the glyphs in order, all at font size 1.
+    struct Shaped {
+        std::string text;
+        std::vector<char32_t> cps;
+        std::vector<uint32_t> offsets;
+        std::vector<Break> breaks;
+        std::vector<float> advances;
+        std::vector<ShapedGlyph> glyphs;
+    };
+    // Shapes `text` with the fonts' kerning and ligatures, runs of one font at a time; kept per
+    // text (advances scale with the size) so that a frame's texts cost a look-up. The reference
+    // holds until the next call for another text.
+    const Shaped& Shape(std::string_view text) const;
+
     struct Bitmap {
         int width = 0, height = 0;
         int left = 0, top = 0; // offset of the bitmap's top-left from the pen on the baseline, y down
     };
-    // Draws `c` at `pixelSize` into `dest` (one byte of coverage per pixel, `stride` bytes a row,
-    // room for `bitmap.width` x `bitmap.height` as measured first with `dest` null).
-    void Rasterise(char32_t c, float pixelSize, Bitmap& bitmap, uint8_t* dest, int stride) const;
+    // Rasterises a glyph at `pixelSize` (the line height in pixels) with light hinting into
+    // `pixels`, one byte of coverage per pixel, `bitmap.width` bytes a row.
+    void Rasterise(GlyphId glyph, int pixelSize, Bitmap& bitmap, std::vector<uint8_t>& pixels) const;
 
   private:
     struct Impl;
@@ -95,8 +121,9 @@ class GlyphAtlas {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // in the atlas, v down
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the pen on the baseline, y down
     };
-    // The glyph of `c` at `pixelSize`, rasterised on first use.
-    Glyph Get(const Font& font, char32_t c, int pixelSize);
+    // A glyph at `pixelSize`, rasterised on first use.
+    Glyph Get(const Font& font, Font::GlyphId id, int pixelSize);
+    Glyph Get(const Font& font, char32_t c, int pixelSize) { return Get(font, font.GlyphFor(c), pixelSize); }
     int size() const { return size_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Changes whenever pixels change, for backends that upload the atlas.
@@ -111,6 +138,7 @@ class GlyphAtlas {
     int size_;
     std::vector<uint8_t> pixels_;
     std::vector<Entry> entries_; // sorted by key
+    std::vector<uint8_t> scratch_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     uint64_t version_ = 1;
 };
