@@ -58,10 +58,8 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
     Vec2 inner{innerW / scale, std::max(0.0f, box.height - 2 * inset) / scale};
     float pixels = fontSize * scale;
-    // Bitmaps are rasterised at the whole pixel size nearest the drawn one and placed on whole
-    // pixels, one texel to a pixel: scaled or between pixels they blur, and a glyph under a pixel
-    // wide (a full stop, a comma at 1x) could cover no pixel centre and vanish. The pen keeps the
-    // shaper's advances, so a line takes the room the layout measured.
+    // Bitmaps are rasterised for the pixel size drawn (the device's ratio included), at the
+    // nearest whole size.
     int baked = std::max(1, static_cast<int>(std::lround(pixels)));
     if (!texture_) Create();
     ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
@@ -97,23 +95,18 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
                 std::lower_bound(shaped.offsets.begin(), shaped.offsets.end(), byte) -
                 shaped.offsets.begin());
         };
-        uint32_t cb = cpAt(line.begin), ce = cpAt(line.end);
-        auto g = std::lower_bound(shaped.glyphs.begin(), shaped.glyphs.end(), cb,
-                                  [](const text::Font::ShapedGlyph& s, uint32_t c) { return s.cluster < c; });
-        for (; g != shaped.glyphs.end() && g->cluster < ce; ++g) {
-            char32_t c = shaped.cps[g->cluster];
-            if (c != ' ' && c != '\t' && glyphs++ < kMaxGlyphsPerText) {
-                text::GlyphAtlas::Glyph q = atlas_.Get(font, g->id, baked);
-                if (q.x1 > q.x0) {
-                    float px = std::round(x + g->dx * pixels), py = baseline + std::round(g->dy * pixels);
-                    dl->PrimReserve(6, 4);
-                    dl->PrimRectUV(ImVec2(px + q.x0, py + q.y0), ImVec2(px + q.x1, py + q.y1),
-                                   ImVec2(q.u0, q.v0), ImVec2(q.u1, q.v1), colour);
-                }
-            }
-            // The shaper's advances, as the layout measured them.
-            x += g->advance * pixels;
-        }
+        text::PlaceGlyphs(shaped, cpAt(line.begin), cpAt(line.end), x, pixels,
+                          [&](text::Font::GlyphId id, float px, float dy) {
+                              if (glyphs++ >= kMaxGlyphsPerText) return false;
+                              text::GlyphAtlas::Glyph q = atlas_.Get(font, id, baked);
+                              if (q.x1 > q.x0) {
+                                  float py = baseline + dy;
+                                  dl->PrimReserve(6, 4);
+                                  dl->PrimRectUV(ImVec2(px + q.x0, py + q.y0), ImVec2(px + q.x1, py + q.y1),
+                                                 ImVec2(q.u0, q.v0), ImVec2(q.u1, q.v1), colour);
+                              }
+                              return true;
+                          });
     }
     dl->PopTextureID();
     dl->PopClipRect();

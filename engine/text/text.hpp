@@ -2,6 +2,7 @@
 // Text for the screen UI: fonts, line breaking, layout and a glyph atlas, shared by measuring and
 // drawing so that a text takes the same room in logic-only runs, in the window and on the web.
 // Glyphs through FreeType, shaping through HarfBuzz; both hidden behind this header.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -86,6 +87,29 @@ class Font {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Places the glyphs of characters [begin, end) of a shaped text, `pixels` to the unit, from a pen
+// at `x` on a baseline on a whole pixel: each glyph on whole pixels, one texel to a pixel (between
+// pixels a bitmap blurs, and a full stop could cover no pixel centre and vanish), the pen kept at
+// the shaper's exact advances so a line takes the room the layout measured. Spaces draw nothing.
+// Calls `draw(GlyphId, float x, float dy)`, which returns false to stop, and returns the pen's end.
+template <class Draw>
+float PlaceGlyphs(const Font::Shaped& s, uint32_t begin, uint32_t end, float x, float pixels, Draw&& draw) {
+    auto g = s.glyphs.begin();
+    // Glyphs run in the order of their characters (left to right).
+    size_t lo = 0, hi = s.glyphs.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        (s.glyphs[mid].cluster < begin ? lo = mid + 1 : hi = mid);
+    }
+    for (g += static_cast<std::ptrdiff_t>(lo); g != s.glyphs.end() && g->cluster < end; ++g) {
+        char32_t c = s.cps[g->cluster];
+        if (c > ' ' && c != 0x7F && c != 0x3000)
+            if (!draw(g->id, std::floor(x + g->dx * pixels + 0.5f), std::floor(g->dy * pixels + 0.5f))) break;
+        x += g->advance * pixels;
+    }
+    return x;
+}
 
 // The UI's font: DejaVu Sans, with WenQuanYi Micro Hei for Chinese, loaded on first use from the
 // system's font folders or from the files set before.
