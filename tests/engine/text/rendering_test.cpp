@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,7 +154,10 @@ TEST_F(TextRendering, WidthsAndGlyphsAreHarfBuzzs) {
     for (const Case& c : kCases) {
         Reference ref(DefaultUiFontFiles()[c.font]);
         ASSERT_TRUE(ref.face);
-        hb_blob_t* blob = hb_blob_create_from_file(DefaultUiFontFiles()[c.font].c_str());
+        std::ifstream in(DefaultUiFontFiles()[c.font], std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        hb_blob_t* blob =
+            hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* face = hb_face_create(blob, 0);
         hb_font_t* font = hb_font_create(face);
         hb_ot_font_set_funcs(font);
