@@ -12,6 +12,7 @@
 #include "engine/localization/string_table.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "publish.hpp"
 
 #include <filesystem>
 
@@ -132,6 +133,10 @@ bool RunCommand(int argc, const char* const* argv, int& code) {
     }
     if (command == "check") {
         code = Check(args);
+        return true;
+    }
+    if (command == "publish") {
+        code = Publish(args);
         return true;
     }
     if (command == "new") {
