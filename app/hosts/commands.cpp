@@ -83,7 +83,7 @@ int CheckFile(const std::string& file) {
                 for (const auto& p : e.problems)
                     lines.push_back(product::Describe(file, p));
                 for (auto& o : e.scene["objects"])
-                    if (o.value("name", "") == "Product") o["model"] = model;
+                    if (o.value("name", "") == "Product") o["model"] = product::ModelInScene(model, file);
                 scene = e.scene;
                 // What the scene loader finds is in the expanded scene, named as such.
                 label = file + " (expanded)";

@@ -675,6 +675,10 @@ TEST(NewProduct, WritesAStarterThatOpensAndRefusesToOverwrite) {
     EXPECT_EQ(shown.output.find("[warning]"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("0 warnings, 0 errors"), std::string::npos) << shown.output;
 
+    // Named from the folder above it, as the tutorial does.
+    Outcome relative = Vitrine("saw/assembly.json --no-render --frames 3", "cd " + s("") + " &&");
+    EXPECT_NE(relative.output.find("0 warnings, 0 errors"), std::string::npos) << relative.output;
+
     Outcome again = Vitrine("new " + model + " " + dir);
     EXPECT_EQ(again.code, 3);
     EXPECT_NE(again.output.find("exists; nothing was written (--force writes over it)"), std::string::npos)
