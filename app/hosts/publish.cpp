@@ -59,8 +59,9 @@ bool Brotli(const std::string& in, std::string& out) {
     size_t size = BrotliEncoderMaxCompressedSize(in.size());
     out.resize(size ? size : in.size() + 1024);
     size = out.size();
-    // The best quality for what a page fetches first; the big data file a little faster.
-    int quality = in.size() > (8u << 20) ? 9 : BROTLI_MAX_QUALITY;
+    // The best quality costs about a second a megabyte; big files (the model, the WebAssembly,
+    // the full fonts) take the next best, a few per cent larger and ten times as fast.
+    int quality = in.size() > (2u << 20) ? 9 : BROTLI_MAX_QUALITY;
     if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, in.size(),
                                reinterpret_cast<const uint8_t*>(in.data()), &size,
                                reinterpret_cast<uint8_t*>(out.data())))
