@@ -17,9 +17,10 @@ namespace vt::app {
 
 namespace {
 
-// Rounded to what a person would type: a hundredth of a degree or a millimetre of a metre.
-double Round(float v, double step) {
-    double r = std::round(double(v) / step) * step;
+// Rounded to what a person would type: hundredths of a degree, thousandths of a length. Divided
+// last, so that the number printed is the short one.
+double Round(float v, double perUnit) {
+    double r = std::round(double(v) * perUnit) / perUnit;
     return r == 0 ? 0 : r; // no "-0"
 }
 
@@ -49,10 +50,10 @@ std::string CaptureView(const World& world) {
     double yaw = std::atan2(double(forward.x), double(forward.z)) * kDeg;
     nlohmann::ordered_json entry = {
         {"name", "Captured"},
-        {"yaw", Round(float(yaw), 0.01)},
-        {"pitch", Round(float(pitch), 0.01)},
-        {"distance", Round(distance, 0.001)},
-        {"target", {Round(target.x, 0.001), Round(target.y, 0.001), Round(target.z, 0.001)}}};
+        {"yaw", Round(float(yaw), 100)},
+        {"pitch", Round(float(pitch), 100)},
+        {"distance", Round(distance, 1000)},
+        {"target", {Round(target.x, 1000), Round(target.y, 1000), Round(target.z, 1000)}}};
     return entry.dump();
 }
 
@@ -62,7 +63,7 @@ std::string CaptureViewOnKey(const World& world) {
     if (entry.empty())
         Log::Warning("capture: no camera to capture");
     else
-        Log::Info("capture: a view entry for the product file's \"views\" (on the clipboard): " + entry);
+        Log::Info("capture: a view entry for the product file's \"views\": " + entry);
     return entry;
 }
 
