@@ -58,7 +58,9 @@ std::string CaptureView(const World& world) {
 }
 
 std::string CaptureViewOnKey(const World& world) {
-    if (!world.input.KeyPressed(Key::C)) return "";
+    CameraController* c = CameraController::Instance();
+    bool button = c && c->TakeCaptureRequest();
+    if (!world.input.KeyPressed(Key::C) && !button) return "";
     std::string entry = CaptureView(world);
     if (entry.empty())
         Log::Warning("capture: no camera to capture");

@@ -12,7 +12,8 @@ namespace vt::app {
 // the distance of the live view's orbit and the point it looks at. Empty without a camera.
 std::string CaptureView(const World& world);
 
-// With the capture key (C) pressed this frame: the captured entry, printed; empty otherwise.
+// With the capture key (C) pressed this frame, or the debug panel's "Capture view" clicked: the
+// captured entry, printed; empty otherwise.
 std::string CaptureViewOnKey(const World& world);
 
 } // namespace vt::app

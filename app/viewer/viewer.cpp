@@ -1,5 +1,6 @@
 #include "viewer.hpp"
 
+#include "Scripts/MRig/CameraController.hpp"
 #include "app/model/assets.hpp"
 #include "app/platform/context.hpp"
 #include "app/platform/gl.hpp"
@@ -340,6 +341,12 @@ bool Viewer::Frame(float dt, int width, int height) {
     if (s.options.watch && s.frame % 6 == 5 && s.watch.Changed())
         s.watch.Reload(s.world, s.options, s.models);
     StepWorld(s.world, s.models, s.script, dt, width, height);
+    // Editing in a window, the camera's debug panel is the place of its capture button.
+    if (s.options.watch)
+        if (CameraController* c = CameraController::Instance()) {
+            c->captureButton = true;
+            c->drawDebugUi |= s.options.mode == RunMode::Window;
+        }
     if (std::string view = CaptureViewOnKey(s.world); !view.empty()) s.capturedView = std::move(view);
     if (s.frame == 0) ApplyStartState(s.world, s.options);
     // A frame that will be kept as a picture is drawn at full quality even while it moves.
