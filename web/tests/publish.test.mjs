@@ -69,7 +69,7 @@ try {
     return m && m.style.display !== 'none' ? m.textContent : '';
   });
   check(!message, `no error on the page${message ? `: ${message}` : ''}`);
-  for (const f of ['vitrine.wasm', 'vitrine.data', name, path.basename(model)])
+  for (const f of ['vitrine.wasm', 'vitrine.data', name, path.basename(model), `strings/${name}`])
     check(requested.has(`/shop/saw/${f}`), `${f} is fetched from the published folder`);
   check(foreign.length === 0, `no request leaves the page's origin${foreign.length ? `: ${foreign.join(', ')}` : ''}`);
   check(missing.length === 0, `no request is answered 404${missing.length ? `: ${missing.join(', ')}` : ''}`);
