@@ -6,7 +6,7 @@ pkgs=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsdl2-dev libimgui-dev libstb-dev libtinygltf-dev
   libegl-dev libgles-dev libgl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
-  libdraco-dev libmeshoptimizer-dev libpng-dev libjpeg62-turbo-dev libwebp-dev
+  libdraco-dev libmeshoptimizer-dev libpng-dev libjpeg62-turbo-dev libwebp-dev zlib1g-dev libbrotli-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
   xvfb xdotool xauth clang-format fonts-wqy-microhei unicode-data
   clang-14 libclang-rt-14-dev # the fuzz preset; libFuzzer is only a recommendation of clang

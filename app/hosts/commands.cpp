@@ -12,6 +12,7 @@
 #include "engine/localization/string_table.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "publish.hpp"
 
 #include <filesystem>
 
@@ -82,7 +83,7 @@ int CheckFile(const std::string& file) {
                 for (const auto& p : e.problems)
                     lines.push_back(product::Describe(file, p));
                 for (auto& o : e.scene["objects"])
-                    if (o.value("name", "") == "Product") o["model"] = model;
+                    if (o.value("name", "") == "Product") o["model"] = product::ModelInScene(model, file);
                 scene = e.scene;
                 // What the scene loader finds is in the expanded scene, named as such.
                 label = file + " (expanded)";
@@ -132,6 +133,10 @@ bool RunCommand(int argc, const char* const* argv, int& code) {
     }
     if (command == "check") {
         code = Check(args);
+        return true;
+    }
+    if (command == "publish") {
+        code = Publish(args);
         return true;
     }
     if (command == "new") {

@@ -89,6 +89,7 @@ int RunWindowFrames(app::Viewer& viewer, platform::GlContext& ctx, const app::Op
             titleFrames = 0;
         }
         viewer.Frame(dt, ctx.Width(), ctx.Height());
+        if (std::string view = viewer.TakeCapturedView(); !view.empty()) SDL_SetClipboardText(view.c_str());
         viewer.Present(ctx.Width(), ctx.Height());
         ctx.Present();
         if (hooks.framePresented) hooks.framePresented(frame);

@@ -49,7 +49,8 @@ Json Call(const std::string& target, const std::string& component, const std::st
     return {{"target", target}, {"component", component}, {"operation", operation}};
 }
 
-// A toggle whose image lights up while it is on.
+// A toggle whose image lights up while it is on. Lists of one are spelled Json::array: compilers
+// differ on whether a braced single value copies it or makes a list of it.
 Json Toggle(const std::string& name, const std::string& parent, Json rect, bool isOn, Json onChanged,
             const std::string& group, Json label) {
     std::string path = parent + "/" + name;
@@ -62,7 +63,7 @@ Json Toggle(const std::string& name, const std::string& parent, Json rect, bool 
               {{"type", "Toggle"}, {"settings", toggle}},
               {{"type", "ToggleBehavior"},
                {"settings", {{"normalColor", kPanel}, {"highlightColor", kAccent}, {"image", path}}}}}},
-            {"children", {std::move(label)}}};
+            {"children", Json::array({std::move(label)})}};
 }
 
 Json ViewBar(const CanvasPlan& plan) {
@@ -79,15 +80,15 @@ Json ViewBar(const CanvasPlan& plan) {
                             {"components",
                              {Rect({0, 1}, {0, 1}, {0, 1}, {88, 44}, {int(i % 4) * 94, -int(i / 4) * 50}),
                               Image(kPanel, true),
-                              {{"type", "Button"}, {"settings", {{"onClick", {call}}}}}}},
-                            {"children", {Label(path, plan.table, v.key, 8, 16)}}});
+                              {{"type", "Button"}, {"settings", {{"onClick", Json::array({call})}}}}}},
+                            {"children", Json::array({Label(path, plan.table, v.key, 8, 16)})}});
     }
     if (plan.offsetToggle) {
         std::string path = "Canvas/ViewBar/Offset";
-        children.push_back(Toggle("Offset", "Canvas/ViewBar",
-                                  Rect({0, 1}, {0, 1}, {0, 1}, {176, 44}, {0, -rows * 50}), false,
-                                  {Call("CameraCatalogue", "CameraController", "ActivateOffset")}, "",
-                                  Label(path, plan.table, "view.offset", 24, 16, "MiddleLeft")));
+        children.push_back(
+            Toggle("Offset", "Canvas/ViewBar", Rect({0, 1}, {0, 1}, {0, 1}, {176, 44}, {0, -rows * 50}),
+                   false, Json::array({Call("CameraCatalogue", "CameraController", "ActivateOffset")}), "",
+                   Label(path, plan.table, "view.offset", 24, 16, "MiddleLeft")));
     }
     return {{"name", "ViewBar"},
             {"components", {Rect({0, 1}, {0, 1}, {0, 1}, {width, rows * 50 + 44}, {12, -64})}},
@@ -143,7 +144,8 @@ Json LangBar(const CanvasPlan& plan) {
         Json call = Call("Localization", "LocalizationHandler", "ChangeLocale");
         call["arg"] = l.locale;
         children.push_back(Toggle(name, "Canvas/LangBar", Rect({0, 0}, {0, 0}, {0, 0}, {52, 44}, {i * 58, 0}),
-                                  false, {call}, "Canvas/LangBar", Label(path, plan.table, l.key, 0, 16)));
+                                  false, Json::array({call}), "Canvas/LangBar",
+                                  Label(path, plan.table, l.key, 0, 16)));
     }
     return {{"name", "LangBar"},
             {"components",

@@ -891,6 +891,13 @@ bool ModelPath(const Json& doc, const std::string& file, std::string& path, std:
     return true;
 }
 
+std::string ModelInScene(const std::string& modelPath, const std::string& file) {
+    fs::path dir = fs::path(file).parent_path();
+    if (dir.empty()) return modelPath;
+    fs::path relative = fs::path(modelPath).lexically_relative(dir);
+    return relative.empty() ? fs::absolute(modelPath).string() : relative.string();
+}
+
 Expansion Expand(const Json& doc, const std::string& file, const render::ModelData& model, float aspect) {
     Expansion out;
     Expander(doc, file, model, aspect > 0 && std::isfinite(aspect) ? aspect : 16.0f / 9.0f, out).Run();

@@ -37,6 +37,10 @@ bool IsProductFile(const Json& doc);
 // False with a one-line reason.
 bool ModelPath(const Json& doc, const std::string& file, std::string& path, std::string& error);
 
+// `modelPath` (as ModelPath gives it) as the expanded scene names it: relative to the file's
+// folder, which the scene loader joins it to.
+std::string ModelInScene(const std::string& modelPath, const std::string& file);
+
 // Expands `doc` (read from `file`) for `model`, framing views for a frame of `aspect`. String
 // tables the file names are read and confined as the scene's content is. Bad values become
 // problems; what they would have added is left out and the rest is still built.

@@ -35,6 +35,8 @@ bool ParseFloat(std::string_view s, float& out) {
 const char* UsageText() {
     return "usage: vitrine [scene.json | product.json | model.glb | model.gltf] [options]\n"
            "       vitrine new MODEL.glb DIR [--force]    a starter product file for a model\n"
+           "       vitrine publish PRODUCT.json OUT --page DIR [--force] [--base URL]\n"
+           "                                              a folder for any static web server\n"
            "       vitrine check FILE...                  every problem of scenes, products, string tables\n"
            "       vitrine --schema scene|product|strings the JSON Schema of each\n"
            "\n"

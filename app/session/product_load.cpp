@@ -34,7 +34,7 @@ int LoadProductScene(World& world, const Options& o, const nlohmann::json& doc, 
     for (const auto& p : e.problems)
         Log::Warning(product::Describe(o.input, p));
     for (auto& obj : e.scene["objects"])
-        if (obj.value("name", "") == "Product") obj["model"] = modelPath;
+        if (obj.value("name", "") == "Product") obj["model"] = product::ModelInScene(modelPath, o.input);
 
     // The product's texts are one collection made here; no strings folder is read.
     LocalizationSystem& loc = LocalizationSystem::Instance();

@@ -1,5 +1,6 @@
 #include "scene_files.hpp"
 
+#include "app/product/product.hpp"
 #include "engine/content/content.hpp"
 
 #include <algorithm>
@@ -47,6 +48,25 @@ class Collector {
         if (auto b = doc.find("buildScenes"); b != doc.end() && b->is_array())
             for (const auto& s : *b)
                 if (s.is_string()) Scene((dir / s.get<std::string>()).lexically_normal().string());
+    }
+
+    // A product file names its model and string tables, and may carry scene objects and
+    // templates of its own; it reads no strings folder.
+    void Product(const std::string& name, const json& doc) {
+        Add(name, "product");
+        if (auto m = doc.find("model"); m != doc.end() && m->is_string()) Model(m->get<std::string>());
+        if (auto s = doc.find("strings"); s != doc.end()) {
+            json list = s->is_string() ? json::array({*s}) : *s;
+            if (list.is_array())
+                for (const auto& t : list)
+                    if (t.is_string()) Add(t.get<std::string>(), "strings");
+        }
+        if (auto t = doc.find("templates"); t != doc.end() && t->is_object())
+            for (const auto& object : *t)
+                Object(object, {});
+        if (auto o = doc.find("sceneObjects"); o != doc.end() && o->is_array())
+            for (const auto& object : *o)
+                Object(object, {});
     }
 
     void Object(const json& o, const fs::path& dir) {
@@ -115,8 +135,14 @@ class Collector {
 std::vector<std::string> SceneFiles(const std::string& scenePath) {
     fs::path path(scenePath);
     Collector c(path.parent_path().empty() ? fs::path(".") : path.parent_path());
-    c.Scene(path.filename().string());
-    c.Strings();
+    json doc;
+    std::string name = path.filename().string();
+    if (c.Read(name, doc) && product::IsProductFile(doc)) {
+        c.Product(name, doc);
+    } else {
+        c.Scene(name);
+        c.Strings();
+    }
     return std::move(c.files);
 }
 

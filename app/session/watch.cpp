@@ -111,8 +111,16 @@ bool ContentWatch::Reload(World& world, const Options& o, ModelLibrary& models) 
     if (!product) ReloadTables(strings);
     auto scenes = world.buildScenes;
     world.buildScenes.clear();
-    if (LoadStartScene(world, o, models) != kExitOk) {
+    // The first error is the cause; the screen shows it until a version loads.
+    std::string first;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error && first.empty()) first = message.substr(0, message.find('\n'));
+    });
+    int loaded = LoadStartScene(world, o, models);
+    Log::RemoveSink(sink);
+    if (loaded != kExitOk) {
         world.buildScenes = scenes;
+        error_ = first.empty() ? o.input + " did not load" : first;
         Log::Error("--watch: " + o.input +
                    " did not load; the last good presentation stays until it is fixed");
         return false;
@@ -123,6 +131,7 @@ bool ContentWatch::Reload(World& world, const Options& o, ModelLibrary& models) 
     for (const auto& mode : on)
         if (Toggle* t = ModeToggle(world, mode)) t->SetIsOn(true);
     if (CameraController* c = CameraController::Instance(); c && !view.empty()) c->ChangeCameraView(view);
+    error_.clear();
     Log::Info("--watch: reloaded " + o.input);
     return true;
 }

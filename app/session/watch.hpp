@@ -25,6 +25,8 @@ class ContentWatch {
     // view. A file that fails leaves the last good presentation, with the error logged; false
     // then. Call between frames.
     bool Reload(World& world, const Options& o, ModelLibrary& models);
+    // Why the last reload failed, one line, until a reload succeeds; empty then.
+    const std::string& error() const { return error_; }
 
   private:
     struct File {
@@ -35,6 +37,7 @@ class ContentWatch {
     std::vector<File> files_;
     std::filesystem::path model_;
     bool modelChanged_ = false;
+    std::string error_;
 };
 
 } // namespace vt::app

@@ -1,5 +1,6 @@
 #include "viewer.hpp"
 
+#include "Scripts/MRig/CameraController.hpp"
 #include "app/model/assets.hpp"
 #include "app/platform/context.hpp"
 #include "app/platform/gl.hpp"
@@ -12,6 +13,7 @@
 #include "app/session/input_script.hpp"
 #include "app/session/start_scene.hpp"
 #include "app/session/start_state.hpp"
+#include "app/session/view_capture.hpp"
 #include "app/session/watch.hpp"
 #include "components.hpp"
 #include "debug_ui.hpp"
@@ -30,12 +32,15 @@
 #include "overlay.hpp"
 #include "screen_ui.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +101,7 @@ struct Viewer::State {
     Clock::time_point tLoop, tFrame;
     std::vector<float> frameMs; // with --frame-times
     ContentWatch watch;         // with --watch
+    std::string capturedView;   // the last view the capture key took, for the host's clipboard
 
     int maxSamples = 4;
     uint64_t uiKey = 0;
@@ -104,6 +110,7 @@ struct Viewer::State {
     int LoadContent();
     void Render(float dt);
     void DrawOverlay(unsigned framebuffer);
+    void DrawWatchError();
     bool ScreenshotAfter(int frameNumber) const;
 };
 
@@ -334,6 +341,13 @@ bool Viewer::Frame(float dt, int width, int height) {
     if (s.options.watch && s.frame % 6 == 5 && s.watch.Changed())
         s.watch.Reload(s.world, s.options, s.models);
     StepWorld(s.world, s.models, s.script, dt, width, height);
+    // Editing in a window, the camera's debug panel is the place of its capture button.
+    if (s.options.watch)
+        if (CameraController* c = CameraController::Instance()) {
+            c->captureButton = true;
+            c->drawDebugUi |= s.options.mode == RunMode::Window;
+        }
+    if (std::string view = CaptureViewOnKey(s.world); !view.empty()) s.capturedView = std::move(view);
     if (s.frame == 0) ApplyStartState(s.world, s.options);
     // A frame that will be kept as a picture is drawn at full quality even while it moves.
     if (s.ScreenshotAfter(s.frame + 1)) s.renderer.RequestFullQuality();
@@ -406,10 +420,29 @@ void Viewer::State::DrawOverlay(unsigned framebuffer) {
                   debugUi.TrackPointer(world, float(renderer.Height())));
     screenUi.Paint(overlay, renderer, world, spriteDirs);
     debugUi.Paint(overlay, renderer, world);
+    if (options.watch && !watch.error().empty()) DrawWatchError();
     overlay.Finish(framebuffer, renderer.Width(), renderer.Height());
     uint64_t key = overlay.DrawnKey();
     uiSame = key == uiKey;
     uiKey = key;
+}
+
+// A reload that failed: its reason in one line across the foot of the last good picture.
+void Viewer::State::DrawWatchError() {
+    float w = float(renderer.Width()), h = float(renderer.Height());
+    float size = std::clamp(h / 36, 12.0f, 28.0f), bar = size * 2;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    dl->AddRectFilled(ImVec2(0, h - bar), ImVec2(w, h), IM_COL32(150, 20, 20, 235));
+    overlay.text().Draw(dl, watch.error(), size, 1, Rect{0, h - bar, w, bar}, TextAnchor::MiddleLeft,
+                        IM_COL32(255, 255, 255, 255), ImVec4(0, h - bar, w, h), false, size * 0.6f);
+}
+
+std::string Viewer::TakeCapturedView() {
+    return std::exchange(s_->capturedView, {});
+}
+
+const std::string& Viewer::WatchError() const {
+    return s_->watch.error();
 }
 
 void Viewer::Present(int width, int height) {

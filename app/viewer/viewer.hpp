@@ -65,6 +65,10 @@ class Viewer {
     bool quitRequested() const;
     // The file on screen, as a window's title names it: the model given, or the scene now shown.
     std::string ShownFile() const;
+    // The view entry the capture key took since the last call, for the clipboard; empty if none.
+    std::string TakeCapturedView();
+    // With --watch, why the last reload failed (shown over the picture); empty when it loaded.
+    const std::string& WatchError() const;
     // Frames the run makes (FramesToRun): INT_MAX in a window until quit.
     int FramesToRun() const;
     // Writes the final screenshot, reports GL errors and the frame statistics, and quits the

@@ -1,12 +1,15 @@
 // The vitrine program end to end: headless showroom frames, scripted input, failures.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -672,6 +675,10 @@ TEST(NewProduct, WritesAStarterThatOpensAndRefusesToOverwrite) {
     EXPECT_EQ(shown.output.find("[warning]"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("0 warnings, 0 errors"), std::string::npos) << shown.output;
 
+    // Named from the folder above it, as the tutorial does.
+    Outcome relative = Vitrine("saw/assembly.json --no-render --frames 3", "cd " + s("") + " &&");
+    EXPECT_NE(relative.output.find("0 warnings, 0 errors"), std::string::npos) << relative.output;
+
     Outcome again = Vitrine("new " + model + " " + dir);
     EXPECT_EQ(again.code, 3);
     EXPECT_NE(again.output.find("exists; nothing was written (--force writes over it)"), std::string::npos)
@@ -720,4 +727,109 @@ TEST(StartOptions, ViewModeAndLanguageOrOneWarningEach) {
                              "offers no mode Airflow; it starts in its default mode", "has no language 'fr'"})
         EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
     EXPECT_EQ(Vitrine(product + " --no-render --mode Sideways").code, 2);
+}
+
+namespace {
+
+// Every file below `dir`, relative to it.
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out.insert(e.path().lexically_relative(dir).generic_string());
+    return out;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Gunzip(const std::string& packed) {
+    z_stream z{};
+    inflateInit2(&z, 15 + 16);
+    std::string out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = uInt(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+} // namespace
+
+// A starter product published: the page, the product file and exactly what it references, each
+// with its compressed copies, and the embed snippet; publishing again writes over its own files
+// only, and a product that reaches outside its folder is refused.
+TEST(Publish, WritesThePageAndExactlyTheProductsFiles) {
+    Scratch s("publish");
+    ASSERT_EQ(Vitrine("new " + std::string(VT_FIXTURES_DIR) + "/assembly.glb " + s("product")).code, 0);
+    fs::create_directories(s("page/fonts"));
+    for (const char* f :
+         {"index.html", "vitrine-view.js", "vitrine.js", "vitrine.wasm", "vitrine.data", "fonts/a.chars"})
+        s.Write(std::string("page/") + f, std::string("page file ") + f + std::string(200, 'x'));
+    s.Write("product/notes.txt", "not referenced");
+    std::string out = s("out"),
+                publish = "publish " + s("product/assembly.json") + " " + out + " --page " + s("page");
+
+    Outcome done = Vitrine(publish);
+    ASSERT_EQ(done.code, 0) << done.output;
+    EXPECT_NE(done.output.find("<script type=\"module\" src=\"vitrine-view.js\"></script>\n"
+                               "<vitrine-view src=\"assembly.json\"></vitrine-view>\n"),
+              std::string::npos)
+        << done.output;
+    std::set<std::string> want = {".vitrine-published"};
+    for (const char* f : {"index.html", "vitrine-view.js", "vitrine.js", "vitrine.wasm", "vitrine.data",
+                          "fonts/a.chars", "assembly.json", "strings/assembly.json", "assembly.glb"}) {
+        want.insert(f);
+        want.insert(std::string(f) + ".gz");
+#ifdef VT_HAVE_BROTLI
+        want.insert(std::string(f) + ".br");
+#endif
+    }
+    EXPECT_EQ(FilesIn(out), want);
+    for (const char* f : {"assembly.json", "assembly.glb", "fonts/a.chars"}) {
+        std::string original = Slurp(fs::path(out) / f);
+        EXPECT_FALSE(original.empty()) << f;
+        EXPECT_EQ(Gunzip(Slurp(fs::path(out) / (std::string(f) + ".gz"))), original) << f;
+    }
+    EXPECT_EQ(Slurp(fs::path(out) / "assembly.glb"), Slurp(s("product/assembly.glb")));
+    EXPECT_EQ(Vitrine(publish).code, 0) << "its own files are written over";
+
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string reason;
+    } cases[] = {
+        {"a file it did not write",
+         [&] {
+             s.Write("out/strings/assembly.json", "mine");
+             fs::remove(s("out/.vitrine-published"));
+         },
+         " exists and was not published here; nothing was written (--force writes "
+         "over it)"},
+        {"a model outside the product's folder",
+         [&] {
+             s.Write("secret.glb", "outside");
+             fs::create_symlink(s("secret.glb"), s("product/link.glb"));
+             std::string p = Slurp(s("product/assembly.json"));
+             p.replace(p.find("\"assembly.glb\""), 14, "\"link.glb\"");
+             s.Write("product/assembly.json", p);
+         },
+         "/model: "},
+        {"no built page", [&] { fs::remove(s("page/vitrine.wasm")); },
+         "no built page (vitrine.wasm is missing)"},
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        std::set<std::string> before = FilesIn(out);
+        Outcome refused = Vitrine(publish);
+        EXPECT_EQ(refused.code, 3) << c.what;
+        EXPECT_NE(refused.output.find(c.reason), std::string::npos) << c.what << ": " << refused.output;
+        EXPECT_EQ(FilesIn(out), before) << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(out) / "link.glb")) << c.what;
+    }
+    EXPECT_EQ(Slurp(fs::path(out) / "strings/assembly.json"), "mine");
 }

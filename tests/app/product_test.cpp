@@ -4,6 +4,7 @@
 #include "app/product/product.hpp"
 #include "app/session/model_library.hpp"
 #include "app/session/start_scene.hpp"
+#include "app/session/view_capture.hpp"
 #include "app/session/watch.hpp"
 #include "app/viewer/viewer.hpp"
 #include "components.hpp"
@@ -289,11 +290,46 @@ TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
     EXPECT_FALSE(watch.Reload(world, o, models));
     sim.Step(2);
     EXPECT_EQ(heading(), "Crate of parts");
+    // What is drawn over the last good picture: one line that names the file.
+    EXPECT_EQ(watch.error().rfind(dir.file() + ": ", 0), 0u) << watch.error();
+    EXPECT_EQ(watch.error().find('\n'), std::string::npos) << watch.error();
 
     std::ofstream(dir.file()) << R"({"model": "assembly.glb", "title": "Crate"})";
     ASSERT_TRUE(watch.Changed());
     EXPECT_TRUE(watch.Reload(world, o, models));
     sim.Step(2);
     EXPECT_EQ(heading(), "Crate");
+    EXPECT_EQ(watch.error(), "") << "the error stays after the fix";
     EXPECT_FALSE(watch.Changed());
+}
+
+// The capture key takes the camera a person turned to as a view entry of the product file's
+// form: read back as a view, it is the same view.
+TEST(CaptureView, TheKeyTakesTheCameraAsAViewEntry) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Box",
+        "views": [{"name": "Front", "yaw": -35, "pitch": 20, "distance": 3, "target": [0.1, 0.2, 0]}]})");
+    LocalizationSystem::Instance().Reset();
+    RegisterAllComponents();
+    World world;
+    app::ModelLibrary models;
+    models.Install(world);
+    app::Options o = Headless(dir.file());
+    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    SimInput sim(world);
+    sim.Step(120);
+    EXPECT_EQ(app::CaptureViewOnKey(world), "") << "without the key";
+    sim.KeyDown(Key::C);
+    std::string line = app::CaptureViewOnKey(world);
+    sim.Step(1);
+    sim.KeyUp(Key::C);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    nlohmann::json v = nlohmann::json::parse(line);
+    EXPECT_NEAR(v["yaw"].get<float>(), -35, 0.5f) << line;
+    EXPECT_NEAR(v["pitch"].get<float>(), 20, 0.5f) << line;
+    // Read back as a view it puts the camera where it was.
+    Vec3 target{v["target"][0].get<float>(), v["target"][1].get<float>(), v["target"][2].get<float>()};
+    Vec3 back = target - Quat::Euler(v["pitch"].get<float>(), v["yaw"].get<float>(), 0) * Vec3::Forward() *
+                             v["distance"].get<float>();
+    EXPECT_LT(Vec3::Distance(back, Camera::main()->object().position()), 0.01f) << line;
 }

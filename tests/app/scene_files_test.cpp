@@ -40,4 +40,22 @@ TEST(SceneFiles, ListWhatTheSceneItsScenesAndModelsNameInsideItsFolder) {
     fs::remove_all(dir);
 }
 
+// A product file: its model and the files a .gltf names, the string tables it lists, what its own
+// scene objects name; no strings folder, nothing outside its folder.
+TEST(SceneFiles, ListWhatAProductFileNames) {
+    fs::path dir = fs::temp_directory_path() / ("vitrine_product_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "p/strings");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / "p" / name) << text;
+    };
+    write("saw.json",
+          R"({"model": "saw.gltf", "title": "Saw", "strings": ["strings/saw.json", "../other.json"],
+      "sceneObjects": [{"name": "Logo", "components": [{"type": "Image", "settings": {"sprite": "logo.png"}}]}]})");
+    write("saw.gltf", R"({"buffers": [{"uri": "saw.bin"}]})");
+    write("strings/unlisted.json", "{}");
+    std::vector<std::string> want = {"saw.json", "saw.gltf", "saw.bin", "strings/saw.json", "logo.png"};
+    EXPECT_EQ(vt::app::SceneFiles((dir / "p/saw.json").string()), want);
+    fs::remove_all(dir);
+}
+
 } // namespace

@@ -205,6 +205,7 @@ void CameraController::OnDebugDraw() {
     toggle.textColor = {0, 0, 0, 1};
     bool v = DebugDraw::LayoutToggle(isOffsetActive_, "Activate Offset", toggle, 300, 50);
     if (v != isOffsetActive_) ActivateOffset(v);
+    if (captureButton && DebugDraw::LayoutButton("Capture view", button, 300, 50)) captureRequested_ = true;
 }
 
 } // namespace vt

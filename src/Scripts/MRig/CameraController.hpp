@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scripts/MRig/MView.hpp"
@@ -22,6 +23,10 @@ class CameraController : public Component {
     Ref<SceneObject> stateDrivenCamera;
     std::vector<Ref<MView>> views;
     bool drawDebugUi = false;
+    // The debug panel also offers "Capture view", for a host that turns the live camera into a
+    // view entry while a product file is edited; the host takes the request.
+    bool captureButton = false;
+    bool TakeCaptureRequest() { return std::exchange(captureRequested_, false); }
     Template viewTemplate;
     Ref<Animator> targetAnimator;
     bool autorotate = false;
@@ -63,6 +68,7 @@ class CameraController : public Component {
     std::vector<Ref<MView>> viewOf_;
     bool isAutoRotating_ = false;
     bool isOffsetActive_ = false;
+    bool captureRequested_ = false;
     RoutineHandle inactivityRoutine_;
     Ref<OrbitCamera> orbitCamera_;
     Ref<FreeLookCamera> savedView_;
