@@ -11,6 +11,7 @@ namespace vt::render {
 void Renderer::RenderScene() {
     Impl& r = *impl_;
     trianglesLastFrame_ = 0;
+    drawsLastFrame_ = r.queue.size();
     bool anyOpaque = false;
     for (const auto& it : r.queue)
         anyOpaque |= !it.blend;

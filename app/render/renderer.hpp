@@ -140,6 +140,8 @@ class Renderer {
     int Width() const { return width_; }
     int Height() const { return height_; }
     size_t TrianglesLastFrame() const { return trianglesLastFrame_; }
+    // Submeshes drawn in the last frame's surface passes.
+    size_t DrawsLastFrame() const { return drawsLastFrame_; }
     const Mat4& ViewProjection() const { return viewProj_; }
     // GL texture of an engine texture (uploaded on first use), for overlay passes.
     unsigned TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb);
@@ -152,7 +154,7 @@ class Renderer {
     LineBatch lines_;
     std::vector<Sprite> sprites_;
     int width_ = 0, height_ = 0;
-    size_t trianglesLastFrame_ = 0;
+    size_t trianglesLastFrame_ = 0, drawsLastFrame_ = 0;
     Mat4 viewProj_;
 };
 
