@@ -26,13 +26,13 @@ void Renderer::RenderScene() {
     r.lighting.shadows = shadows;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // The shadow map only changes when what casts it moves: orbiting cameras reuse it.
+    // The shadow map only changes when what casts it moves: orbiting cameras reuse it. A frame
+    // drawn at full quality (a still view, a screenshot) shows it exact.
     if (shadows) {
         uint64_t key = r.ShadowKey();
-        if (key != r.shadowPass.key) r.DrawShadowMap();
-        r.shadowPass.key = key;
+        if (r.shadowPass.Due(key, r.frameFull)) r.DrawShadowMap();
     } else {
-        r.shadowPass.key = 0;
+        r.shadowPass.Off(r.drawn);
     }
     r.groundPass.Bake(r.GroundInputs(), r.shadowPass.key);
 

@@ -158,6 +158,10 @@ void Renderer::RequestFullQuality() {
     impl_->fullQualityRequested = true;
 }
 
+bool Renderer::ShadowDrawnLastFrame() const {
+    return impl_->shadowPass.drawnNow();
+}
+
 int Renderer::SamplesLastFrame() const {
     return impl_->frameSamples;
 }

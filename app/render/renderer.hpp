@@ -142,6 +142,8 @@ class Renderer {
     size_t TrianglesLastFrame() const { return trianglesLastFrame_; }
     // Submeshes drawn in the last frame's surface passes.
     size_t DrawsLastFrame() const { return drawsLastFrame_; }
+    // Whether the last frame redrew the key light's shadow map.
+    bool ShadowDrawnLastFrame() const;
     const Mat4& ViewProjection() const { return viewProj_; }
     // GL texture of an engine texture (uploaded on first use), for overlay passes.
     unsigned TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb);

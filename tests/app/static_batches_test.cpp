@@ -14,29 +14,6 @@ using test::Image;
 
 namespace {
 
-// A unit box with a normal per face, so that a part turned the wrong way is lit the wrong way.
-render::PrimitiveData Box(int material) {
-    render::PrimitiveData p;
-    p.material = material;
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int a = 0; a < 3; ++a)
-        for (float s : {-1.0f, 1.0f}) {
-            Vec3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3] * s;
-            auto base = uint32_t(p.VertexCount());
-            for (auto [i, j] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
-                Vec3 q = (n + u * i + v * j) * 0.5f;
-                float f[render::kVertexFloats] = {q.x, q.y, q.z, n.x, n.y, n.z, 1, 0, 0,
-                                                  1,   0,   0,   0,   0,   1,   1, 1, 1};
-                p.vertices.insert(p.vertices.end(), f, f + render::kVertexFloats);
-            }
-            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-                p.indices.push_back(base + k);
-        }
-    p.boundsMin = {-0.5f, -0.5f, -0.5f};
-    p.boundsMax = {0.5f, 0.5f, 0.5f};
-    return p;
-}
-
 // Five boxes: three alike in two materials of the same look (one turned about y, one about x),
 // one red, and one that a clip moves.
 std::shared_ptr<render::ModelData> Parts() {
@@ -47,7 +24,7 @@ std::shared_ptr<render::ModelData> Parts() {
         mat.metallic = 0;
         mat.roughness = 0.4f;
         m->materials.push_back(mat);
-        m->meshes.push_back({"box", {Box(int(m->materials.size()) - 1)}, {}});
+        m->meshes.push_back({"box", {test::Box(int(m->materials.size()) - 1)}, {}});
     }
     struct Node {
         const char* name;
