@@ -125,6 +125,18 @@ std::vector<StaticBatchData> BuildStaticBatches(const ModelData& m, const ModelA
     RestPose(m, poses);
     WorldMatrices(m, poses, rest);
 
+    // Only small parts: the large ones hide much of what lies behind them and are drawn one by
+    // one, nearest first; merged parts are drawn after them, mostly skipped by the depth test.
+    auto radius = [](const vt::Bounds& b, const Mat4& xf) {
+        Bounds w;
+        for (int k = 0; k < 8; ++k)
+            w.Add(xf.MultiplyPoint(
+                {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z}));
+        return w.Radius();
+    };
+    Bounds all = ModelBounds(m, rest);
+    float small = kSmallPart * all.Radius();
+
     std::vector<StaticBatchData> groups;
     std::vector<Layout> layouts;
     for (int i : m.order) {
@@ -133,6 +145,7 @@ std::vector<StaticBatchData> BuildStaticBatches(const ModelData& m, const ModelA
         size_t mi = size_t(node.mesh);
         if (assets.deform[mi]) continue;
         const vt::Mesh& mesh = *assets.meshes[mi];
+        if (!(radius(mesh.bounds, rest[size_t(i)]) <= small)) continue;
         const auto& mats = assets.meshMaterials[mi];
         if (mesh.submeshes.empty() || mats.size() != mesh.submeshes.size()) continue;
         if (!std::all_of(mats.begin(), mats.end(), [](const auto& p) { return p && Mergeable(*p); }))

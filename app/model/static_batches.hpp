@@ -31,6 +31,9 @@ struct StaticBatchData {
     std::vector<Member> members;
 };
 
+// Parts at most this share of the model's radius are merged.
+inline constexpr float kSmallPart = 0.2f;
+
 // Groups of two or more nodes; the meshes and materials of `assets` are those of `model`.
 std::vector<StaticBatchData> BuildStaticBatches(const ModelData& model, const ModelAssets& assets);
 

@@ -124,6 +124,10 @@ class Renderer {
     void Draw(const std::shared_ptr<const vt::Mesh>& mesh,
               std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world,
               const DrawStyle& style = {});
+    // The same for what the surfaces drawn nearest first mostly hide (small parts merged into one
+    // mesh, which has no one depth): opaque, it is drawn after them, where depth testing skips it.
+    void DrawLate(const std::shared_ptr<const vt::Mesh>& mesh,
+                  std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world);
     LineBatch& Lines() { return lines_; }
     // Particles and other sprites of this frame, blended after all surfaces; cleared by BeginFrame.
     std::vector<Sprite>& Sprites() { return sprites_; }

@@ -16,7 +16,7 @@ void DrawMeshRenderers(const World& world, Renderer& renderer, std::vector<const
         Mat4 host = b->object().localToWorldMatrix();
         for (size_t g = 0; g < b->assets->batches.size(); ++g)
             if (b->Intact(g, host, covered))
-                renderer.Draw(b->assets->batches[g].mesh, b->assets->batches[g].materials, host);
+                renderer.DrawLate(b->assets->batches[g].mesh, b->assets->batches[g].materials, host);
     });
     std::sort(covered.begin(), covered.end());
     world.ForEach<MeshRenderer>([&](MeshRenderer* r) {

@@ -14,8 +14,8 @@ using test::Image;
 
 namespace {
 
-// Five boxes: three alike in two materials of the same look (one turned about y, one about x),
-// one red, and one that a clip moves.
+// Six boxes: three small ones alike in two materials of the same look (one turned about y, one
+// about x), a small red one, a small one that a clip moves, and a large red slab under them.
 std::shared_ptr<render::ModelData> Parts() {
     auto m = std::make_shared<render::ModelData>();
     for (Color c : {Color{0.8f, 0.8f, 0.8f, 1}, Color{0.8f, 0.8f, 0.8f, 1}, Color{0.9f, 0.1f, 0.1f, 1}}) {
@@ -31,18 +31,21 @@ std::shared_ptr<render::ModelData> Parts() {
         int mesh;
         Vec3 at;
         Quat turn;
+        Vec3 size{1, 1, 1};
     };
     const Node nodes[] = {{"A", 0, {-2.4f, 0, 0}, {}},
                           {"B", 1, {-0.8f, 0, 0}, Quat::Euler(0, 90, 0) * Quat::Euler(30, 0, 0)},
                           {"C", 0, {0.8f, 0, 0}, Quat::Euler(90, 0, 0) * Quat::Euler(0, 20, 0)},
                           {"D", 2, {2.4f, 0, 0}, {}},
-                          {"E", 0, {0, 1.6f, 0}, {}}};
+                          {"E", 0, {0, 1.6f, 0}, {}},
+                          {"F", 2, {0, -0.7f, 0}, {}, {12, 0.2f, 4}}};
     for (const Node& n : nodes) {
         render::NodeData d;
         d.name = n.name;
         d.mesh = n.mesh;
         d.translation = n.at;
         d.rotation = n.turn;
+        d.scale = n.size;
         m->roots.push_back(int(m->nodes.size()));
         m->order.push_back(int(m->nodes.size()));
         m->nodes.push_back(d);
@@ -96,7 +99,7 @@ int LargestDifference(const Image& a, const Image& b) {
     return worst;
 }
 
-TEST(StaticBatches, PartsThatLookAlikeAndStayPutAreMergedOnce) {
+TEST(StaticBatches, SmallPartsThatLookAlikeAndStayPutAreMergedOnce) {
     Scene s;
     ASSERT_EQ(s.assets->batches.size(), 1u);
     const auto& members = s.assets->batches[0].members;
@@ -115,19 +118,19 @@ TEST(StaticBatches, DrawWhatThePartsShowWhateverChanges) {
         size_t draws; // batched
     };
     const Change changes[] = {
-        {"as loaded", [](Scene&) {}, 3},
-        {"a part hidden", [](Scene& s) { s.Part("B")->GetComponent<MeshRenderer>()->visible = false; }, 4},
+        {"as loaded", [](Scene&) {}, 4},
+        {"a part hidden", [](Scene& s) { s.Part("B")->GetComponent<MeshRenderer>()->visible = false; }, 5},
         {"a part moved",
          [](Scene& s) {
              s.Part("C")->SetLocalPosition({0.8f, -0.6f, 0.3f});
          },
-         5},
+         6},
         {"a material recoloured",
          [](Scene& s) {
              s.Part("A")->GetComponent<MeshRenderer>()->materials[0]->baseColor = {0.1f, 0.2f, 0.9f, 1};
          },
-         5},
-        {"the product turned", [](Scene& s) { s.host->SetLocalRotation(Quat::Euler(0, 35, 0)); }, 3},
+         6},
+        {"the product turned", [](Scene& s) { s.host->SetLocalRotation(Quat::Euler(0, 35, 0)); }, 4},
     };
     for (const Change& c : changes) {
         Scene s;
