@@ -242,6 +242,7 @@ static std::shared_ptr<const ModelAssets> Build(std::shared_ptr<const ModelData>
         a->meshMaterials.push_back(std::move(mats));
         a->deform.push_back(std::move(deform));
     }
+    a->batches = BuildStaticBatches(m, *a);
     return a;
 }
 
@@ -274,6 +275,15 @@ void Instantiate(const std::shared_ptr<const ModelAssets>& shared, vt::SceneObje
             r->mesh = assets.meshes[size_t(node.mesh)];
             r->materials = assets.meshMaterials[size_t(node.mesh)];
             if (assets.deform[size_t(node.mesh)]) deformed.push_back({o, n});
+        }
+    }
+    if (!assets.batches.empty()) {
+        auto* batches = into.AddComponent<StaticBatches>();
+        batches->assets = shared;
+        for (const auto& g : assets.batches) {
+            batches->members.emplace_back();
+            for (const auto& member : g.members)
+                batches->members.back().emplace_back(made[size_t(member.node)]);
         }
     }
     // Joints may come after the meshes they move, so deformers are set up once all exist.

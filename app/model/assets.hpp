@@ -4,6 +4,7 @@
 #include "deform.hpp"
 #include "engine/render/renderer.hpp"
 #include "model.hpp"
+#include "static_batches.hpp"
 
 #include <memory>
 #include <string>
@@ -26,7 +27,8 @@ struct ModelAssets {
         std::shared_ptr<const vt::Texture> texture;
         int image; // of the model
     };
-    std::vector<TextureImage> textures; // every texture of the materials
+    std::vector<TextureImage> textures;   // every texture of the materials
+    std::vector<StaticBatchData> batches; // static parts that look alike, merged
     std::vector<std::string> warnings;
 };
 
@@ -45,7 +47,7 @@ SamplerData SamplerOf(const vt::Texture& texture);
 
 // Creates the model's node hierarchy under `into` (roots of the default scene), each node with
 // its name and local pose, mesh nodes with a mesh renderer (and a deformer for skins and morph
-// targets).
+// targets); `into` gets the model's static batches.
 void Instantiate(const std::shared_ptr<const ModelAssets>& assets, vt::SceneObject& into);
 
 // A glTF animation as the engine's keyframed clip, its tracks addressed by node path from the

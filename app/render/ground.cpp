@@ -109,7 +109,8 @@ bool GroundPass::Init(std::string& error) {
 void GroundPass::Bake(const GroundFrame& f, uint64_t shadowMapKey) {
     baked_ = false;
     const Lighting& l = f.lighting;
-    const Bounds& drawn = f.drawn;
+    // The bounds the shadow map was fitted to: while something moves, both follow every few frames.
+    const Bounds& drawn = f.shadowFitted;
     if (!l.groundShadow || !drawn.valid) return;
     GroundShape g = ShapeOf(drawn, l);
     FrameHash h;

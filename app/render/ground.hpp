@@ -16,6 +16,7 @@ namespace vt::render {
 // What the pass reads of the frame.
 struct GroundFrame {
     const Bounds& drawn;
+    const Bounds& shadowFitted; // what the shadow map was fitted to, which the bake follows
     const Lighting& lighting;
     const Mat4& viewProj;
     const Mat4& shadowMatrix;

@@ -11,6 +11,7 @@ namespace vt::render {
 void Renderer::RenderScene() {
     Impl& r = *impl_;
     trianglesLastFrame_ = 0;
+    drawsLastFrame_ = r.queue.size();
     bool anyOpaque = false;
     for (const auto& it : r.queue)
         anyOpaque |= !it.blend;
@@ -25,13 +26,13 @@ void Renderer::RenderScene() {
     r.lighting.shadows = shadows;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // The shadow map only changes when what casts it moves: orbiting cameras reuse it.
+    // The shadow map only changes when what casts it moves: orbiting cameras reuse it. A frame
+    // drawn at full quality (a still view, a screenshot) shows it exact.
     if (shadows) {
         uint64_t key = r.ShadowKey();
-        if (key != r.shadowPass.key) r.DrawShadowMap();
-        r.shadowPass.key = key;
+        if (r.shadowPass.Due(key, r.frameFull)) r.DrawShadowMap();
     } else {
-        r.shadowPass.key = 0;
+        r.shadowPass.Off(r.drawn);
     }
     r.groundPass.Bake(r.GroundInputs(), r.shadowPass.key);
 

@@ -134,6 +134,14 @@ void Renderer::Draw(const std::shared_ptr<const vt::Mesh>& mesh,
     }
 }
 
+void Renderer::DrawLate(const std::shared_ptr<const vt::Mesh>& mesh,
+                        std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world) {
+    size_t first = impl_->queue.size();
+    Draw(mesh, materials, world);
+    for (size_t i = first; i < impl_->queue.size(); ++i)
+        if (!impl_->queue[i].blend) impl_->queue[i].depth = std::numeric_limits<float>::max();
+}
+
 unsigned Renderer::TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb) {
     return texture ? impl_->Texture(texture, srgb, nullptr) : impl_->white;
 }
@@ -156,6 +164,10 @@ const RenderQuality& Renderer::Quality() const {
 
 void Renderer::RequestFullQuality() {
     impl_->fullQualityRequested = true;
+}
+
+bool Renderer::ShadowDrawnLastFrame() const {
+    return impl_->shadowPass.drawnNow();
 }
 
 int Renderer::SamplesLastFrame() const {

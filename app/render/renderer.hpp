@@ -124,6 +124,10 @@ class Renderer {
     void Draw(const std::shared_ptr<const vt::Mesh>& mesh,
               std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world,
               const DrawStyle& style = {});
+    // The same for what the surfaces drawn nearest first mostly hide (small parts merged into one
+    // mesh, which has no one depth): opaque, it is drawn after them, where depth testing skips it.
+    void DrawLate(const std::shared_ptr<const vt::Mesh>& mesh,
+                  std::span<const std::shared_ptr<vt::Material>> materials, const Mat4& world);
     LineBatch& Lines() { return lines_; }
     // Particles and other sprites of this frame, blended after all surfaces; cleared by BeginFrame.
     std::vector<Sprite>& Sprites() { return sprites_; }
@@ -140,6 +144,10 @@ class Renderer {
     int Width() const { return width_; }
     int Height() const { return height_; }
     size_t TrianglesLastFrame() const { return trianglesLastFrame_; }
+    // Submeshes drawn in the last frame's surface passes.
+    size_t DrawsLastFrame() const { return drawsLastFrame_; }
+    // Whether the last frame redrew the key light's shadow map.
+    bool ShadowDrawnLastFrame() const;
     const Mat4& ViewProjection() const { return viewProj_; }
     // GL texture of an engine texture (uploaded on first use), for overlay passes.
     unsigned TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb);
@@ -152,7 +160,7 @@ class Renderer {
     LineBatch lines_;
     std::vector<Sprite> sprites_;
     int width_ = 0, height_ = 0;
-    size_t trianglesLastFrame_ = 0;
+    size_t trianglesLastFrame_ = 0, drawsLastFrame_ = 0;
     Mat4 viewProj_;
 };
 

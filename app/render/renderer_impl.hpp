@@ -195,8 +195,8 @@ struct Renderer::Impl {
     size_t DrawOpaque();
     // What the ground pass reads of the frame.
     GroundFrame GroundInputs() const {
-        return {drawn,           lighting,          viewProj,         shadowPass.matrix(),
-                camera.position, shadowPass.size(), shadowPass.map(), emptyVao};
+        return {drawn,           shadowPass.fitted(), lighting,         viewProj, shadowPass.matrix(),
+                camera.position, shadowPass.size(),   shadowPass.map(), emptyVao};
     }
     size_t DrawBlended();
 

@@ -113,8 +113,27 @@ void ShadowPass::EnsureSize(int size) {
     key = 0;
 }
 
+bool ShadowPass::Due(uint64_t castKey, bool exact) {
+    bool moving = castKey != lastKey_;
+    lastKey_ = castKey;
+    age_ = std::min(age_ + 1, kRedrawEvery);
+    drawnNow_ = castKey != key && (!moving || exact || key == 0 || age_ >= kRedrawEvery);
+    if (drawnNow_) {
+        key = castKey;
+        age_ = 0;
+    }
+    return drawnNow_;
+}
+
+void ShadowPass::Off(const Bounds& drawn) {
+    key = lastKey_ = 0;
+    drawnNow_ = false;
+    fitted_ = drawn;
+}
+
 void ShadowPass::Begin(const Bounds& drawn, Vec3 keyDir) {
     // Fit an orthographic light view around what is drawn (and the ground it shades).
+    fitted_ = drawn;
     Vec3 c = drawn.Center();
     float r = std::max(drawn.Radius() * 1.6f, 1e-3f);
     Vec3 dir = -keyDir; // light travels this way

@@ -1,6 +1,7 @@
 #pragma once
-// The shadow pass: the key light's shadow map, redrawn only when what casts it changes. It owns
-// the depth program, the map and its target; the renderer hands it the frame's opaque surfaces.
+// The shadow pass: the key light's shadow map, redrawn when what casts it changes (every few
+// frames while it moves). It owns the depth program, the map and its target; the renderer hands
+// it the frame's opaque surfaces.
 #include "app/platform/gl.hpp"
 #include "renderer.hpp"
 
@@ -29,6 +30,20 @@ class ShadowPass {
     const Mat4& matrix() const { return matrix_; }
     uint64_t key = 0; // what the map was drawn from; 0: nothing yet
 
+    // While what casts the shadow moves, the map (and the ground's bake) is redrawn every few
+    // frames, and once more when it comes to rest: on a software rasteriser each redraw costs
+    // about a frame and holds up the frame that samples it.
+    static constexpr int kRedrawEvery = 4;
+    // Whether this frame redraws the map for casters `castKey` (then drawn from it, so `key`); an
+    // `exact` frame (full quality) redraws whatever is stale.
+    bool Due(uint64_t castKey, bool exact);
+    // This frame casts no shadow: the map is stale and the ground fits what is drawn.
+    void Off(const Bounds& drawn);
+    // Whether this frame redrew the map.
+    bool drawnNow() const { return drawnNow_; }
+    // What the map was last fitted to, which the ground's bake follows.
+    const Bounds& fitted() const { return fitted_; }
+
     // Fits the light's view around `drawn` and starts drawing into the map; each caster follows.
     void Begin(const Bounds& drawn, Vec3 keyDir);
     // Whether a surface's base colour cuts holes in its shadow.
@@ -42,6 +57,10 @@ class ShadowPass {
           baseTex_ = -1;
     int size_ = 0;
     Mat4 matrix_, viewProjNow_;
+    uint64_t lastKey_ = 0; // of what the last frame cast
+    int age_ = 0;          // frames since the map was drawn, up to kRedrawEvery
+    bool drawnNow_ = false;
+    Bounds fitted_;
 };
 
 } // namespace vt::render

@@ -7,6 +7,7 @@
 #include "app/platform/png.hpp"
 #include "app/render/quality.hpp"
 #include "app/render/renderer.hpp"
+#include "app/render/scene_meshes.hpp"
 #include "app/render/scene_sprites.hpp"
 #include "app/session/console_log.hpp"
 #include "app/session/frame_step.hpp"
@@ -99,9 +100,10 @@ struct Viewer::State {
     int frame = 0;
     double firstFrameMs = -1;
     Clock::time_point tLoop, tFrame;
-    std::vector<float> frameMs; // with --frame-times
-    ContentWatch watch;         // with --watch
-    std::string capturedView;   // the last view the capture key took, for the host's clipboard
+    std::vector<float> frameMs;               // with --frame-times
+    ContentWatch watch;                       // with --watch
+    std::string capturedView;                 // the last view the capture key took, for the host's clipboard
+    std::vector<const MeshRenderer*> batched; // mesh renderers a static batch drew this frame
 
     int maxSamples = 4;
     uint64_t uiKey = 0;
@@ -396,11 +398,7 @@ void Viewer::State::Render(float dt) {
     if (level >= 0 && size_t(level) < world.qualityLevels.size())
         renderer.SetQuality(render::QualityFor(world.qualityLevels[size_t(level)], maxSamples));
     renderer.BeginFrame(world.screenWidth, world.screenHeight, cam, lighting, dt);
-    if (Camera::main())
-        world.ForEach<MeshRenderer>([&](MeshRenderer* r) {
-            if (r->enabled() && r->visible && r->mesh)
-                renderer.Draw(r->mesh, r->materials, r->object().localToWorldMatrix());
-        });
+    if (Camera::main()) render::DrawMeshRenderers(world, renderer, batched);
     if (Camera::main()) render::DrawParticles(world, renderer);
     if (options.gizmos) {
         world.RunGizmoPass();

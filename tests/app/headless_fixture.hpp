@@ -91,6 +91,29 @@ inline render::Camera FrameModel(const render::ModelData& model, float yaw, floa
     return render::FrameBounds(render::ModelBounds(model, world), yaw, pitch, 35.0f, aspect);
 }
 
+// A unit box with a normal per face, so that a part turned the wrong way is lit the wrong way.
+inline render::PrimitiveData Box(int material) {
+    render::PrimitiveData p;
+    p.material = material;
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int a = 0; a < 3; ++a)
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3] * s;
+            auto base = uint32_t(p.VertexCount());
+            for (auto [i, j] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
+                Vec3 q = (n + u * i + v * j) * 0.5f;
+                float f[render::kVertexFloats] = {q.x, q.y, q.z, n.x, n.y, n.z, 1, 0, 0,
+                                                  1,   0,   0,   0,   0,   1,   1, 1, 1};
+                p.vertices.insert(p.vertices.end(), f, f + render::kVertexFloats);
+            }
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                p.indices.push_back(base + k);
+        }
+    p.boundsMin = {-0.5f, -0.5f, -0.5f};
+    p.boundsMax = {0.5f, 0.5f, 0.5f};
+    return p;
+}
+
 // Headless rendering is part of the product, so a missing context fails rather than skips.
 #define VT_REQUIRE_HEADLESS(h) ASSERT_TRUE((h).ok()) << "no headless GL: " << (h).error
 
