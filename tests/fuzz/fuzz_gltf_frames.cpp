@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     auto model = std::make_shared<vt::render::ModelData>();
     std::string error;
-    if (!vt::render::LoadModel(path, *model, error)) return 0;
+    // A sixteenth of the viewer's pixel budget, as for the loader's target: far below the
+    // fuzzer's memory limit with the sanitizer's overhead on top.
+    if (!vt::render::LoadModel(path, *model, error, vt::render::kMaxModelPixels / 16)) return 0;
     vt::World world;
     vt::SceneObject* host = world.CreateObject("Model");
     auto* animator = host->AddComponent<vt::Animator>();
