@@ -1,14 +1,20 @@
 // How each loader's time grows with its content: every case runs at a base size, 10x and 100x,
-// and the table gives the times and their ratios to the base. Linear growth is at most 12x and
-// 120x; the cases are the shapes that once grew quadratically.
+// and the table gives the costs and their ratios to the base. Linear growth is at most 12x and
+// 120x; the cases are the shapes that once grew quadratically. The cost is the instructions the
+// load retires where the kernel counts them for us, otherwise its CPU time: neither depends on
+// what else the machine runs.
 //   build/default/bench/vitrine_load_growth [CASE...]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <linux/perf_event.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -178,18 +184,59 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-double Seconds(const std::function<bool()>& run, bool& ok) {
-    auto t0 = std::chrono::steady_clock::now();
+// Instructions this process retires in user space; -1 where the kernel does not count them.
+int InstructionCounter() {
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    return int(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+}
+
+double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The cost of one run: instructions where `counter` counts them, else CPU seconds. Not inlined,
+// so that callgrind can count it alone.
+[[gnu::noinline]] double Cost(int counter, const std::function<bool()>& run, bool& ok) {
+    if (counter >= 0) {
+        ::ioctl(counter, PERF_EVENT_IOC_RESET, 0);
+        ::ioctl(counter, PERF_EVENT_IOC_ENABLE, 0);
+        ok = run();
+        ::ioctl(counter, PERF_EVENT_IOC_DISABLE, 0);
+        long long n = 0;
+        if (::read(counter, &n, sizeof n) == sizeof n) return double(n);
+    }
+    double t0 = CpuSeconds();
     ok = run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return CpuSeconds() - t0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     vt::RegisterAllComponents();
-    std::vector<std::string> only(argv + 1, argv + argc);
-    std::printf("| loader | base size | base | 10x | 100x | 10x / base | 100x / base |\n");
+    // --once=K runs only size K (0, 1, 2) once, for an instruction count under
+    // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Cost*'.
+    int once = -1;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--once=", 0) == 0)
+            once = std::atoi(a.c_str() + 7);
+        else
+            only.push_back(a);
+    }
+    int counter = InstructionCounter();
+    const char* unit = counter >= 0 ? "M instructions" : "ms of CPU time";
+    double scale = counter >= 0 ? 1e-6 : 1e3;
+    std::printf("| loader | base size | base | 10x | 100x | 10x / base | 100x / base |  (%s)\n", unit);
     std::printf("| --- | --- | --- | --- | --- | --- | --- |\n");
     int status = 0;
     for (const Case& c : Cases()) {
@@ -197,20 +244,23 @@ int main(int argc, char** argv) {
         double t[3];
         bool ok = true;
         for (int k = 0; k < 3; ++k) {
+            t[k] = 1;
+            if (once >= 0 && k != once) continue;
             size_t n = c.base * (k == 0 ? 1 : k == 1 ? 10 : 100);
             auto run = c.make(n);
+            if (once >= 0) run(); // untimed: the font and the allocator's first growth
             double best = 1e30;
-            // The best of a few runs: the machine is shared.
-            for (int r = 0; r < (k == 2 ? 2 : 5); ++r) {
+            // The least of a few runs: the first may pay for the allocator's growth.
+            for (int r = 0; r < (once >= 0 ? 1 : k == 2 ? 2 : 5); ++r) {
                 bool good = true;
-                best = std::min(best, Seconds(run, good));
+                best = std::min(best, Cost(counter, run, good));
                 ok = ok && good;
             }
             t[k] = best;
         }
         bool linear = t[1] <= 12 * t[0] && t[2] <= 120 * t[0];
-        std::printf("| %s | %zu | %.2f ms | %.1f ms | %.0f ms | %.1fx | %.0fx%s |\n", c.name, c.base,
-                    t[0] * 1e3, t[1] * 1e3, t[2] * 1e3, t[1] / t[0], t[2] / t[0],
+        std::printf("| %s | %zu | %.2f | %.1f | %.0f | %.1fx | %.0fx%s |\n", c.name, c.base, t[0] * scale,
+                    t[1] * scale, t[2] * scale, t[1] / t[0], t[2] / t[0],
                     !ok      ? " (failed to load)"
                     : linear ? ""
                              : " (not linear)");

@@ -544,6 +544,9 @@ TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
         {"gltf/morph-targets-past-the-budget.gltf", "{file} --headless --screenshot {dir}x.png",
          "past their budget of 67108864"},
     };
+    // Under the sanitizers a run takes 1-2 s alone and several times that on a loaded two-core
+    // machine; the hangs these files once caused never end, so the wider limit still catches them.
+    const char* limit = kSanitized ? "timeout -s KILL 30" : "timeout -s KILL 5";
     Scratch tmp("reproducers");
     for (const auto& c : cases) {
         std::string file = std::string(VT_CRASHES_DIR) + "/" + c.file, args = c.args;
@@ -551,7 +554,7 @@ TEST(Reproducers, EndWithinFiveSecondsAndOneGigabyteWithOneLine) {
             args.replace(at, 6, file);
         for (size_t at; (at = args.find("{dir}")) != std::string::npos;)
             args.replace(at, 5, tmp(""));
-        Outcome r = Vitrine(args, "timeout -s KILL 5");
+        Outcome r = Vitrine(args, limit);
         EXPECT_EQ(r.code, c.says ? 3 : 0) << c.file << ": " << r.output;
         if (c.says) {
             EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.file << ": " << r.output;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vt::test {
@@ -40,6 +41,9 @@ struct Headless {
             auto* p = new Headless;
             p->context = platform::CreateHeadlessContext(320, 240, p->error);
             if (p->context && !p->renderer.Init(p->error)) p->context.reset();
+            // Torn down before the leak check, which runs after this: a live context keeps the
+            // driver's worker threads running while the checker stops and walks every thread.
+            std::atexit([] { delete std::exchange(h, nullptr); });
             return p;
         }();
         return *h;

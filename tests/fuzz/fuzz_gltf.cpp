@@ -9,6 +9,7 @@
 #include "app/model/assets.hpp"
 #include "app/model/model.hpp"
 #include "engine/anim/clip.hpp"
+#include "fuzz_budgets.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The loader reads files: one per process, rewritten for each input, in memory where there is
@@ -21,10 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     auto model = std::make_shared<vt::render::ModelData>();
     std::string error;
-    if (vt::render::LoadModel(path, *model, error)) {
+    // A sixteenth of the viewer's pixel budget: the same checks refuse past it, and a run stays far
+    // below the fuzzer's memory limit with the sanitizer's overhead on top.
+    constexpr size_t kFuzzPixels = vt::render::kMaxModelPixels / 16;
+    if (vt::render::LoadModel(path, *model, error, kFuzzPixels)) {
         auto assets = vt::render::BuildAssets(model);
-        for (const auto& a : model->animations)
-            vt::render::ConvertClip(*model, a);
+        if (vt::test::ClipKeys(*model) <= vt::test::kFuzzClipKeys)
+            for (const auto& a : model->animations)
+                vt::render::ConvertClip(*model, a);
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/model/model.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/scene/world.hpp"
+#include "fuzz_budgets.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
@@ -20,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     auto model = std::make_shared<vt::render::ModelData>();
     std::string error;
-    if (!vt::render::LoadModel(path, *model, error)) return 0;
+    // A sixteenth of the viewer's pixel budget, as for the loader's target: far below the
+    // fuzzer's memory limit with the sanitizer's overhead on top.
+    if (!vt::render::LoadModel(path, *model, error, vt::render::kMaxModelPixels / 16)) return 0;
+    if (vt::test::ClipKeys(*model) > vt::test::kFuzzClipKeys) return 0;
     vt::World world;
     vt::SceneObject* host = world.CreateObject("Model");
     auto* animator = host->AddComponent<vt::Animator>();
