@@ -595,7 +595,9 @@ TEST(Reproducers, ATextLongerThanTheScreenDrawsOnlyWhatItsBoxShows) {
     ASSERT_EQ(r.code, 0) << r.output;
     rusage use{};
     ::getrusage(RUSAGE_CHILDREN, &use);
-    EXPECT_LT(use.ru_maxrss, 1024 * 1024) << "the largest run so far took " << use.ru_maxrss << " KB";
+    // The sanitizers' shadow memory and quarantine roughly double what a run holds.
+    const long limitKb = kSanitized ? 2 * 1024 * 1024 : 1024 * 1024;
+    EXPECT_LT(use.ru_maxrss, limitKb) << "the largest run so far took " << use.ru_maxrss << " KB";
     Png img(tmp("long.png"));
     ASSERT_TRUE(img.ok());
     int inside = 0, below = 0;
