@@ -1,6 +1,7 @@
 #include "start_state.hpp"
 
 #include "Scripts/MRig/CameraController.hpp"
+#include "UI/Scripts/General/VariantHandler.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -27,6 +28,20 @@ void ApplyStartState(World& world, const Options& o) {
         else
             Log::Warning("--lang: " + o.input + " has no language '" + o.language + "'; it starts in " +
                          (loc.selectedLocale() ? loc.selectedLocale()->code : std::string("its own")));
+    }
+    if (!o.startVariant.empty()) {
+        VariantHandler* variants = nullptr;
+        world.ForEach<VariantHandler>([&](VariantHandler* h) { variants = variants ? variants : h; });
+        int index = variants ? variants->Find(o.startVariant) : -1;
+        if (index >= 0) {
+            variants->Choose(index);
+        } else {
+            std::string offered;
+            for (const auto& n : variants ? variants->variants : std::vector<std::string>{})
+                offered += (offered.empty() ? "'" : ", '") + n + "'";
+            Log::Warning("--variant: " + o.input + " has no variant '" + o.startVariant + "'; " +
+                         (offered.empty() ? "it offers none" : "it offers " + offered));
+        }
     }
     if (o.startView.empty() && o.startMode.empty()) return;
     if (!o.startMode.empty()) {
