@@ -30,18 +30,13 @@ void ApplyStartState(World& world, const Options& o) {
                          (loc.selectedLocale() ? loc.selectedLocale()->code : std::string("its own")));
     }
     if (!o.startVariant.empty()) {
-        VariantHandler* variants = nullptr;
-        world.ForEach<VariantHandler>([&](VariantHandler* h) { variants = variants ? variants : h; });
+        VariantHandler* variants = VariantHandler::In(world);
         int index = variants ? variants->Find(o.startVariant) : -1;
-        if (index >= 0) {
+        if (index >= 0)
             variants->Choose(index);
-        } else {
-            std::string offered;
-            for (const auto& n : variants ? variants->variants : std::vector<std::string>{})
-                offered += (offered.empty() ? "'" : ", '") + n + "'";
+        else
             Log::Warning("--variant: " + o.input + " has no variant '" + o.startVariant + "'; " +
-                         (offered.empty() ? "it offers none" : "it offers " + offered));
-        }
+                         (variants ? "it offers " + variants->Names() : "it offers none"));
     }
     if (o.startView.empty() && o.startMode.empty()) return;
     if (!o.startMode.empty()) {

@@ -37,6 +37,19 @@ int VariantHandler::Find(const std::string& name) const {
     return it == variants.end() ? -1 : int(it - variants.begin());
 }
 
+std::string VariantHandler::Names() const {
+    std::string names;
+    for (const auto& n : variants)
+        names += (names.empty() ? "'" : ", '") + n + "'";
+    return names;
+}
+
+VariantHandler* VariantHandler::In(const World& world) {
+    VariantHandler* found = nullptr;
+    world.ForEach<VariantHandler>([&](VariantHandler* h) { found = found ? found : h; });
+    return found;
+}
+
 void VariantHandler::Choose(int index) {
     Toggle* t = index >= 0 && size_t(index) < toggles.size() ? toggles[size_t(index)].get() : nullptr;
     if (t && !t->IsOn())

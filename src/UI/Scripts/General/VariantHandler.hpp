@@ -31,6 +31,10 @@ class VariantHandler : public Component {
     void Choose(int index);
     // Index of the variant named `name`, or -1.
     int Find(const std::string& name) const;
+    // "'A', 'B'": for messages about a name not among them.
+    std::string Names() const;
+    // The scene's handler, or null when it offers no variants.
+    static VariantHandler* In(const World& world);
 
     void OnCreate() override;
     void OnStart() override;
