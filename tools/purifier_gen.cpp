@@ -478,6 +478,10 @@ class GlbWriter {
         return int(doc["samplers"].size() - 1);
     }
 
+    // Material variants: the material each variant gives a primitive of the keyed material.
+    std::vector<std::string> variants;
+    std::vector<std::pair<int, std::vector<int>>> variantMaterials;
+
     int Material(json m) {
         doc["materials"].push_back(std::move(m));
         return int(doc["materials"].size() - 1);
@@ -496,6 +500,13 @@ class GlbWriter {
                                           {"indices", Indices(p.idx, p.pos.size() / 3)},
                                           {"material", p.material},
                                           {"mode", 4}});
+            for (const auto& [from, to] : variantMaterials) {
+                if (from != p.material) continue;
+                json mappings = json::array();
+                for (size_t v = 0; v < to.size(); ++v)
+                    mappings.push_back({{"material", to[v]}, {"variants", {v}}});
+                mesh["primitives"].back()["extensions"]["KHR_materials_variants"]["mappings"] = mappings;
+            }
         }
         doc["meshes"].push_back(mesh);
         return int(doc["meshes"].size() - 1);
@@ -505,6 +516,13 @@ class GlbWriter {
         while (bin.size() % 4)
             bin.push_back(0);
         doc["buffers"] = json::array({{{"byteLength", bin.size()}}});
+        if (!variants.empty()) {
+            json list = json::array();
+            for (const auto& v : variants)
+                list.push_back({{"name", v}});
+            doc["extensions"]["KHR_materials_variants"]["variants"] = list;
+            doc["extensionsUsed"] = {"KHR_materials_variants"};
+        }
         std::string js = doc.dump();
         while (js.size() % 4)
             js.push_back(' ');
@@ -601,6 +619,23 @@ int main(int argc, char** argv) {
     m = Pbr("StatusLight", {0.1f, 0.3f, 0.35f, 1}, 0.0, 0.3);
     m["emissiveFactor"] = {0.2, 0.85, 1.0};
     int matStatus = w.Material(m);
+    // Colour variants of the shell: the first is the look above, the others graphite and sage.
+    {
+        w.variants = {"Arctic", "Graphite", "Sage"};
+        const float graphite[4] = {0.16f, 0.17f, 0.18f, 1}, sage[4] = {0.42f, 0.55f, 0.45f, 1};
+        int shellGraphite =
+            w.Material(Pbr("ShellGraphite", {graphite[0], graphite[1], graphite[2], 1}, 0.0, 0.36));
+        int shellSage = w.Material(Pbr("ShellSage", {sage[0], sage[1], sage[2], 1}, 0.0, 0.4));
+        json perf = w.doc["materials"][size_t(matPerf)];
+        perf["name"] = "ShellPerforatedGraphite";
+        perf["pbrMetallicRoughness"]["baseColorFactor"] = {graphite[0], graphite[1], graphite[2], 1};
+        int perfGraphite = w.Material(perf);
+        perf["name"] = "ShellPerforatedSage";
+        perf["pbrMetallicRoughness"]["baseColorFactor"] = {sage[0], sage[1], sage[2], 1};
+        int perfSage = w.Material(perf);
+        w.variantMaterials = {{matShell, {matShell, shellGraphite, shellSage}},
+                              {matPerf, {matPerf, perfGraphite, perfSage}}};
+    }
 
     std::vector<Node> nodes;
     auto add = [&](Node n) {

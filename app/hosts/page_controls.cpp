@@ -1,6 +1,7 @@
 #include "page_controls.hpp"
 
 #include "UI/Scripts/General/CustomToggleGroup.hpp"
+#include "UI/Scripts/General/VariantHandler.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/controls.hpp"
@@ -30,6 +31,18 @@ bool SetMode(World& world, std::string_view name) {
         return false;
     }
     if (!t->IsOn()) t->Click();
+    return true;
+}
+
+bool SetVariant(World& world, std::string_view name) {
+    VariantHandler* variants = VariantHandler::In(world);
+    int index = variants ? variants->Find(std::string(name)) : -1;
+    if (index < 0) {
+        Log::Warning("no variant '" + std::string(name) + "' in this scene; " +
+                     (variants ? "it offers " + variants->Names() : "it offers none"));
+        return false;
+    }
+    variants->Choose(index);
     return true;
 }
 

@@ -18,4 +18,8 @@ Toggle* FindModeToggle(const World& world, std::string_view name);
 // when the scene has no such mode.
 bool SetMode(World& world, std::string_view name);
 
+// Shows the product's material variant `name` as a tap on its toggle would; false, with a warning
+// naming those there are, when it has no such variant.
+bool SetVariant(World& world, std::string_view name);
+
 } // namespace vt::hosts

@@ -250,6 +250,12 @@ EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
     return on ? 1 : 0;
 }
 
+// Shows the product's material variant `name`, as a tap on its toggle would.
+EMSCRIPTEN_KEEPALIVE int vitrine_set_variant(const char* name) {
+    if (!vt::hosts::g_app || !name) return 0;
+    return vt::hosts::SetVariant(vt::hosts::g_app->viewer.world(), name) ? 1 : 0;
+}
+
 // Runs until `frames` frames have been drawn, then holds (-1: runs on).
 EMSCRIPTEN_KEEPALIVE void vitrine_hold_at(int frames) {
     if (!vt::hosts::g_app) return;

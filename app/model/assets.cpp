@@ -187,6 +187,10 @@ static std::shared_ptr<const ModelAssets> Build(std::shared_ptr<const ModelData>
         bool skinned = std::any_of(src.primitives.begin(), src.primitives.end(),
                                    [](const PrimitiveData& p) { return !p.joints.empty(); });
         std::shared_ptr<MeshDeformData> deform;
+        std::vector<std::vector<std::shared_ptr<vt::Material>>> variants;
+        if (std::any_of(src.primitives.begin(), src.primitives.end(),
+                        [](const PrimitiveData& p) { return !p.variantMaterials.empty(); }))
+            variants.resize(m.variants.size());
         if (skinned || src.MorphTargets() > 0) {
             deform = std::make_shared<MeshDeformData>();
             deform->morphPositions.resize(src.MorphTargets());
@@ -237,9 +241,14 @@ static std::shared_ptr<const ModelAssets> Build(std::shared_ptr<const ModelData>
                 i += base;
             mesh->submeshes.push_back({std::move(tris)});
             mats.push_back(p.material >= 0 ? a->materials[size_t(p.material)] : fallback);
+            for (size_t v = 0; v < variants.size(); ++v) {
+                int vm = v < p.variantMaterials.size() ? p.variantMaterials[v] : -1;
+                variants[v].push_back(vm >= 0 ? a->materials[size_t(vm)] : nullptr);
+            }
         }
         a->meshes.push_back(std::move(mesh));
         a->meshMaterials.push_back(std::move(mats));
+        a->meshVariants.push_back(std::move(variants));
         a->deform.push_back(std::move(deform));
     }
     a->batches = BuildStaticBatches(m, *a);
@@ -274,6 +283,7 @@ void Instantiate(const std::shared_ptr<const ModelAssets>& shared, vt::SceneObje
             auto* r = o->AddComponent<vt::MeshRenderer>();
             r->mesh = assets.meshes[size_t(node.mesh)];
             r->materials = assets.meshMaterials[size_t(node.mesh)];
+            r->variantMaterials = assets.meshVariants[size_t(node.mesh)];
             if (assets.deform[size_t(node.mesh)]) deformed.push_back({o, n});
         }
     }

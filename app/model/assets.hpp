@@ -22,7 +22,9 @@ struct ModelAssets {
     std::vector<std::shared_ptr<const vt::Mesh>> meshes;                   // per glTF mesh
     std::vector<std::vector<std::shared_ptr<vt::Material>>> meshMaterials; // per glTF mesh, per submesh
     std::vector<std::shared_ptr<vt::Material>> materials;                  // per glTF material
-    std::vector<std::shared_ptr<const MeshDeformData>> deform;             // per glTF mesh; null: static
+    // Per glTF mesh, per variant of the model, per submesh (null: its own); empty without mappings.
+    std::vector<std::vector<std::vector<std::shared_ptr<vt::Material>>>> meshVariants;
+    std::vector<std::shared_ptr<const MeshDeformData>> deform; // per glTF mesh; null: static
     struct TextureImage {
         std::shared_ptr<const vt::Texture> texture;
         int image; // of the model

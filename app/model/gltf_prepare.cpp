@@ -307,6 +307,7 @@ bool SupportedExtension(const std::string& name) {
         "KHR_materials_ior",
         "KHR_materials_specular",
         "KHR_materials_volume",
+        "KHR_materials_variants",
         kDraco,
         kMeshopt,
         "KHR_mesh_quantization",

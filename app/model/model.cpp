@@ -880,6 +880,66 @@ void ReadAnimations(const tinygltf::Model& m, ModelData& out) {
     }
 }
 
+// KHR_materials_variants from the file's JSON: names, and each primitive's material per variant.
+// A mapping to a variant or material the file lacks is left out, said once.
+void ReadVariants(const nlohmann::json& doc, ModelData& out) {
+    const nlohmann::json* ext = nullptr;
+    if (auto e = doc.find("extensions"); e != doc.end() && e->is_object())
+        if (auto v = e->find("KHR_materials_variants"); v != e->end() && v->is_object()) ext = &*v;
+    if (ext)
+        if (auto list = ext->find("variants"); list != ext->end() && list->is_array())
+            for (const auto& v : *list) {
+                std::string name = v.is_object() && v.contains("name") && v["name"].is_string()
+                                       ? v["name"].get<std::string>()
+                                       : "";
+                if (name.empty()) name = "Variant " + std::to_string(out.variants.size() + 1);
+                out.variants.push_back(Printable(name));
+            }
+    auto meshes = doc.find("meshes");
+    if (meshes == doc.end() || !meshes->is_array()) return;
+    bool bad = false;
+    for (size_t mi = 0; mi < meshes->size() && mi < out.meshes.size(); ++mi) {
+        auto prims = (*meshes)[mi].find("primitives");
+        if (prims == (*meshes)[mi].end() || !prims->is_array()) continue;
+        auto& mesh = out.meshes[mi];
+        for (size_t pi = 0; pi < prims->size() && pi < mesh.primitives.size(); ++pi) {
+            const auto& sp = (*prims)[pi];
+            if (!sp.is_object() || !sp.contains("extensions") || !sp["extensions"].is_object()) continue;
+            const auto& pe = sp["extensions"];
+            auto v = pe.find("KHR_materials_variants");
+            if (v == pe.end()) continue;
+            auto mappings = v->is_object() ? v->find("mappings") : v->end();
+            if (mappings == v->end() || !mappings->is_array()) {
+                bad = true;
+                continue;
+            }
+            auto& slots = mesh.primitives[pi].variantMaterials;
+            slots.assign(out.variants.size(), -1);
+            for (const auto& map : *mappings) {
+                auto mat = map.is_object() ? map.find("material") : map.end();
+                auto vars = map.is_object() ? map.find("variants") : map.end();
+                if (mat == map.end() || !mat->is_number_integer() || mat->get<long long>() < 0 ||
+                    mat->get<long long>() >= (long long)out.materials.size() || vars == map.end() ||
+                    !vars->is_array()) {
+                    bad = true;
+                    continue;
+                }
+                for (const auto& k : *vars) {
+                    if (!k.is_number_integer() || k.get<long long>() < 0 ||
+                        k.get<long long>() >= (long long)slots.size()) {
+                        bad = true;
+                        continue;
+                    }
+                    slots[size_t(k.get<long long>())] = int(mat->get<long long>());
+                }
+            }
+        }
+    }
+    if (bad)
+        out.warnings.push_back("KHR_materials_variants: mappings naming a variant or material the file "
+                               "lacks are ignored");
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
     std::string text;
     if (!ReadContentFile(path, text, error)) return false;
@@ -960,6 +1020,7 @@ bool LoadModel(const std::string& path, ModelData& out, std::string& error, size
         ReadNodes(m, out);
         ReadSkins(m, out);
         ReadAnimations(m, out);
+        ReadVariants(prepared.doc, out);
         if (out.meshes.empty()) Fail("contains no meshes");
     } catch (const LoadError& e) {
         error = e.what;

@@ -50,6 +50,8 @@ struct PrimitiveData {
     // Morph targets: per target, 3 floats per vertex (position and normal offsets; normals may
     // be empty).
     std::vector<std::vector<float>> morphPositions, morphNormals;
+    // Per variant of the model (KHR_materials_variants): the material it gives, -1 for `material`.
+    std::vector<int> variantMaterials;
     size_t VertexCount() const { return vertices.size() / kVertexFloats; }
 };
 
@@ -142,6 +144,7 @@ struct ModelData {
     std::vector<ImageData> images;
     std::vector<AnimationData> animations;
     std::vector<SkinData> skins;
+    std::vector<std::string> variants; // material variant names, in the file's order
     std::vector<std::string> warnings;
 
     int FindNode(const std::string& name) const;

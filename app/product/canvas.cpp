@@ -133,6 +133,26 @@ Json ModeBar(const CanvasPlan& plan) {
             {"children", children}};
 }
 
+// Above the mode bar, one toggle a variant; the handler keeps one on.
+Json VariantBar(const CanvasPlan& plan) {
+    Json children = Json::array();
+    int n = int(plan.variants.size());
+    for (int i = 0; i < n; ++i) {
+        const auto& v = plan.variants[size_t(i)];
+        std::string path = "Canvas/VariantBar/" + v.name;
+        Json call = Call("Variants", "VariantHandler", "ChangeVariant");
+        call["arg"] = i;
+        children.push_back(Toggle(v.name, "Canvas/VariantBar",
+                                  Rect({0, 0}, {0, 0}, {0, 0}, {88, 44}, {i * 94, 0}), false, {call},
+                                  "Canvas/VariantBar", Label(path, plan.table, v.key, 8, 16)));
+    }
+    return {{"name", "VariantBar"},
+            {"components",
+             {Rect({0.5, 0}, {0.5, 0}, {0.5, 0}, {n * 94 - 6, 44}, {0, 64}),
+              {{"type", "ToggleGroup"}, {"settings", {{"allowSwitchOff", false}}}}}},
+            {"children", children}};
+}
+
 Json LangBar(const CanvasPlan& plan) {
     Json children = Json::array();
     int n = int(plan.languages.size());
@@ -240,6 +260,7 @@ Json BuildCanvas(const CanvasPlan& plan) {
     int below = -64 - rows * 50 - (plan.offsetToggle ? 50 : 0);
     if (!plan.views.empty() || plan.offsetToggle) children.push_back(ViewBar(plan));
     children.push_back(ModeBar(plan));
+    if (!plan.variants.empty()) children.push_back(VariantBar(plan));
     // One language needs no choice, but its handler still wants its toggle.
     if (!plan.languages.empty()) {
         children.push_back(LangBar(plan));

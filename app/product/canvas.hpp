@@ -27,6 +27,7 @@ struct CanvasPlan {
         std::string titleKey, bodyKey;
     };
     std::vector<SellingPoint> sellingPoints;
+    std::vector<Button> variants; // variant toggles: object name, label key
     bool partPanel = true;
     bool quality = true;
 };

@@ -72,6 +72,7 @@ class Expander {
     void Parts();
     void Modes();
     void Views();
+    void Variants();
     Json ProductObject();
     Json ViewObject(const Json& v, const std::string& pointer, std::string& name);
     bool Has(const std::string& mode) const {
@@ -98,6 +99,7 @@ class Expander {
     CanvasPlan plan_;
     Json views_ = Json::array();
     std::vector<std::string> viewNames_;
+    Json variantHandler_; // null: the product offers no variants
     Vec3 target_;
     float firstDistance_ = 1, firstFov_ = 40;
     Vec3 firstPos_;
@@ -599,6 +601,64 @@ Json Expander::ProductObject() {
     return product;
 }
 
+void Expander::Variants() {
+    const auto& names = m_.variants;
+    std::string offered;
+    for (const auto& n : names)
+        offered += (offered.empty() ? "'" : ", '") + n + "'";
+    Json list = Json::array();
+    if (!doc_.contains("variants")) {
+        for (const auto& n : names)
+            list.push_back(n);
+    } else if (!doc_["variants"].is_array()) {
+        Problem("/variants", "expected an array of the model's variants");
+    } else if (names.empty()) {
+        if (!doc_["variants"].empty()) Problem("/variants", "the model has no material variants");
+    } else {
+        list = doc_["variants"];
+    }
+    Json shown = Json::array(), indices = Json::array(), toggles = Json::array();
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string pointer = "/variants/" + std::to_string(i);
+        const Json& e = list[i];
+        Json display;
+        std::string name;
+        if (e.is_string()) {
+            name = e.get<std::string>();
+        } else if (e.is_object() && e.contains("variant") && e["variant"].is_string()) {
+            name = e["variant"].get<std::string>();
+            display = e.value("name", Json());
+            pointer += "/variant";
+        } else {
+            Problem(pointer, "expected a variant name or {\"variant\": ..., \"name\": ...}");
+            continue;
+        }
+        auto it = std::find(names.begin(), names.end(), name);
+        if (it == names.end()) {
+            Problem(pointer, "the model has no variant '" + name + "'; it offers " + offered);
+            continue;
+        }
+        if (std::find(shown.begin(), shown.end(), name) != shown.end()) {
+            Problem(pointer, "'" + name + "' is listed twice");
+            continue;
+        }
+        std::string object = "Variant" + std::to_string(shown.size() + 1);
+        std::string key = texts_.Put(display, "variant." + std::to_string(shown.size() + 1),
+                                     "/variants/" + std::to_string(i) + "/name", "", name);
+        plan_.variants.push_back({object, key, name});
+        shown.push_back(name);
+        indices.push_back(int(it - names.begin()));
+        toggles.push_back("Canvas/VariantBar/" + object);
+    }
+    if (shown.empty()) return;
+    variantHandler_ = {{"type", "VariantHandler"},
+                       {"settings",
+                        {{"variantObject", "Product"},
+                         {"variants", shown},
+                         {"modelVariants", indices},
+                         {"toggles", toggles}}}};
+}
+
 void Expander::Run() {
     for (const auto& [key, value] : doc_.items()) {
         bool known = false;
@@ -628,6 +688,7 @@ void Expander::Run() {
     Parts();
     Modes();
     Views();
+    Variants();
     for (const char* key :
          {"mode.default", "mode.exploded", "mode.xray", "mode.airflow", "parts.title", "part.pick",
           "view.offset", "quality.low", "quality.medium", "quality.high", "loading"})
@@ -807,6 +868,8 @@ void Expander::Run() {
         modes.push_back({{"type", "AirflowHandler"}, {"settings", settings}});
     }
     objects.push_back({{"name", "Modes"}, {"components", modes}});
+    if (!variantHandler_.is_null())
+        objects.push_back({{"name", "Variants"}, {"components", {variantHandler_}}});
     if (plan_.airflowGlass)
         objects.push_back({{"name", "AirflowGlass"},
                            {"components",

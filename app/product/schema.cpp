@@ -20,7 +20,7 @@ const char* const* ProductKeys() {
         "$schema",       "model",        "title",     "languages", "strings",
         "texts",         "quality",      "views",     "parts",     "allMeshesAreParts",
         "sellingPoints", "modes",        "explode",   "airflow",   "highlight",
-        "xrayMaterial",  "sceneObjects", "templates", nullptr};
+        "xrayMaterial",  "sceneObjects", "templates", "variants",  nullptr};
     return keys;
 }
 
@@ -111,6 +111,19 @@ Json ProductSchema() {
              {{"type", "object"},
               {"properties", {{"title", {{"$ref", "#/$defs/text"}}}, {"text", {{"$ref", "#/$defs/text"}}}}},
               {"additionalProperties", false}}}}},
+          {"variants",
+           Described({{"type", "array"},
+                      {"items",
+                       {{"oneOf",
+                         {{{"type", "string"}},
+                          {{"type", "object"},
+                           {"properties",
+                            {{"variant", Described({{"type", "string"}}, "The model's variant name.")},
+                             {"name", {{"$ref", "#/$defs/text"}}}}},
+                           {"required", {"variant"}},
+                           {"additionalProperties", false}}}}}}},
+                     "The model's material variants offered as buttons, in this order, the first shown "
+                     "at start; left out, all of them with their own names.")},
           {"modes", Described({{"type", "array"}, {"items", mode}},
                               "The modes offered; left out, every one that suits.")},
           {"explode",

@@ -62,6 +62,7 @@ const char* UsageText() {
            "  --view NAME             start in the named view\n"
            "  --mode NAME             start in a mode (Default, Exploded, XRay, Airflow), its animation\n"
            "                          run to the end\n"
+           "  --variant NAME          start in a material variant of the product\n"
            "  --lang CODE             start in a language, such as en\n"
            "  --watch                 reload the scene or product file, its string tables and model\n"
            "                          when they change, keeping the language, modes and view\n"
@@ -170,7 +171,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (page && a == "--canvas") {
             if (!value(v)) return false;
             o.canvas = v;
-        } else if (a == "--view" || a == "--mode" || a == "--lang") {
+        } else if (a == "--view" || a == "--mode" || a == "--lang" || a == "--variant") {
             if (!value(v)) return false;
             if (v.empty()) {
                 error = std::string(a) + " needs a name";
@@ -180,7 +181,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 error = "--mode needs Default, Exploded, XRay or Airflow, got '" + std::string(v) + "'";
                 return false;
             }
-            (a == "--view" ? o.startView : a == "--mode" ? o.startMode : o.language) = v;
+            (a == "--view"      ? o.startView
+             : a == "--mode"    ? o.startMode
+             : a == "--variant" ? o.startVariant
+                                : o.language) = v;
         } else if (page && a == "--no-auto-rotate") {
             o.autoRotate = false;
         } else if (page && a == "--whole-page") {

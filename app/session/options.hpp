@@ -26,7 +26,7 @@ struct Options {
     bool showEnvironment = false; // and shown as the background
     bool studioLights = false;    // the studio's lights stay on under it
     // The view and mode a presentation starts in, the mode's animation run to its end.
-    std::string startView, startMode;
+    std::string startView, startMode, startVariant;
     std::string language;                // the language it starts in
     bool watch = false;                  // reload what is shown when its files change
     bool gizmos = false;                 // draw the gizmo pass over the scene

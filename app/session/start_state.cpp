@@ -1,6 +1,7 @@
 #include "start_state.hpp"
 
 #include "Scripts/MRig/CameraController.hpp"
+#include "UI/Scripts/General/VariantHandler.hpp"
 #include "engine/core/log.hpp"
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -27,6 +28,15 @@ void ApplyStartState(World& world, const Options& o) {
         else
             Log::Warning("--lang: " + o.input + " has no language '" + o.language + "'; it starts in " +
                          (loc.selectedLocale() ? loc.selectedLocale()->code : std::string("its own")));
+    }
+    if (!o.startVariant.empty()) {
+        VariantHandler* variants = VariantHandler::In(world);
+        int index = variants ? variants->Find(o.startVariant) : -1;
+        if (index >= 0)
+            variants->Choose(index);
+        else
+            Log::Warning("--variant: " + o.input + " has no variant '" + o.startVariant + "'; " +
+                         (variants ? "it offers " + variants->Names() : "it offers none"));
     }
     if (o.startView.empty() && o.startMode.empty()) return;
     if (!o.startMode.empty()) {

@@ -106,6 +106,8 @@ class MeshRenderer : public Component {
   public:
     std::shared_ptr<const Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;
+    // The model's material variants: per variant, a material per slot (null keeps the slot's own).
+    std::vector<std::vector<std::shared_ptr<Material>>> variantMaterials;
     bool visible = true;
     // World-space bounds of the mesh under the object's transform.
     Bounds WorldBounds() const;

@@ -12,6 +12,7 @@
 #include "UI/Scripts/General/SpriteManager.hpp"
 #include "UI/Scripts/General/TextManager.hpp"
 #include "UI/Scripts/General/ToggleBehavior.hpp"
+#include "UI/Scripts/General/VariantHandler.hpp"
 #include "UI/Scripts/Localization/LocalizationHandler.hpp"
 #include "UI/Scripts/USP/UspBehavior.hpp"
 #include "engine/scene/registry.hpp"
@@ -25,6 +26,14 @@ void RegisterUiComponents(Registry& r) {
         .Field("languageToggles", &LocalizationHandler::languageToggles)
         .Op("ChangeLocale", &LocalizationHandler::ChangeLocale)
         .Op("GetLocaleByID", &LocalizationHandler::GetLocaleByID);
+
+    r.Component<VariantHandler>("VariantHandler")
+        .Field("variantObject", &VariantHandler::variantObject)
+        .Field("variants", &VariantHandler::variants)
+        .Field("modelVariants", &VariantHandler::modelVariants)
+        .Field("toggles", &VariantHandler::toggles)
+        .Field("startVariant", &VariantHandler::startVariant)
+        .Op("ChangeVariant", &VariantHandler::ChangeVariant);
 
     r.Component<FadeInWindow>("FadeInWindow")
         .Field("animDuration", &FadeInWindow::animDuration, kSeconds)

@@ -2,6 +2,7 @@
 // interface puts them.
 #include "app/hosts/page_controls.hpp"
 #include "app/viewer/viewer.hpp"
+#include "engine/core/log.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/controls.hpp"
@@ -51,4 +52,27 @@ TEST(PageControls, EveryShowroomWithModesFindsThemWhereverItsTogglesAre) {
     Loaded none("orbit_showroom.json");
     ASSERT_TRUE(none.ok);
     EXPECT_FALSE(hosts::SetMode(none.viewer.world(), "Exploded"));
+}
+
+// The page's variant API lights the variant's toggle as a tap would; a name the product lacks,
+// or a scene without variants, is refused with a line naming what there is.
+TEST(PageControls, AVariantIsSetByItsNameAndAnUnknownOneIsRefused) {
+    Loaded l("products/purifier.json");
+    ASSERT_TRUE(l.ok);
+    World& world = l.viewer.world();
+    auto on = [&](const char* toggle) {
+        SceneObject* o = world.FindByPath(std::string("Canvas/VariantBar/") + toggle);
+        return o && o->GetComponent<Toggle>()->IsOn();
+    };
+    ASSERT_TRUE(hosts::SetVariant(world, "Sage"));
+    EXPECT_TRUE(on("Variant3"));
+    EXPECT_FALSE(on("Variant1"));
+    LogCapture log;
+    EXPECT_FALSE(hosts::SetVariant(world, "sage"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "no variant 'sage' in this scene; it offers 'Arctic', 'Graphite', 'Sage'"));
+    EXPECT_TRUE(on("Variant3"));
+    Loaded none("showroom.json");
+    ASSERT_TRUE(none.ok);
+    EXPECT_FALSE(hosts::SetVariant(none.viewer.world(), "Sage"));
 }

@@ -5,7 +5,7 @@
 // `src` ends the one before (its loop, listeners, GL context and memory) before the next starts,
 // and the last `src` set is the one shown, whatever order the files arrive in; a removed element
 // ends its viewer. Nothing is drawn while nothing moves.
-// Attributes: src, lang, controls ("all", "views": only the view buttons, "none": none of the
+// Attributes: src, lang, variant (a material variant), controls ("all", "views": only the view buttons, "none": none of the
 // screen UI; the page drives the viewer through the API), auto-rotate ("false": the
 // presentation never turns by itself),
 // page-scroll ("auto": on a page that scrolls, a one-finger vertical swipe and the wheel scroll the
@@ -13,7 +13,8 @@
 // Meta held, and keys reach it while it has the focus; "none": the viewer takes every gesture and
 // key, as on a page of its own), timeout (seconds a
 // file may stall, default 30), dt (a fixed frame time, for tests), hold (stop after that many
-// frames, for tests). Methods: load(src), setMode(name), setLanguage(code).
+// frames, for tests). Methods: load(src), setMode(name), setVariant(name),
+// setLanguage(code).
 // Events: progress (detail.loaded, detail.total), loaded, error (detail.message), quit.
 
 const base = new URL('.', import.meta.url);
@@ -213,13 +214,14 @@ function packedName(module, name) {
 
 class VitrineView extends HTMLElement {
   static get observedAttributes() {
-    return ['src', 'lang'];
+    return ['src', 'lang', 'variant'];
   }
 
   attributeChangedCallback(name, before, after) {
     if (!this.canvas || before === after || !this.isConnected) return;
     if (name === 'src') this.load(after || '');
     else if (name === 'lang' && after) this.setLanguage(after);
+    else if (name === 'variant' && after) this.setVariant(after);
   }
 
   constructor() {
@@ -396,6 +398,10 @@ class VitrineView extends HTMLElement {
 
   setMode(name) {
     return this.call('vitrine_set_mode', 'number', ['string'], [name]) === 1;
+  }
+
+  setVariant(name) {
+    return this.call('vitrine_set_variant', 'number', ['string'], [name]) === 1;
   }
 
   setLanguage(code) {
@@ -663,7 +669,7 @@ class VitrineView extends HTMLElement {
     const lang = this.getAttribute('lang');
     if (lang) args.push('--lang', lang);
     // The view and mode a presentation starts in, the mode's animation run to its end.
-    for (const name of ['view', 'mode'])
+    for (const name of ['view', 'mode', 'variant'])
       if (this.getAttribute(name)) args.push(`--${name}`, this.getAttribute(name));
     const dt = this.getAttribute('dt');
     if (dt) args.push('--dt', dt);

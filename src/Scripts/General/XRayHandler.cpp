@@ -57,6 +57,12 @@ bool XRayHandler::PassesThrough(const World& world, const MeshRenderer* r) {
     return through;
 }
 
+void XRayHandler::SetOriginalMaterials(const MeshRenderer* r,
+                                       const std::vector<std::shared_ptr<Material>>& materials) {
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (renderers[i].get() == r) originalMaterials[i] = materials;
+}
+
 void XRayHandler::SetCollidersEnabled(MeshRenderer& r, bool enabled) {
     std::vector<Collider*> colliders;
     r.object().GetComponents(colliders);

@@ -33,6 +33,9 @@ class XRayHandler : public Component {
     // True when a handler that is on lets taps through `r`.
     static bool PassesThrough(const World& world, const MeshRenderer* r);
 
+    // `r`'s own materials from now on (a material variant), put back when the mode ends.
+    void SetOriginalMaterials(const MeshRenderer* r, const std::vector<std::shared_ptr<Material>>& materials);
+
     void OnCreate() override;
 
   private:

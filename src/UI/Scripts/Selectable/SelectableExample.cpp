@@ -5,6 +5,8 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_object.hpp"
 
+#include <algorithm>
+
 namespace vt {
 
 std::shared_ptr<Material> MainMaterial(const MeshRenderer& r) {
@@ -73,6 +75,26 @@ void SelectableExample::UpdateSelection(bool isSelected) {
         r->materials.assign(r->materials.size(), mode);
     else
         r->materials = originalMaterials_;
+}
+
+void SelectableExample::SetOwnMaterials(const std::vector<std::shared_ptr<Material>>& materials) {
+    originalMaterials_ = materials;
+    originalMaterial = materials.empty() ? nullptr : materials[0];
+    MeshRenderer* r = rend.get();
+    if (!r) return;
+    if (highlightMaterial)
+        for (const auto& m : originalMaterials_)
+            Lit(m);
+    if (highlighted_ && highlightMaterial) {
+        r->materials = originalMaterials_;
+        if (r->materials.empty()) r->materials.push_back(nullptr);
+        for (auto& m : r->materials)
+            m = Lit(m);
+    } else if (auto mode = XRayHandler::ModeMaterial(world(), r)) {
+        r->materials.assign(std::max(r->materials.size(), originalMaterials_.size()), mode);
+    } else {
+        r->materials = originalMaterials_;
+    }
 }
 
 void SelectableExample::Select() {

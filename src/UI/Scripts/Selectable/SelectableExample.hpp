@@ -23,6 +23,9 @@ class SelectableExample : public Selectable {
     void OnStart() override;
     void UpdateSelection(bool isSelected) override;
     void Select() override;
+    // The part's own materials from now on (a material variant): shown unless highlighted or
+    // replaced by the presentation mode's look.
+    void SetOwnMaterials(const std::vector<std::shared_ptr<Material>>& materials);
 
   private:
     // The highlighted look of `m`, made once per material and kept.
