@@ -90,11 +90,8 @@ class Collector {
         };
         std::string type = c.value("type", "");
         if (type == "EnvironmentLighting") file("image");
+        // A sprite swapper's "sprites" are paths to Image objects, not files.
         if (type == "Image") file("sprite");
-        if (type == "SpriteManager")
-            if (auto v = s.find("sprites"); v != s.end() && v->is_array())
-                for (const auto& sprite : *v)
-                    if (sprite.is_string()) Add((dir / sprite.get<std::string>()).string(), "sprites");
     }
 
     // A .gltf names its buffers and images by URI; a .glb carries them.

@@ -23,7 +23,8 @@ TEST(SceneFiles, ListWhatTheSceneItsScenesAndModelsNameInsideItsFolder) {
       "objects": [
         {"name": "Product", "model": "models/product.glb", "children": [{"template": "Lamp"}, {"model": "../outside.glb"}]},
         {"name": "Light", "components": [{"type": "EnvironmentLighting", "settings": {"image": "sky.hdr"}}]},
-        {"name": "Icon", "components": [{"type": "Image", "settings": {"sprite": "ui/icon.png"}}]},
+        {"name": "Icon", "components": [{"type": "Image", "settings": {"sprite": "ui/icon.png"}},
+                                        {"type": "SpriteManager", "settings": {"sprites": ["Icon"]}}]},
         {"name": "Again", "model": "models/./product.glb"}],
       "buildScenes": ["main.json", "other.json"]})");
     write("other.json", R"({"objects": [{"model": "models/other.glb"}]})");
