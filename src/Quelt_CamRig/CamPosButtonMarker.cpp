@@ -6,9 +6,8 @@
 namespace vt {
 
 void CamPosButtonMarker::OnStart() {
-    if (!image) image = GetComponent<Image>();
     rig_ = world().FindFirst<Quelt_CamRig>();
-    Show(false);
+    StartLight(false);
 }
 
 void CamPosButtonMarker::OnLateFrame() {
@@ -17,12 +16,7 @@ void CamPosButtonMarker::OnLateFrame() {
     int i = rig ? rig->_LastFlightTargetIndex : -1;
     bool current = i >= 0 && size_t(i) < rig->SavedPositions.size() && rig->SavedPositions[size_t(i)] &&
                    rig->SavedPositions[size_t(i)]->name == positionName;
-    if (current != current_) Show(current);
-}
-
-void CamPosButtonMarker::Show(bool current) {
-    current_ = current;
-    if (Image* i = image.get()) i->color = current ? currentColor : normalColor;
+    Light(current);
 }
 
 } // namespace vt

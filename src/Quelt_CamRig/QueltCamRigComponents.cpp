@@ -125,11 +125,8 @@ void RegisterQueltCamRigComponents(Registry& r) {
         .Op("SwitchDebugging", &R::SwitchDebugging)
         .Op("UIClick", &R::UIClickOp);
 
-    r.Component<CamPosButtonMarker>("CamPosButtonMarker")
-        .Field("positionName", &CamPosButtonMarker::positionName)
-        .Field("normalColor", &CamPosButtonMarker::normalColor)
-        .Field("currentColor", &CamPosButtonMarker::currentColor)
-        .Field("image", &CamPosButtonMarker::image);
+    ButtonLightFields(r.Component<CamPosButtonMarker>("CamPosButtonMarker")
+                          .Field("positionName", &CamPosButtonMarker::positionName));
 
     using F = Quelt_CamRig_FadeEntity;
     r.Component<F>("Quelt_CamRig_FadeEntity")

@@ -100,11 +100,8 @@ void RegisterModesComponents(Registry& r) {
         .Field("scaleValue", &ExampleAnimator::scaleValue, kRatio)
         .Field("alwaysAnimate", &ExampleAnimator::alwaysAnimate);
     r.Component<FaceCamera>("FaceCamera").Field("trackingAxes", &FaceCamera::trackingAxes, kRatio);
-    r.Component<SpeedButtonMarker>("SpeedButtonMarker")
-        .Field("speed", &SpeedButtonMarker::speed, {0, 100})
-        .Field("normalColor", &SpeedButtonMarker::normalColor)
-        .Field("currentColor", &SpeedButtonMarker::currentColor)
-        .Field("image", &SpeedButtonMarker::image);
+    ButtonLightFields(r.Component<SpeedButtonMarker>("SpeedButtonMarker")
+                          .Field("speed", &SpeedButtonMarker::speed, {0, 100}));
     r.Component<TimeMultiplier>("TimeMultiplier")
         .Field("timeMultiplier", &TimeMultiplier::timeMultiplier, {0, 100})
         .Op("SetTimeMultiplier", &TimeMultiplier::SetTimeMultiplier);

@@ -5,8 +5,7 @@
 namespace vt {
 
 void CurrentViewMarker::OnStart() {
-    if (!image) image = GetComponent<Image>();
-    Show(false);
+    StartLight(false);
 }
 
 void CurrentViewMarker::OnLateFrame() {
@@ -14,12 +13,7 @@ void CurrentViewMarker::OnLateFrame() {
     StateDrivenCamera* sdc = catalogue ? catalogue->stateDrivenCameraComponent() : nullptr;
     VirtualCamera* live = sdc ? sdc->LiveChild() : nullptr;
     bool current = live && live->object().name == viewName;
-    if (current != current_) Show(current);
-}
-
-void CurrentViewMarker::Show(bool current) {
-    current_ = current;
-    if (Image* i = image.get()) i->color = current ? currentColor : normalColor;
+    Light(current);
 }
 
 } // namespace vt

@@ -82,11 +82,8 @@ void RegisterOrbitCameraComponents(Registry& r) {
         .Field("autoRotateDelay", &CameraController::autoRotateDelay, kSeconds)
         .Op("ChangeCameraView", &CameraController::ChangeCameraViewArg)
         .Op("ActivateOffset", &CameraController::ActivateOffset);
-    r.Component<CurrentViewMarker>("CurrentViewMarker")
-        .Field("viewName", &CurrentViewMarker::viewName)
-        .Field("normalColor", &CurrentViewMarker::normalColor)
-        .Field("currentColor", &CurrentViewMarker::currentColor)
-        .Field("image", &CurrentViewMarker::image);
+    ButtonLightFields(
+        r.Component<CurrentViewMarker>("CurrentViewMarker").Field("viewName", &CurrentViewMarker::viewName));
     r.Component<FocalShiftController>("FocalShiftController")
         .Field("focalShiftOffset", &FocalShiftController::focalShiftOffset, kLensShift)
         .Op("ActivateOffset", &FocalShiftController::ActivateOffset);
