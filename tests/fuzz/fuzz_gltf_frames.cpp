@@ -2,9 +2,6 @@
 // a few frames and skins and morph targets deform the meshes, as a scene showing the model would.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 
 #include "app/model/assets.hpp"
 #include "app/model/model.hpp"
@@ -13,17 +10,8 @@
 #include "fuzz_budgets.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                    "/vitrine_fuzz_gltf_frames_" + std::to_string(::getpid()) + ".gltf";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
     auto model = std::make_shared<vt::render::ModelData>();
-    std::string error;
-    // A sixteenth of the viewer's pixel budget, as for the loader's target: far below the
-    // fuzzer's memory limit with the sanitizer's overhead on top.
-    if (!vt::render::LoadModel(path, *model, error, vt::render::kMaxModelPixels / 16)) return 0;
+    if (!vt::test::LoadFuzzModel(data, size, "gltf_frames", *model)) return 0;
     if (vt::test::ClipKeys(*model) > vt::test::kFuzzClipKeys) return 0;
     vt::World world;
     vt::SceneObject* host = world.CreateObject("Model");
