@@ -9,6 +9,64 @@
 
 namespace vt::testing {
 
+// Events as SDL makes them.
+inline SDL_Event Motion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+inline SDL_Event Button(bool down, Uint8 button, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+// SDL fills both the whole notches and the precise amount; a trackpad's fraction of a notch
+// shows in the precise amount first.
+inline SDL_Event Wheel(float x, float y, bool flipped = false, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.x = int(x);
+    e.wheel.y = int(y);
+    e.wheel.preciseX = x;
+    e.wheel.preciseY = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
+inline SDL_Event KeyEvent(bool down, SDL_Scancode s, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = s;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(s);
+    return e;
+}
+
+// Positions are fractions of the window, y growing downward, as SDL gives them.
+inline SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1;
+    return e;
+}
+
+// A mouse, a wheel and keys at window pixels, delivered through the backend.
 class SdlEvents {
   public:
     SdlEvents(int width, int height) : w_(width), h_(height) {
@@ -23,10 +81,7 @@ class SdlEvents {
     SdlEvents& operator=(const SdlEvents&) = delete;
 
     void Move(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
+        SDL_Event e = Motion(x, y);
         e.motion.xrel = x - x_;
         e.motion.yrel = y - y_;
         x_ = x;
@@ -35,32 +90,20 @@ class SdlEvents {
     }
     // SDL_BUTTON_LEFT, _RIGHT or _MIDDLE, at the pointer's position.
     void Button(uint8_t button, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_Event e = vt::testing::Button(down, button, x_, y_);
         e.button.clicks = 1;
-        e.button.x = x_;
-        e.button.y = y_;
         SDL_PushEvent(&e);
     }
     // Notches away from the user are positive; each notch is an event of its own, as a wheel
     // sends them.
     void Wheel(int notches) {
         for (int i = 0; i < std::abs(notches); ++i) {
-            SDL_Event e{};
-            e.type = SDL_MOUSEWHEEL;
-            e.wheel.y = notches > 0 ? 1 : -1;
-            e.wheel.preciseY = float(e.wheel.y); // as SDL fills both
-            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            SDL_Event e = vt::testing::Wheel(0, notches > 0 ? 1.0f : -1.0f);
             SDL_PushEvent(&e);
         }
     }
     void Key(SDL_Scancode code, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = code;
+        SDL_Event e = KeyEvent(down, code);
         SDL_PushEvent(&e);
     }
     // Hands everything queued to `input`, the window being the framebuffer's size.

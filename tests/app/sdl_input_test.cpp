@@ -1,7 +1,7 @@
 // The window's input backend: events pushed through SDL's own queue (dummy video driver) and read
 // back from the engine's input layer, as the window's frame loop hands them over. The window here
 // is 200x100 screen units on a display of density 2: its drawable is 400x200 pixels.
-#include "app/hosts/sdl_input.hpp"
+#include "sdl_events.hpp"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -11,66 +11,11 @@
 #include <vector>
 
 using namespace vt;
+using namespace vt::testing;
 
 namespace {
 
 constexpr int kWinW = 200, kWinH = 100, kScale = 2;
-
-SDL_Event Motion(int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.which = which;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event Button(bool down, Uint8 button, int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.which = which;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-// SDL fills both the whole notches and the precise amount; a trackpad's fraction of a notch
-// shows in the precise amount first.
-SDL_Event Wheel(float x, float y, bool flipped = false, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.which = which;
-    e.wheel.x = int(x);
-    e.wheel.y = int(y);
-    e.wheel.preciseX = x;
-    e.wheel.preciseY = y;
-    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-    return e;
-}
-
-SDL_Event KeyEvent(bool down, SDL_Scancode s, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.scancode = s;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(s);
-    return e;
-}
-
-// Positions are fractions of the window, y growing downward, as SDL gives them.
-SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    e.tfinger.pressure = 1;
-    return e;
-}
 
 std::vector<std::string> HeldKeys(const Input& in) {
     std::vector<std::string> held;
