@@ -150,7 +150,7 @@ bool Renderer::Impl::UseMeshProgram(int variant) {
         SetCommon(p->common);
         glUniformMatrix4fv(p->mu.viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p->mu.cameraPos, camera.position.x, camera.position.y, camera.position.z);
-        glUniform2f(p->layers.viewport, float(targetW), float(targetH));
+        glUniform2f(p->layers.viewport, float(present.width()), float(present.height()));
         SetEnvironment(p->env);
     }
     return true;

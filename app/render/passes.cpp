@@ -17,7 +17,7 @@ void Renderer::RenderScene() {
         anyOpaque |= !it.blend;
     bool shadows = r.lighting.shadows && anyOpaque && r.drawn.valid;
     r.frameSamples = r.ChooseSamples(width_, height_);
-    if (r.frameSamples > 1) r.EnsureMultisampled(r.frameSamples);
+    if (r.frameSamples > 1) r.present.EnsureMultisampled(r.frameSamples);
     if (r.frameFull) r.GeneratePendingMips();
     if (r.quality.shadowSize > 0)
         r.shadowPass.EnsureSize(r.quality.shadowSize);
@@ -52,22 +52,19 @@ void Renderer::RenderScene() {
     r.layered = r.frameSamples > 1;
     r.filtered = !r.layered && r.quality.adaptive && r.quality.edgeFilter;
     bool exactGround = r.frameSamples > 1 || !r.quality.adaptive;
-    if (r.layered || r.filtered) r.EnsureLayer();
+    if (r.layered || r.filtered) r.present.EnsureLayer();
     if (r.layered) {
-        glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.present.resolveFbo());
         r.DrawBackground(width_, height_);
         r.groundPass.Draw(r.GroundInputs(), exactGround, GroundPass::On::Background);
-        r.FindLayerRect(lines_, sprites_);
-        glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(r.layerRect[0], r.layerRect[1], r.layerRect[2], r.layerRect[3]);
-        glClearColor(0, 0, 0, 0);
+        r.present.FindLayerRect(r.viewProj, r.drawn, lines_, sprites_);
+        r.present.BeginLayer();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, r.FrameFbo());
         glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        r.DrawBackground(width_, height_);
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!r.layered) r.DrawBackground(width_, height_);
     trianglesLastFrame_ += r.DrawOpaque();
     // Over a layer, the ground only darkens surfaces it lies in front of.
     if (!r.layered || r.groundPass.MayCover(r.GroundInputs()))
@@ -79,10 +76,10 @@ void Renderer::RenderScene() {
     r.linePass.Draw(lines_.overlay, r.viewProj);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (r.layered) r.CompositeLayer();
-    if (r.filtered) r.FilterEdges();
+    if (r.layered) r.present.CompositeLayer(r.frameCopy, r.emptyVao);
+    if (r.filtered) r.present.FilterEdges(r.emptyVao);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.present.resolveFbo());
 }
 
 void Renderer::Impl::DrawBackground(int width, int height) {
@@ -136,8 +133,9 @@ size_t Renderer::Impl::DrawBlended() {
     size_t triangles = 0;
     for (uint32_t i : blendOrder)
         if (queue[i].mat->layers.transmission > 0) {
-            transmissionPass.Capture(FrameFbo(), targetW, targetH, layered ? layerRect : nullptr, resolveTex,
-                                     frameCopy, emptyVao);
+            transmissionPass.Capture(FrameFbo(), present.width(), present.height(),
+                                     layered ? present.layerRect() : nullptr, present.resolveTex(), frameCopy,
+                                     emptyVao);
             break;
         }
     std::sort(blendOrder.begin(), blendOrder.end(),

@@ -46,14 +46,7 @@ bool Renderer::Init(std::string& error) {
     if (!r.bgProg || !r.groundPass.Init(error) || !r.linePass.Init(error) || !r.particlePass.Init(error))
         return false;
     if (!r.frameCopy.Init(error)) return false;
-    r.filterProg = Program(shaders::kBackgroundVertex, shaders::kEdgeFilterFragment, error);
-    if (!r.filterProg) return false;
-    r.filterFrame = glGetUniformLocation(r.filterProg, "uFrame");
-    r.filterTexel = glGetUniformLocation(r.filterProg, "uTexel");
-    if (!platform::kSrgbSwitch) {
-        r.presentProg = Program(shaders::kBackgroundVertex, shaders::kPresentFragment, error);
-        if (!r.presentProg) return false;
-    }
+    if (!r.present.Init(error)) return false;
 
     r.bgTop = glGetUniformLocation(r.bgProg, "uTop");
     r.bgEnv = EnvLocations(r.bgProg);
@@ -96,7 +89,7 @@ void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lig
     r.frameDt = std::isfinite(dt) && dt > 0 ? dt : 0;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    r.EnsureTarget(width_, height_);
+    r.present.EnsureTarget(width_, height_);
     r.camera = camera;
     r.lighting = lighting;
     r.view = camera.View();
@@ -147,7 +140,20 @@ unsigned Renderer::TextureId(const std::shared_ptr<const vt::Texture>& texture, 
 }
 
 unsigned Renderer::SceneFramebuffer() const {
-    return impl_->resolveFbo;
+    return impl_->present.resolveFbo();
+}
+
+void Renderer::FinishFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    impl_->present.BoundFramesInFlight();
+}
+
+void Renderer::ReadPixels(std::vector<uint8_t>& rgba) const {
+    impl_->present.ReadPixels(rgba);
+}
+
+void Renderer::BlitToWindow(int windowWidth, int windowHeight) const {
+    impl_->present.BlitToWindow(windowWidth, windowHeight, impl_->emptyVao);
 }
 
 void Renderer::SetQuality(const RenderQuality& quality) {

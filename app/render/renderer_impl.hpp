@@ -7,6 +7,7 @@
 #include "ground.hpp"
 #include "lines.hpp"
 #include "particles.hpp"
+#include "present.hpp"
 #include "renderer.hpp"
 #include "shadows.hpp"
 #include "texture_units.hpp"
@@ -95,19 +96,11 @@ struct Renderer::Impl {
     GLuint emptyVao = 0;
     GLuint white = 0;
     ShadowPass shadowPass;
-    GLuint msFbo = 0, msColor = 0, msDepth = 0, resolveFbo = 0, resolveTex = 0;
-    GLuint presentProg = 0; // where the shown frame cannot skip sRGB encoding by a switch
     // Still frames: the background and the ground's shade are drawn single-sampled into the
     // resolve target; the multisampled target holds what lies over them, premultiplied, with its
     // coverage in alpha. It resolves into the layer, which is composited over the background.
     // Moving frames of an adaptive level draw into the layer, and the edge filter copies it over.
-    GLuint filterProg = 0, layerFbo = 0, layerTex = 0;
-    GLint filterFrame = -1, filterTexel = -1;
-    int layerW = 0, layerH = 0;
-    // The pixels a layered frame can touch (x, y, width, height): the multisampled target is
-    // cleared, resolved and composited only there.
-    int layerRect[4] = {0, 0, 0, 0};
-    int targetW = 0, targetH = 0;
+    PresentPass present;
     std::vector<GpuMesh> meshes;
     std::vector<GpuTexture> textures;
     vt::Material defaultMaterial;
@@ -119,8 +112,6 @@ struct Renderer::Impl {
     Mat4 view, proj, viewProj;
     Bounds drawn;
     RenderQuality quality;
-    int msSamples = 0;  // of the allocated multisampled target
-    GLuint ssDepth = 0; // depth of the single-sampled target (resolveFbo)
     FrameCopy frameCopy;
     TransmissionPass transmissionPass;
     // Adaptive anti-aliasing: what the last frame showed, and how long it has been still.
@@ -140,17 +131,10 @@ struct Renderer::Impl {
     bool layered = false;  // this frame draws over a separate background
     bool filtered = false; // this frame goes through the edge filter
     // Where the frame's surfaces are drawn; the finished frame is always in resolveFbo.
-    GLuint FrameFbo() const { return frameSamples > 1 ? msFbo : filtered ? layerFbo : resolveFbo; }
+    GLuint FrameFbo() const { return present.FrameFbo(frameSamples, filtered); }
     uint64_t MotionKey(int width, int height) const;
     int ChooseSamples(int width, int height);
     int frameProgramsReady = 0;
-    // Frames the driver may hold queued: without a wait nothing bounds them (a headless run that
-    // reads nothing back), and each holds its commands and copies of what it uploaded. FinishFrame
-    // waits for the frame before last.
-    static constexpr int kFramesInFlight = 2;
-    GLsync inFlight[kFramesInFlight] = {};
-    int nextFence = 0;
-    void BoundFramesInFlight();
 
     ~Impl();
 
@@ -199,17 +183,6 @@ struct Renderer::Impl {
                 camera.position, shadowPass.size(),   shadowPass.map(), emptyVao};
     }
     size_t DrawBlended();
-
-    // Present.
-    void EnsureTarget(int w, int h);
-    void EnsureMultisampled(int samples);
-    void EnsureLayer();
-    void FindLayerRect(const LineBatch& lines, const std::vector<Sprite>& sprites);
-    // Resolves the layer and composites it over the background in resolveFbo.
-    void CompositeLayer();
-    // Filters the single-sampled layer into resolveFbo.
-    void FilterEdges();
-    void ReleasePostPasses();
 };
 
 } // namespace vt::render

@@ -8,25 +8,16 @@
 namespace vt::render {
 
 Renderer::Impl::~Impl() {
-    ReleasePostPasses();
-    for (GLsync f : inFlight)
-        if (f) glDeleteSync(f);
     for (auto& m : meshes)
         FreeMesh(m);
     for (auto& t : textures)
         FreeTexture(t);
     for (const auto& m : mesh)
         if (m.prog) glDeleteProgram(m.prog);
-    for (GLuint p : {bgProg, presentProg})
-        if (p) glDeleteProgram(p);
+    if (bgProg) glDeleteProgram(bgProg);
     glDeleteVertexArrays(1, &emptyVao);
     if (envTex) glDeleteTextures(1, &envTex);
-    GLuint texs[] = {white, resolveTex};
-    glDeleteTextures(2, texs);
-    GLuint rbs[] = {msColor, msDepth, ssDepth};
-    glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {msFbo, resolveFbo};
-    glDeleteFramebuffers(2, fbos);
+    glDeleteTextures(1, &white);
 }
 
 void Renderer::Impl::FreeMesh(GpuMesh& m) {

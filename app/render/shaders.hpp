@@ -393,46 +393,4 @@ void main() {
 }
 )";
 
-// Shows the resolved frame where writes cannot skip sRGB encoding: the texture decodes to linear
-// on reading, so the pass encodes again for a plain framebuffer.
-inline constexpr const char* kPresentFragment = R"(out vec4 oColor;
-uniform sampler2D uFrame;
-void main() {
-    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
-    vec3 e = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
-    oColor = vec4(e, 1.0);
-}
-)";
-
-// Edge filter for single-sampled frames: where the luma of a pixel and its diagonal neighbours
-// spans enough contrast, it blends along the edge (across the luma gradient) with two or four
-// bilinear taps, and keeps the narrower blend when the wider one would overshoot the neighbourhood.
-// Flat areas and soft gradients are left as they are.
-inline constexpr const char* kEdgeFilterFragment = R"(out vec4 oColor;
-uniform sampler2D uFrame;
-uniform vec2 uTexel; // one pixel in texture coordinates
-float Luma(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114))); } // perceptual, from linear
-vec3 At(vec2 uv) { return texture(uFrame, uv).rgb; }
-void main() {
-    vec2 uv = gl_FragCoord.xy * uTexel;
-    vec3 m = At(uv);
-    float lm = Luma(m);
-    float nw = Luma(At(uv + vec2(-1.0, 1.0) * uTexel)), ne = Luma(At(uv + vec2(1.0, 1.0) * uTexel));
-    float sw = Luma(At(uv + vec2(-1.0, -1.0) * uTexel)), se = Luma(At(uv + vec2(1.0, -1.0) * uTexel));
-    float lo = min(lm, min(min(nw, ne), min(sw, se)));
-    float hi = max(lm, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.05, hi * 0.125)) {
-        oColor = vec4(m, 1.0);
-        return;
-    }
-    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (At(uv - dir / 6.0) + At(uv + dir / 6.0));
-    vec3 b = 0.5 * a + 0.25 * (At(uv - dir * 0.5) + At(uv + dir * 0.5));
-    float lb = Luma(b);
-    oColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
-}
-)";
-
 } // namespace vt::render::shaders
