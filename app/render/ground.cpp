@@ -199,8 +199,20 @@ bool GroundPass::MayCover(const GroundFrame& f) const {
     return f.eye.y < yNow_ + tolerance || f.drawn.min.y < yNow_ - tolerance;
 }
 
-void GroundPass::Draw(const GroundFrame& f, bool exact, On on) {
+void GroundPass::Draw(const GroundFrame& f, bool exact, const GroundTargets& t) {
     if (!baked_) return;
+    if (t.background) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.background);
+        DrawShade(f, exact, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.frame);
+        glEnable(GL_SCISSOR_TEST);
+        if (!MayCover(f)) return;
+    }
+    DrawShade(f, exact, true);
+}
+
+void GroundPass::DrawShade(const GroundFrame& f, bool exact, bool depthTested) {
     if (exact) {
         UseShapeProgram(f);
         glUniform1i(bake_, 0);
@@ -217,7 +229,7 @@ void GroundPass::Draw(const GroundFrame& f, bool exact, On on) {
     glEnable(GL_BLEND);
     // The shade's alpha is 1: a layer's alpha, its coverage of the background, stays as it is.
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    if (on == On::Background) glDisable(GL_DEPTH_TEST);
+    if (!depthTested) glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);

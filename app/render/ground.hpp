@@ -26,6 +26,14 @@ struct GroundFrame {
     GLuint emptyVao;
 };
 
+// Where the shade lands. A layered frame (`background` set) draws its surfaces into `frame` over a
+// separate background, scissored to `frame`'s layer: the shade darkens the background, and the
+// layer too where the ground may lie in front of a surface.
+struct GroundTargets {
+    GLuint frame;
+    GLuint background = 0;
+};
+
 class GroundPass {
   public:
     GroundPass() = default;
@@ -37,13 +45,14 @@ class GroundPass {
     bool Init(std::string& error);
     // Bakes the shade again when the shadow map (`shadowMapKey`) or what is drawn changed.
     void Bake(const GroundFrame& f, uint64_t shadowMapKey);
-    enum class On { Frame, Background };
-    void Draw(const GroundFrame& f, bool exact, On on);
+    // Multiplies what is drawn by the shade, after the opaque surfaces; exact frames shade it anew.
+    void Draw(const GroundFrame& f, bool exact, const GroundTargets& t);
+
+  private:
     // Whether the ground can lie in front of a drawn surface (seen from below, or something dips
     // under it): only then does it darken a layer drawn over the background too.
     bool MayCover(const GroundFrame& f) const;
-
-  private:
+    void DrawShade(const GroundFrame& f, bool exact, bool depthTested);
     void UseShapeProgram(const GroundFrame& f);
 
     GLuint shapeProg_ = 0, drawProg_ = 0, fbo_ = 0, tex_ = 0;

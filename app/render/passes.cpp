@@ -56,7 +56,6 @@ void Renderer::RenderScene() {
     if (r.layered) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.present.resolveFbo());
         r.DrawBackground(width_, height_);
-        r.groundPass.Draw(r.GroundInputs(), exactGround, GroundPass::On::Background);
         r.present.FindLayerRect(r.viewProj, r.drawn, lines_, sprites_);
         r.present.BeginLayer();
     } else {
@@ -66,9 +65,7 @@ void Renderer::RenderScene() {
         r.DrawBackground(width_, height_);
     }
     trianglesLastFrame_ += r.DrawOpaque();
-    // Over a layer, the ground only darkens surfaces it lies in front of.
-    if (!r.layered || r.groundPass.MayCover(r.GroundInputs()))
-        r.groundPass.Draw(r.GroundInputs(), exactGround, GroundPass::On::Frame);
+    r.groundPass.Draw(r.GroundInputs(), exactGround, {r.FrameFbo(), r.layered ? r.present.resolveFbo() : 0});
     r.linePass.Draw(lines_.depthTested, r.viewProj);
     trianglesLastFrame_ += r.DrawBlended();
     r.particlePass.Draw(sprites_, r.view, r.proj);
