@@ -38,7 +38,7 @@ uint64_t Renderer::Impl::MotionKey(int width, int height) const {
     h.Add(height);
     for (const auto& it : queue) {
         h.Add(it.mesh);
-        h.Add(meshes[it.mesh].revision);
+        h.Add(resources.mesh(it.mesh).revision);
         h.Add(it.sub);
         h.Add(it.world.m);
         h.Add(it.mat);

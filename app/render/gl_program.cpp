@@ -1,5 +1,9 @@
 #include "gl_program.hpp"
 #include "shaders.hpp"
+#include "texture_units.hpp"
+
+#include <cmath>
+#include <cstring>
 
 namespace vt::render {
 
@@ -55,6 +59,44 @@ CommonUniforms CommonLocations(GLuint p) {
     return {u("uShadowMap"), u("uShadowMatrix"), u("uShadowOn"),  u("uShadowTexel"), u("uKeyDir"),
             u("uKeyColor"),  u("uFillDir"),      u("uFillColor"), u("uRimDir"),      u("uRimColor"),
             u("uSky"),       u("uHorizon"),      u("uGround"),    u("uEnv"),         u("uExposure")};
+}
+
+void SetCommon(const CommonUniforms& u, const Lighting& l, const Mat4& shadowMatrix, int shadowSize) {
+    glUniform1i(u.shadowMap, kUnitShadowMap);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+    glUniform1f(u.shadowOn, l.shadows ? 1.0f : 0.0f);
+    glUniform2f(u.shadowTexel, 1.0f / float(shadowSize), 1.0f / float(shadowSize));
+    glUniform3f(u.keyDir, l.keyDir.x, l.keyDir.y, l.keyDir.z);
+    glUniform3f(u.keyColor, l.keyColor.x, l.keyColor.y, l.keyColor.z);
+    glUniform3f(u.fillDir, l.fillDir.x, l.fillDir.y, l.fillDir.z);
+    glUniform3f(u.fillColor, l.fillColor.x, l.fillColor.y, l.fillColor.z);
+    glUniform3f(u.rimDir, l.rimDir.x, l.rimDir.y, l.rimDir.z);
+    glUniform3f(u.rimColor, l.rimColor.x, l.rimColor.y, l.rimColor.z);
+    glUniform3f(u.sky, l.sky.x, l.sky.y, l.sky.z);
+    glUniform3f(u.horizon, l.horizon.x, l.horizon.y, l.horizon.z);
+    glUniform3f(u.ground, l.ground.x, l.ground.y, l.ground.z);
+    glUniform1f(u.env, l.envIntensity);
+    glUniform1f(u.exposure, l.exposure);
+}
+
+EnvUniforms EnvLocations(GLuint p) {
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    return {u("uEnvMap"), u("uEnvTex"), u("uEnvLods"), u("uEnvSh")};
+}
+
+void SetEnvironment(const EnvUniforms& u, const EnvironmentMap* e) {
+    glUniform1i(u.on, e ? 1 : 0);
+    if (!e) return;
+    glUniform1f(u.lods, float(e->levels.size() - 1));
+    glUniform3fv(u.sh, 9, &e->irradiance[0][0]);
+}
+
+void UvMatrix(const vt::TextureSlot& s, float out[9]) {
+    // Translation * rotation * scale, as texture transforms define it.
+    float c = std::cos(s.rotation), sn = std::sin(s.rotation);
+    float m[9] = {c * s.scale.x, -sn * s.scale.x, 0, sn * s.scale.y, c * s.scale.y, 0,
+                  s.offset.x,    s.offset.y,      1};
+    std::memcpy(out, m, sizeof m);
 }
 
 } // namespace vt::render

@@ -1,5 +1,5 @@
 #pragma once
-// Building the renderer's programs, and the lighting uniforms that several of them share.
+// Building the renderer's programs, and the uniforms that several of them share.
 #include "app/platform/gl.hpp"
 #include "renderer.hpp"
 
@@ -19,5 +19,16 @@ struct CommonUniforms {
 CommonUniforms CommonLocations(GLuint program);
 // Sets them on the current program.
 void SetCommon(const CommonUniforms& u, const Lighting& l, const Mat4& shadowMatrix, int shadowSize);
+
+// The environment image (kUnitEnvironment) as the shaders' common code reads it.
+struct EnvUniforms {
+    GLint on, tex, lods, sh;
+};
+EnvUniforms EnvLocations(GLuint program);
+// Sets them on the current program; `env` may be null.
+void SetEnvironment(const EnvUniforms& u, const EnvironmentMap* env);
+
+// A texture slot's transform as the shaders' 3x3 column-major matrix.
+void UvMatrix(const vt::TextureSlot& s, float out[9]);
 
 } // namespace vt::render

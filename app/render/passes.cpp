@@ -18,7 +18,7 @@ void Renderer::RenderScene() {
     bool shadows = r.lighting.shadows && anyOpaque && r.drawn.valid;
     r.frameSamples = r.ChooseSamples(width_, height_);
     if (r.frameSamples > 1) r.present.EnsureMultisampled(r.frameSamples);
-    if (r.frameFull) r.GeneratePendingMips();
+    if (r.frameFull) r.resources.GeneratePendingMips();
     if (r.quality.shadowSize > 0)
         r.shadowPass.EnsureSize(r.quality.shadowSize);
     else
@@ -40,9 +40,9 @@ void Renderer::RenderScene() {
     platform::SetFramebufferSrgb(true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    r.UploadEnvironment();
+    r.resources.UploadEnvironment(r.lighting.environment);
     glActiveTexture(TextureUnit(kUnitEnvironment));
-    glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.envTex : 0);
+    glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.resources.environment() : 0);
     glBindSampler(kUnitEnvironment, 0);
     glActiveTexture(TextureUnit(kUnitShadowMap));
     glBindTexture(GL_TEXTURE_2D, r.shadowPass.map());
@@ -53,18 +53,25 @@ void Renderer::RenderScene() {
     r.filtered = !r.layered && r.quality.adaptive && r.quality.edgeFilter;
     bool exactGround = r.frameSamples > 1 || !r.quality.adaptive;
     if (r.layered || r.filtered) r.present.EnsureLayer();
+    // A layered frame's background lies in the resolve target, beneath the layer.
     if (r.layered) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.present.resolveFbo());
-        r.DrawBackground(width_, height_);
-        r.present.FindLayerRect(r.viewProj, r.drawn, lines_, sprites_);
-        r.present.BeginLayer();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, r.FrameFbo());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        r.DrawBackground(width_, height_);
     }
-    trianglesLastFrame_ += r.DrawOpaque();
+    r.backgroundPass.Draw(r.lighting, r.camera, r.view, r.shadowPass.matrix(), r.shadowPass.size(), width_,
+                          height_, r.emptyVao);
+    if (r.layered) {
+        r.present.FindLayerRect(r.viewProj, r.drawn, lines_, sprites_);
+        r.present.BeginLayer();
+    }
+    r.opaqueOrder.clear();
+    r.blendOrder.clear();
+    for (uint32_t i = 0; i < r.queue.size(); ++i)
+        (r.queue[i].blend ? r.blendOrder : r.opaqueOrder).push_back(i);
+    trianglesLastFrame_ += r.opaquePass.DrawOpaque(r.SurfaceInputs(), r.resources, r.queue, r.opaqueOrder);
     r.groundPass.Draw(r.GroundInputs(), exactGround, {r.FrameFbo(), r.layered ? r.present.resolveFbo() : 0});
     r.linePass.Draw(lines_.depthTested, r.viewProj);
     trianglesLastFrame_ += r.DrawBlended();
@@ -79,55 +86,10 @@ void Renderer::RenderScene() {
     glBindFramebuffer(GL_FRAMEBUFFER, r.present.resolveFbo());
 }
 
-void Renderer::Impl::DrawBackground(int width, int height) {
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(bgProg);
-    const Lighting& l = lighting;
-    glUniform3f(bgTop, l.backgroundTop.r, l.backgroundTop.g, l.backgroundTop.b);
-    glUniform3f(bgBottom, l.backgroundBottom.r, l.backgroundBottom.g, l.backgroundBottom.b);
-    glUniform1f(bgAspect, float(width) / float(height));
-    bool show = l.environment && l.environmentBackground;
-    glUniform1i(bgEnvShow, show ? 1 : 0);
-    if (show) {
-        SetCommon(bgCommon);
-        SetEnvironment(bgEnv);
-        float rot[9] = {view.at(0, 0), view.at(0, 1), view.at(0, 2), view.at(1, 0), view.at(1, 1),
-                        view.at(1, 2), view.at(2, 0), view.at(2, 1), view.at(2, 2)};
-        glUniformMatrix3fv(bgViewToWorld, 1, GL_FALSE, rot);
-        float tanV = std::tan(camera.fovY * 0.5f * 3.14159265f / 180.0f);
-        glUniform2f(bgTanHalf, tanV * float(width) / float(height), tanV);
-    }
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-}
-
-// Opaque and masked surfaces, nearest first, so early depth rejection skips hidden inner parts.
-size_t Renderer::Impl::DrawOpaque() {
-    size_t triangles = 0;
-    current = nullptr;
-    frameProgramsReady = 0;
-    blendOrder.clear();
-    opaqueOrder.clear();
-    for (uint32_t i = 0; i < queue.size(); ++i)
-        (queue[i].blend ? blendOrder : opaqueOrder).push_back(i);
-    std::sort(opaqueOrder.begin(), opaqueOrder.end(),
-              [&](uint32_t a, uint32_t b) { return queue[a].depth < queue[b].depth; });
-    for (uint32_t i : opaqueOrder) {
-        DrawMeshItem(queue[i]);
-        triangles += meshes[queue[i].mesh].subs[queue[i].sub].triangles;
-    }
-    glFrontFace(GL_CCW);
-    return triangles;
-}
-
-// Blended surfaces, farthest first.
+// Blended surfaces, through the opaque pass's programs; transmissive ones among them look through
+// a copy of what is drawn so far.
 size_t Renderer::Impl::DrawBlended() {
     if (blendOrder.empty()) return 0;
-    size_t triangles = 0;
     for (uint32_t i : blendOrder)
         if (queue[i].mat->layers.transmission > 0) {
             transmissionPass.Capture(FrameFbo(), present.width(), present.height(),
@@ -135,20 +97,7 @@ size_t Renderer::Impl::DrawBlended() {
                                      emptyVao);
             break;
         }
-    std::sort(blendOrder.begin(), blendOrder.end(),
-              [&](uint32_t a, uint32_t b) { return queue[a].depth > queue[b].depth; });
-    current = nullptr;
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (uint32_t i : blendOrder) {
-        DrawMeshItem(queue[i]);
-        triangles += meshes[queue[i].mesh].subs[queue[i].sub].triangles;
-    }
-    glFrontFace(GL_CCW);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    return triangles;
+    return opaquePass.DrawBlended(SurfaceInputs(), resources, queue, blendOrder);
 }
 
 } // namespace vt::render

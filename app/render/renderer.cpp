@@ -1,6 +1,5 @@
 // Set-up of programs and fixed resources, and the queue of one frame's draws.
 #include "renderer_impl.hpp"
-#include "shaders.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,64 +9,18 @@ namespace vt::render {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-// Programs of variants are built when first drawn with: a frame uses few of them.
-bool Renderer::Impl::BuildMeshProgram(int v, std::string& error) {
-    auto& mp = mesh[v];
-    std::string defines = std::string(v & 1 ? "#define ALPHA_MASK\n" : "") +
-                          (v & 2 ? "#define NORMAL_MAP\n" : "") + (v & 4 ? "" : "#define NO_LAYERS\n") +
-                          (v & 8 ? "" : "#define NO_ENV_MAP\n");
-    mp.prog = Program(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kCommon, defines.c_str());
-    if (!mp.prog) return false;
-    const char* samplerNames[kMaterialSlots] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
-    auto u = [&](const char* n) { return glGetUniformLocation(mp.prog, n); };
-    mp.mu = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),
-             u("uBaseColor"),   u("uEmissive"),     u("uMetallic"),
-             u("uRoughness"),   u("uNormalScale"),  u("uOcclusionStrength"),
-             u("uAlphaCutoff"), u("uOpacity"),      u("uAlphaMode"),
-             u("uTexMask"),     u("uHasTangents"),  u("uUnlit"),
-             u("uDetSign"),     u("uCameraPos"),    u("uUvXf"),
-             u("uUvSet")};
-    glUseProgram(mp.prog);
-    for (int i = 0; i < kMaterialSlots; ++i)
-        glUniform1i(u(samplerNames[i]), kUnitMaterial + i);
-    mp.common = CommonLocations(mp.prog);
-    mp.layers = LayerLocations(mp.prog);
-    mp.env = EnvLocations(mp.prog);
-    glUniform1i(mp.env.tex, kUnitEnvironment);
-    glUniform1i(mp.layers.opaque, kUnitOpaqueCopy);
-    return true;
+Renderer::Impl::~Impl() {
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
 }
 
 bool Renderer::Init(std::string& error) {
     Impl& r = *impl_;
-    // The plain variant now, so that a source that does not build is reported here.
-    if (!r.BuildMeshProgram(0, error)) return false;
-    r.bgProg = Program(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error, shaders::kCommon);
-    if (!r.bgProg || !r.groundPass.Init(error) || !r.linePass.Init(error) || !r.particlePass.Init(error))
+    if (!r.opaquePass.Init(error) || !r.backgroundPass.Init(error) || !r.groundPass.Init(error) ||
+        !r.linePass.Init(error) || !r.particlePass.Init(error) || !r.frameCopy.Init(error) ||
+        !r.present.Init(error))
         return false;
-    if (!r.frameCopy.Init(error)) return false;
-    if (!r.present.Init(error)) return false;
-
-    r.bgTop = glGetUniformLocation(r.bgProg, "uTop");
-    r.bgEnv = EnvLocations(r.bgProg);
-    r.bgCommon = CommonLocations(r.bgProg);
-    r.bgEnvShow = glGetUniformLocation(r.bgProg, "uEnvShow");
-    r.bgViewToWorld = glGetUniformLocation(r.bgProg, "uViewToWorld");
-    r.bgTanHalf = glGetUniformLocation(r.bgProg, "uTanHalf");
-    glUseProgram(r.bgProg);
-    glUniform1i(r.bgEnv.tex, kUnitEnvironment);
-    r.bgBottom = glGetUniformLocation(r.bgProg, "uBottom");
-    r.bgAspect = glGetUniformLocation(r.bgProg, "uAspect");
-
     glGenVertexArrays(1, &r.emptyVao);
-
-    const uint8_t px[4] = {255, 255, 255, 255};
-    glGenTextures(1, &r.white);
-    glBindTexture(GL_TEXTURE_2D, r.white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
+    r.resources.Init();
     if (!r.shadowPass.Init(std::max(r.quality.shadowSize, 1), error)) return false;
     r.queue.reserve(1024);
     r.blendOrder.reserve(256);
@@ -100,7 +53,7 @@ void Renderer::BeginFrame(int width, int height, const Camera& camera, const Lig
     r.drawn = Bounds{};
     lines_.Clear();
     sprites_.clear();
-    if (++r.frameCount % 120 == 0) r.Collect();
+    if (++r.frameCount % 120 == 0) r.resources.Collect();
 }
 
 void Renderer::Draw(const std::shared_ptr<const vt::Mesh>& mesh,
@@ -108,8 +61,8 @@ void Renderer::Draw(const std::shared_ptr<const vt::Mesh>& mesh,
                     const DrawStyle& style) {
     Impl& r = *impl_;
     if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) return;
-    uint32_t index = r.MeshIndex(mesh);
-    const GpuMesh& g = r.meshes[index];
+    uint32_t index = r.resources.MeshIndex(mesh);
+    const GpuMesh& g = r.resources.mesh(index);
     const vt::Bounds& b = mesh->bounds;
     for (int k = 0; k < 8; ++k)
         r.drawn.Add(world.MultiplyPoint(
@@ -136,7 +89,8 @@ void Renderer::DrawLate(const std::shared_ptr<const vt::Mesh>& mesh,
 }
 
 unsigned Renderer::TextureId(const std::shared_ptr<const vt::Texture>& texture, bool srgb) {
-    return texture ? impl_->Texture(texture, srgb, nullptr) : impl_->white;
+    return texture ? impl_->resources.Texture(texture, srgb, nullptr, !impl_->frameFull)
+                   : impl_->resources.white();
 }
 
 unsigned Renderer::SceneFramebuffer() const {

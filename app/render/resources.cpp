@@ -1,61 +1,66 @@
-// Meshes and textures on the GPU: uploaded on first use, released after their last owner drops them.
+#include "resources.hpp"
 #include "app/model/assets.hpp"
 #include "app/model/mipmaps.hpp"
-#include "renderer_impl.hpp"
+#include "texture_units.hpp"
 
 #include <cstring>
 
 namespace vt::render {
 
-Renderer::Impl::~Impl() {
-    for (auto& m : meshes)
+GpuResources::~GpuResources() {
+    for (auto& m : meshes_)
         FreeMesh(m);
-    for (auto& t : textures)
+    for (auto& t : textures_)
         FreeTexture(t);
-    for (const auto& m : mesh)
-        if (m.prog) glDeleteProgram(m.prog);
-    if (bgProg) glDeleteProgram(bgProg);
-    glDeleteVertexArrays(1, &emptyVao);
-    if (envTex) glDeleteTextures(1, &envTex);
-    glDeleteTextures(1, &white);
+    if (envTex_) glDeleteTextures(1, &envTex_);
+    if (white_) glDeleteTextures(1, &white_);
 }
 
-void Renderer::Impl::FreeMesh(GpuMesh& m) {
+void GpuResources::Init() {
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void GpuResources::FreeMesh(GpuMesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
     m = GpuMesh{};
 }
 
-void Renderer::Impl::FreeTexture(GpuTexture& t) {
+void GpuResources::FreeTexture(GpuTexture& t) {
     for (GLuint& id : t.id)
         if (id) glDeleteTextures(1, &id);
     if (t.sampler) glDeleteSamplers(1, &t.sampler);
     t = GpuTexture{};
 }
 
-void Renderer::Impl::Collect() {
-    for (auto& m : meshes)
+void GpuResources::Collect() {
+    for (auto& m : meshes_)
         if (m.vao && m.owner.expired()) FreeMesh(m);
-    for (auto& t : textures)
+    for (auto& t : textures_)
         if ((t.id[0] || t.id[1]) && t.owner.expired()) FreeTexture(t);
 }
 
-uint32_t Renderer::Impl::MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh) {
+uint32_t GpuResources::MeshIndex(const std::shared_ptr<const vt::Mesh>& mesh) {
     uint32_t h = mesh->gpuHandle;
-    if (h && h <= meshes.size() && meshes[h - 1].owner.lock() == mesh) {
-        if (meshes[h - 1].revision != mesh->revision) Refresh(*mesh, meshes[h - 1]);
+    if (h && h <= meshes_.size() && meshes_[h - 1].owner.lock() == mesh) {
+        if (meshes_[h - 1].revision != mesh->revision) Refresh(*mesh, meshes_[h - 1]);
         return h - 1;
     }
-    size_t slot = meshes.size();
-    for (size_t i = 0; i < meshes.size(); ++i)
-        if (!meshes[i].vao) {
+    size_t slot = meshes_.size();
+    for (size_t i = 0; i < meshes_.size(); ++i)
+        if (!meshes_[i].vao) {
             slot = i;
             break;
         }
-    if (slot == meshes.size()) meshes.emplace_back();
-    Upload(*mesh, meshes[slot]);
-    meshes[slot].owner = mesh;
+    if (slot == meshes_.size()) meshes_.emplace_back();
+    Upload(*mesh, meshes_[slot]);
+    meshes_[slot].owner = mesh;
     mesh->gpuHandle = uint32_t(slot + 1);
     return uint32_t(slot);
 }
@@ -83,15 +88,15 @@ void Interleave(const vt::Mesh& m, std::vector<float>& v) {
 
 } // namespace
 
-void Renderer::Impl::Refresh(const vt::Mesh& m, GpuMesh& g) {
-    Interleave(m, vertexScratch);
+void GpuResources::Refresh(const vt::Mesh& m, GpuMesh& g) {
+    Interleave(m, vertexScratch_);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexScratch.size() * sizeof(float)),
-                    vertexScratch.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexScratch_.size() * sizeof(float)),
+                    vertexScratch_.data());
     g.revision = m.revision;
 }
 
-void Renderer::Impl::Upload(const vt::Mesh& m, GpuMesh& g) {
+void GpuResources::Upload(const vt::Mesh& m, GpuMesh& g) {
     size_t n = m.positions.size();
     std::vector<float> v;
     Interleave(m, v);
@@ -135,19 +140,20 @@ void Renderer::Impl::Upload(const vt::Mesh& m, GpuMesh& g) {
     glBindVertexArray(0);
 }
 
-GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut) {
+GLuint GpuResources::Texture(const std::shared_ptr<const vt::Texture>& tex, bool srgb, GLuint* samplerOut,
+                             bool deferMips) {
     uint32_t h = tex->gpuHandle;
     GpuTexture* g = nullptr;
-    if (h && h <= textures.size() && textures[h - 1].owner.lock() == tex) g = &textures[h - 1];
+    if (h && h <= textures_.size() && textures_[h - 1].owner.lock() == tex) g = &textures_[h - 1];
     if (!g) {
-        size_t slot = textures.size();
-        for (size_t i = 0; i < textures.size(); ++i)
-            if (!textures[i].id[0] && !textures[i].id[1]) {
+        size_t slot = textures_.size();
+        for (size_t i = 0; i < textures_.size(); ++i)
+            if (!textures_[i].id[0] && !textures_[i].id[1]) {
                 slot = i;
                 break;
             }
-        if (slot == textures.size()) textures.emplace_back();
-        g = &textures[slot];
+        if (slot == textures_.size()) textures_.emplace_back();
+        g = &textures_[slot];
         g->owner = tex;
         tex->gpuHandle = uint32_t(slot + 1);
         SamplerData s = SamplerOf(*tex);
@@ -181,10 +187,10 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     if (id) return id;
     int w = tex->width, hgt = tex->height, ch = tex->channels;
     // Pixels leave the CPU once uploaded; a texture asked for in its other colour space afterwards
-    // (model textures never are: they come one per colour space) shows the upload it has.
+    // (model textures_ never are: they come one per colour space) shows the upload it has.
     if (tex->pixels.empty() && g->id[srgb ? 0 : 1]) return g->id[srgb ? 0 : 1];
     if (w <= 0 || hgt <= 0 || ch < 1 || ch > 4 || tex->pixels.size() < size_t(w) * size_t(hgt) * size_t(ch))
-        return white;
+        return white_;
     std::vector<uint8_t> expanded;
     if (ch != 4) {
         expanded.resize(size_t(w) * size_t(hgt) * 4);
@@ -220,10 +226,10 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
             glTexImage2D(GL_TEXTURE_2D, l, GLint(format), lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
             level += size_t(lw) * size_t(lh) * 4;
         }
-    } else if (srgb && !frameFull) {
+    } else if (srgb && deferMips) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         g->mipsPending = true;
-        ++pendingMips;
+        ++pendingMips_;
     } else {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
@@ -234,12 +240,12 @@ GLuint Renderer::Impl::Texture(const std::shared_ptr<const vt::Texture>& tex, bo
     return id;
 }
 
-void Renderer::Impl::GeneratePendingMips() {
-    if (pendingMips == 0) return;
+void GpuResources::GeneratePendingMips() {
+    if (pendingMips_ == 0) return;
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     glActiveTexture(TextureUnit(kUnitEnvironment));
-    for (GpuTexture& t : textures)
+    for (GpuTexture& t : textures_)
         if (t.mipsPending) {
             t.mipsPending = false;
             if (!t.id[1]) continue;
@@ -247,9 +253,38 @@ void Renderer::Impl::GeneratePendingMips() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000); // GL makes levels up to it
             glGenerateMipmap(GL_TEXTURE_2D);
         }
-    pendingMips = 0;
+    pendingMips_ = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GLenum(unit));
+}
+
+void GpuResources::DrawSub(const DrawItem& it) const {
+    const GpuMesh& m = meshes_[it.mesh];
+    const GpuMesh::Sub& s = m.subs[it.sub];
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(s.offset));
+}
+
+void GpuResources::UploadEnvironment(const std::shared_ptr<const EnvironmentMap>& env) {
+    const EnvironmentMap* e = env.get();
+    if (e == envUploaded_) return;
+    envUploaded_ = e;
+    envHeld_ = env; // the address stays the key while it is held
+    if (!e || e->levels.empty()) return;
+    if (!envTex_) glGenTextures(1, &envTex_);
+    glActiveTexture(TextureUnit(kUnitEnvironment));
+    glBindTexture(GL_TEXTURE_2D, envTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t k = 0; k < e->levels.size(); ++k) {
+        const auto& l = e->levels[k];
+        glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGB16F, l.width, l.height, 0, GL_RGB, GL_FLOAT,
+                     l.rgb.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(e->levels.size() - 1));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 } // namespace vt::render

@@ -61,7 +61,7 @@ uint64_t Renderer::Impl::ShadowKey() const {
     for (const auto& it : queue) {
         if (it.blend) continue;
         h.Add(it.mesh);
-        h.Add(meshes[it.mesh].revision); // skins and morph targets move
+        h.Add(resources.mesh(it.mesh).revision); // skins and morph targets move
         h.Add(it.sub);
         h.Add(it.world.m);
         h.Add(it.mat);
@@ -183,9 +183,10 @@ void Renderer::Impl::DrawShadowMap() {
         if (it.blend) continue;
         const vt::Material& d = *it.mat;
         GLuint sampler = 0, id = 0;
-        if (ShadowPass::Masked(d)) id = Texture(d.baseColorTexture.texture, true, &sampler);
+        if (ShadowPass::Masked(d))
+            id = resources.Texture(d.baseColorTexture.texture, true, &sampler, !frameFull);
         shadowPass.Caster(d, it.world, id, sampler);
-        DrawSub(it);
+        resources.DrawSub(it);
     }
 }
 
