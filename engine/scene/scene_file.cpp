@@ -16,6 +16,16 @@ struct PendingRef {
     std::string pointer;
     std::function<void(SceneObject*)> resolve;
     SceneObject* base; // instance root for template-internal paths
+    std::string alias; // the instance root's name as its template writes it
+};
+
+// One setting of an instance over its template's: "Child/Path/Component.setting" (no path: the
+// instance's own object) and its value.
+struct Override {
+    std::string object, component, setting;
+    const Json* value;
+    std::string pointer;
+    bool used = false;
 };
 
 std::string Escape(const std::string& key) {
@@ -38,7 +48,7 @@ class Builder : public LoadContext {
 
     void DeferRef(const std::string& path, const std::string& pointer,
                   std::function<void(SceneObject*)> r) override {
-        refs_.push_back({path, pointer, std::move(r), base_});
+        refs_.push_back({path, pointer, std::move(r), base_, alias_});
     }
 
     Template FindTemplate(const std::string& name, const std::string& pointer) override {
@@ -88,9 +98,16 @@ class Builder : public LoadContext {
             if (!tmpl->is_object()) Fail(tp, "a template must be an object description");
             if (tmpl->contains("template"))
                 Fail(tp + "/template", "a template cannot expand another template");
+            if (tmpl->contains("overrides"))
+                Fail(tp + "/overrides", "a template has no template whose settings it could override");
             CheckKeys(*tmpl, tp);
         }
         CheckKeys(j, p);
+        std::vector<Override> overrides;
+        if (auto it = j.find("overrides"); it != j.end()) {
+            if (!expands) Fail(p + "/overrides", "overrides need a template whose settings they replace");
+            ReadOverrides(*it, p + "/overrides", overrides);
+        }
         auto get = [&](const char* key) -> const Json* {
             if (auto it = j.find(key); it != j.end()) return &*it;
             if (tmpl)
@@ -118,7 +135,15 @@ class Builder : public LoadContext {
         }
         // Paths inside a template resolve against its instance first.
         SceneObject* savedBase = base_;
-        if (expands) base_ = o;
+        std::vector<Override>* savedOverrides = overrides_;
+        std::string savedAlias = alias_;
+        if (expands) {
+            base_ = o;
+            overrides_ = &overrides;
+            alias_ = "Object";
+            if (auto it = tmpl->find("name"); it != tmpl->end() && it->is_string())
+                alias_ = it->get<std::string>();
+        }
         if (const Json* v = get("tag")) FieldCodec<std::string>::Read(o->tag, *v, *this, p + "/tag");
         if (const Json* v = get("layer")) FieldCodec<int>::Read(o->layer, *v, *this, p + "/layer");
         bool active = extends ? o->activeSelf() : true;
@@ -153,13 +178,60 @@ class Builder : public LoadContext {
                 BuildObject((*ch)[i], p + "/children/" + std::to_string(i), o, depth + 1);
             WarnSameNames(o->children(), p + "/children");
         }
+        for (const Override& ov : overrides)
+            if (!ov.used) {
+                SceneObject* at = ov.object.empty() ? o : o->FindChild(ov.object);
+                if (!at)
+                    Fail(ov.pointer, "the template '" + Excerpt(j["template"].get<std::string>(), 40) +
+                                         "' has no object '" + Excerpt(ov.object, 60) + "'");
+                Fail(ov.pointer, "'" + Excerpt(at->name, 40) + "' has no " + Excerpt(ov.component, 40) +
+                                     " component to override");
+            }
         base_ = savedBase;
+        overrides_ = savedOverrides;
+        alias_ = savedAlias;
         return o;
+    }
+
+    void ReadOverrides(const Json& j, const std::string& p, std::vector<Override>& out) {
+        if (!j.is_object()) CodecFail(*this, p, "an object of \"Component.setting\": value", j);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            std::string pointer = p + "/" + Escape(key);
+            size_t slash = key.rfind('/');
+            size_t dot = key.find('.', slash == std::string::npos ? 0 : slash + 1);
+            Override ov;
+            if (slash != std::string::npos) ov.object = key.substr(0, slash);
+            size_t start = slash == std::string::npos ? 0 : slash + 1;
+            if (dot != std::string::npos) {
+                ov.component = key.substr(start, dot - start);
+                ov.setting = key.substr(dot + 1);
+            }
+            if (ov.component.empty() || ov.setting.empty() ||
+                (slash != std::string::npos && ov.object.empty()))
+                Fail(pointer,
+                     "an override is named \"Component.setting\" or \"Child/Path/Component.setting\", "
+                     "found '" +
+                         Excerpt(key, 60) + "'");
+            ov.value = &it.value();
+            ov.pointer = std::move(pointer);
+            out.push_back(std::move(ov));
+        }
+    }
+
+    // The path of `o` below the instance being built ("" for its root); false outside it.
+    bool PathInInstance(const SceneObject& o, std::string& path) const {
+        path.clear();
+        for (const SceneObject* at = &o; at; at = at->parent()) {
+            if (at == base_) return true;
+            path = path.empty() ? at->name : at->name + "/" + path;
+        }
+        return false;
     }
 
     void CheckKeys(const Json& desc, const std::string& p) {
         static const char* known[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
-                                      "scale", "components", "children", "model",  "template"};
+                                      "scale", "components", "children", "model",  "template", "overrides"};
         for (auto it = desc.begin(); it != desc.end(); ++it) {
             bool ok = false;
             for (const char* k : known)
@@ -234,18 +306,32 @@ class Builder : public LoadContext {
             raw->SetEnabled(e);
         }
         o.AddComponent(std::move(c));
-        if (j.contains("settings")) {
+        // The instance's overrides of this component, the first of its type on the object.
+        std::vector<Override*> mine;
+        std::string at;
+        if (overrides_ && PathInInstance(o, at))
+            for (Override& ov : *overrides_)
+                if (!ov.used && ov.object == at && ov.component == type) mine.push_back(&ov);
+        if (j.contains("settings") || !mine.empty()) {
             component_ = type;
             settings_ = p + "/settings";
             objectPath_ = o.Path();
-            const Json& s = j["settings"];
-            if (!s.is_object()) CodecFail(*this, p + "/settings", "an object of settings", s);
-            for (auto it = s.begin(); it != s.end(); ++it) {
-                const FieldInfo* f = info->FindField(it.key());
-                if (!f)
-                    Fail(p + "/settings/" + Escape(it.key()),
-                         type + " has no setting '" + Excerpt(it.key(), 40) + "'");
-                f->read(raw, it.value(), *this, p + "/settings/" + Escape(it.key()));
+            if (j.contains("settings")) {
+                const Json& s = j["settings"];
+                if (!s.is_object()) CodecFail(*this, p + "/settings", "an object of settings", s);
+                for (auto it = s.begin(); it != s.end(); ++it) {
+                    const FieldInfo* f = info->FindField(it.key());
+                    if (!f)
+                        Fail(p + "/settings/" + Escape(it.key()),
+                             type + " has no setting '" + Excerpt(it.key(), 40) + "'");
+                    f->read(raw, it.value(), *this, p + "/settings/" + Escape(it.key()));
+                }
+            }
+            for (Override* ov : mine) {
+                const FieldInfo* f = info->FindField(ov->setting);
+                if (!f) Fail(ov->pointer, type + " has no setting '" + Excerpt(ov->setting, 40) + "'");
+                f->read(raw, *ov->value, *this, ov->pointer);
+                ov->used = true;
             }
             CheckSettings(*info, raw, *this, settings_);
             component_.clear();
@@ -259,10 +345,14 @@ class Builder : public LoadContext {
             SceneObject* target = nullptr;
             if (r.base) {
                 // Template-internal first: relative to the instance root, or the root's own name.
-                if (r.path == r.base->name)
-                    target = r.base;
-                else if (r.path.rfind(r.base->name + "/", 0) == 0)
-                    target = r.base->FindChild(std::string_view(r.path).substr(r.base->name.size() + 1));
+                // An instance may be renamed: the template's own name for its root finds it too.
+                for (const std::string* root : {&r.base->name, &r.alias}) {
+                    if (target || root->empty()) continue;
+                    if (r.path == *root)
+                        target = r.base;
+                    else if (r.path.rfind(*root + "/", 0) == 0)
+                        target = r.base->FindChild(std::string_view(r.path).substr(root->size() + 1));
+                }
                 if (!target) target = r.base->FindChild(r.path);
             }
             // Then this build's own roots, so that a scene replacing another with the same names
@@ -298,6 +388,8 @@ class Builder : public LoadContext {
     std::vector<SceneObject*> created_;
     std::unordered_set<const SceneObject*> modelNodes_, extended_;
     SceneObject* base_ = nullptr;
+    std::vector<Override>* overrides_ = nullptr; // of the instance being built
+    std::string alias_;
     size_t objects_ = 0;
     // The component whose settings are being read, for warnings.
     std::string component_, settings_, objectPath_;

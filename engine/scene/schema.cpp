@@ -106,6 +106,12 @@ Json SceneSchema() {
           {"model",
            {{"type", "string"}, {"description", "A glTF model whose nodes become the object's children."}}},
           {"template", {{"type", "string"}, {"description", "A template this object is built from."}}},
+          {"overrides",
+           {{"type", "object"},
+            {"description", "Settings of a template instance over its template's, named "
+                            "\"Component.setting\" for the instance's own object or "
+                            "\"Child/Path/Component.setting\" for one the template describes below it."},
+            {"propertyNames", {{"pattern", "^([^/]+/)*[^/.]+\\.[^/]+$"}}}}},
           {"components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
           {"children", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
         {"additionalProperties", false}};

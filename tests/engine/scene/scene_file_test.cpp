@@ -83,6 +83,42 @@ TEST_F(SceneFiles, SettingsRefsAndHierarchyAreApplied) {
     EXPECT_NEAR(world.FindByPath("A")->eulerAngles().x, 10, 1e-3);
 }
 
+// A button template used twice: each instance renames itself and sets a few settings of its own
+// and of its child, and the template's references to its own root follow the rename.
+TEST_F(SceneFiles, InstancesOverrideSettingsOfTheirTemplate) {
+    ASSERT_TRUE(Load(R"({
+      "templates": {"Button": {"name": "Button", "components": [
+          {"type": "Recorder", "settings": {"label": "b", "value": 1}},
+          {"type": "Recorder", "settings": {"label": "second", "value": 2}},
+          {"type": "Spawner", "settings": {"spawned": "Button"}}],
+        "children": [{"name": "Label", "components": [
+          {"type": "Recorder"}, {"type": "Spawner", "settings": {"spawned": "Button/Label"}}]}]}},
+      "objects": [{"name": "Bar", "children": [
+        {"template": "Button", "name": "Left", "overrides": {"Recorder.value": 5, "Label/Recorder.value": 6}},
+        {"template": "Button", "name": "Right", "overrides": {"Spawner.spawned": "Bar/Left/Label"}}]},
+        {"name": "Button", "components": [{"type": "Recorder", "settings": {"value": 9}}]}]
+    })"));
+    SceneObject* left = world.FindByPath("Bar/Left");
+    SceneObject* right = world.FindByPath("Bar/Right");
+    ASSERT_TRUE(left && right);
+    // Only the first component of the type is overridden; the others keep the template's values.
+    std::vector<Recorder*> recorders;
+    left->GetComponents(recorders);
+    ASSERT_GE(recorders.size(), 2u); // and the Spawner, a Recorder too
+    EXPECT_EQ(recorders[0]->value, 5);
+    EXPECT_EQ(recorders[0]->label, "b");
+    EXPECT_EQ(recorders[1]->value, 2);
+    EXPECT_EQ(left->FindChild("Label")->GetComponent<Recorder>()->value, 6);
+    EXPECT_EQ(right->GetComponent<Recorder>()->value, 1);
+    EXPECT_EQ(right->FindChild("Label")->GetComponent<Recorder>()->value, 0);
+    // "Button" in the template is the instance, not the scene's object of that name.
+    EXPECT_EQ(left->GetComponent<Spawner>()->spawned.get(), left->GetComponent<Recorder>());
+    EXPECT_EQ(left->FindChild("Label")->GetComponent<Spawner>()->spawned.get(),
+              left->FindChild("Label")->GetComponent<Recorder>());
+    EXPECT_EQ(right->GetComponent<Spawner>()->spawned.get(),
+              left->FindChild("Label")->GetComponent<Recorder>());
+}
+
 TEST_F(SceneFiles, ChildrenNamedLikeModelNodesExtendThem) {
     // A model of two nodes, Body/Lid, as a loader would build it.
     world.modelLoader = [](SceneObject& into, const std::string& path, std::string&) {
@@ -176,6 +212,33 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "X"}, {"components": [{"type": "Spawner", "settings": {"spawned": "X"}}]}]})",
             "object 'X' has no component of the required type"},
         BadScene{"UnknownTemplate", R"({"objects": [{"template": "Ghost"}]})", "unknown template 'Ghost'"},
+        BadScene{"OverridesWithoutTemplate", R"({"objects": [{"overrides": {"Recorder.value": 1}}]})",
+                 "/objects/0/overrides: overrides need a template"},
+        BadScene{"OverrideOfNoObject",
+                 R"({"templates": {"T": {"components": [{"type": "Recorder"}]}},
+                     "objects": [{"template": "T", "overrides": {"Lable/Recorder.value": 1}}]})",
+                 "/objects/0/overrides/Lable~1Recorder.value: the template 'T' has no object 'Lable'"},
+        BadScene{"OverrideOfNoComponent",
+                 R"({"templates": {"T": {"name": "T", "components": [{"type": "Recorder"}]}},
+                     "objects": [{"template": "T", "overrides": {"Spawner.spawned": "T"}}]})",
+                 "/objects/0/overrides/Spawner.spawned: 'T' has no Spawner component to override"},
+        BadScene{"OverrideOfNoSetting",
+                 R"({"templates": {"T": {"components": [{"type": "Recorder"}]}},
+                     "objects": [{"template": "T", "overrides": {"Recorder.valu": 1}}]})",
+                 "/objects/0/overrides/Recorder.valu: Recorder has no setting 'valu'"},
+        BadScene{"OverrideOfWrongType",
+                 R"({"templates": {"T": {"components": [{"type": "Recorder"}]}},
+                     "objects": [{"template": "T", "overrides": {"Recorder.value": "seven"}}]})",
+                 "/objects/0/overrides/Recorder.value: expected a number"},
+        BadScene{
+            "OverrideWithoutSetting",
+            R"({"templates": {"T": {}}, "objects": [{"template": "T", "overrides": {"Label/Recorder": 1}}]})",
+            "an override is named \"Component.setting\" or \"Child/Path/Component.setting\", found "
+            "'Label/Recorder'"},
+        BadScene{
+            "OverridesInATemplate",
+            R"({"templates": {"T": {"overrides": {"Recorder.value": 1}}}, "objects": [{"template": "T"}]})",
+            "/templates/T/overrides: a template has no template"},
         BadScene{"SelfTemplate",
                  R"({"templates": {"L": {"children": [{"template": "L"}]}}, "objects": [{"template": "L"}]})",
                  "nested too deeply"},
