@@ -320,6 +320,11 @@ class Builder : public LoadContext {
                 const Json& s = j["settings"];
                 if (!s.is_object()) CodecFail(*this, p + "/settings", "an object of settings", s);
                 for (auto it = s.begin(); it != s.end(); ++it) {
+                    // An overridden setting is read once, from the override: a second read would
+                    // leave the first one's pending references pointing into replaced storage.
+                    if (std::any_of(mine.begin(), mine.end(),
+                                    [&](const Override* ov) { return ov->setting == it.key(); }))
+                        continue;
                     const FieldInfo* f = info->FindField(it.key());
                     if (!f)
                         Fail(p + "/settings/" + Escape(it.key()),

@@ -90,12 +90,15 @@ TEST_F(SceneFiles, InstancesOverrideSettingsOfTheirTemplate) {
       "templates": {"Button": {"name": "Button", "components": [
           {"type": "Recorder", "settings": {"label": "b", "value": 1}},
           {"type": "Recorder", "settings": {"label": "second", "value": 2}},
-          {"type": "Spawner", "settings": {"spawned": "Button"}}],
+          {"type": "Spawner", "settings": {"spawned": "Button",
+            "onSpawn": [{"target": "Button", "component": "Recorder", "operation": "Set", "arg": 1}]}}],
         "children": [{"name": "Label", "components": [
           {"type": "Recorder"}, {"type": "Spawner", "settings": {"spawned": "Button/Label"}}]}]}},
       "objects": [{"name": "Bar", "children": [
         {"template": "Button", "name": "Left", "overrides": {"Recorder.value": 5, "Label/Recorder.value": 6}},
-        {"template": "Button", "name": "Right", "overrides": {"Spawner.spawned": "Bar/Left/Label"}}]},
+        {"template": "Button", "name": "Right", "overrides": {"Spawner.spawned": "Bar/Left/Label",
+            "Spawner.onSpawn": [{"target": "Bar/Left", "component": "Recorder", "operation": "Set", "arg": 2},
+                                {"target": "Right", "component": "Recorder", "operation": "Set", "arg": 3}]}}]},
         {"name": "Button", "components": [{"type": "Recorder", "settings": {"value": 9}}]}]
     })"));
     SceneObject* left = world.FindByPath("Bar/Left");
@@ -117,6 +120,11 @@ TEST_F(SceneFiles, InstancesOverrideSettingsOfTheirTemplate) {
               left->FindChild("Label")->GetComponent<Recorder>());
     EXPECT_EQ(right->GetComponent<Spawner>()->spawned.get(),
               left->FindChild("Label")->GetComponent<Recorder>());
+    // A list of references is replaced as a whole, its targets with it.
+    ASSERT_EQ(right->GetComponent<Spawner>()->onSpawn.wires.size(), 2u);
+    EXPECT_EQ(right->GetComponent<Spawner>()->onSpawn.wires[0].target.get(), left);
+    EXPECT_EQ(right->GetComponent<Spawner>()->onSpawn.wires[1].target.get(), right);
+    EXPECT_EQ(left->GetComponent<Spawner>()->onSpawn.wires[0].target.get(), left);
 }
 
 TEST_F(SceneFiles, ChildrenNamedLikeModelNodesExtendThem) {
