@@ -56,7 +56,35 @@ void Labels(const Json& object, std::vector<Json>& out) {
             Labels(c, out);
 }
 
-void Check(const Json& object, const std::string& path, int& checked) {
+// A template instance as the loader builds it: the template's keys under the instance's own, and
+// the settings it overrides ("Child/Path/Component.setting").
+Json Expand(const Json& object, const Json& templates) {
+    if (!object.contains("template")) return object;
+    Json out = templates.at(object["template"].get<std::string>());
+    for (const auto& [key, value] : object.items())
+        if (key != "template" && key != "overrides") out[key] = value;
+    Json overrides = object.value("overrides", Json::object());
+    for (const auto& [key, value] : overrides.items()) {
+        size_t slash = key.rfind('/'), start = slash == std::string::npos ? 0 : slash + 1;
+        size_t dot = key.find('.', start);
+        Json* at = &out;
+        for (size_t from = 0; slash != std::string::npos && from <= slash;) {
+            size_t end = key.find('/', from);
+            for (Json& child : (*at)["children"])
+                if (child.value("name", "") == key.substr(from, end - from)) at = &child;
+            from = end + 1;
+        }
+        for (Json& c : (*at)["components"])
+            if (c.value("type", "") == key.substr(start, dot - start)) {
+                c["settings"][key.substr(dot + 1)] = value;
+                break;
+            }
+    }
+    return out;
+}
+
+void Check(const Json& described, const Json& templates, const std::string& path, int& checked) {
+    Json object = Expand(described, templates);
     std::string name = path + "/" + object.value("name", "?");
     std::vector<std::pair<const char*, Json>> states;
     if (const Json* t = Settings(object, "ToggleBehavior")) {
@@ -76,7 +104,7 @@ void Check(const Json& object, const std::string& path, int& checked) {
     }
     if (object.contains("children"))
         for (const Json& c : object["children"])
-            Check(c, name, checked);
+            Check(c, templates, name, checked);
 }
 
 TEST(LabelContrast, EveryControlLabelReadsAtFourAndAHalfToOne) {
@@ -89,7 +117,7 @@ TEST(LabelContrast, EveryControlLabelReadsAtFourAndAHalfToOne) {
         if (scene.is_discarded() || !scene.contains("objects")) continue;
         SCOPED_TRACE(e.path().filename().string());
         for (const Json& o : scene["objects"])
-            Check(o, "", checked);
+            Check(o, scene.value("templates", Json::object()), "", checked);
     }
     EXPECT_GT(checked, 40) << "the scenes' controls were not found in " << dir;
 }
