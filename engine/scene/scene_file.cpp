@@ -6,6 +6,7 @@
 
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
+#include "engine/scene/wiring.hpp"
 #include "engine/scene/world.hpp"
 
 namespace vt {
@@ -184,6 +185,9 @@ class Builder : public LoadContext {
                 if (!at)
                     Fail(ov.pointer, "the template '" + Excerpt(j["template"].get<std::string>(), 40) +
                                          "' has no object '" + Excerpt(ov.object, 60) + "'");
+                if (FindComponentByName(*at, ov.component))
+                    Fail(ov.pointer, "'" + Excerpt(at->name, 40) +
+                                         "' is an instance of another template: its own overrides set it");
                 Fail(ov.pointer, "'" + Excerpt(at->name, 40) + "' has no " + Excerpt(ov.component, 40) +
                                      " component to override");
             }
