@@ -20,7 +20,8 @@ const char* const* ProductKeys() {
         "$schema",       "model",        "title",     "languages", "strings",
         "texts",         "quality",      "views",     "parts",     "allMeshesAreParts",
         "sellingPoints", "modes",        "explode",   "airflow",   "highlight",
-        "xrayMaterial",  "sceneObjects", "templates", "variants",  nullptr};
+        "xrayMaterial",  "sceneObjects", "templates", "variants",  "rig",
+        "buildScenes",   nullptr};
     return keys;
 }
 
@@ -79,6 +80,36 @@ Json ProductSchema() {
         {"oneOf", {{{"required", {"node"}}}, {{"required", {"nodes"}}}}},
         {"additionalProperties", false}};
     Json mode = {{"enum", {"Default", "Exploded", "XRay", "Airflow"}}};
+    Json ratio = {{"type", "number"}, {"minimum", 0}, {"maximum", 1}};
+    Json position = {
+        {"type", "object"},
+        {"required", {"name"}},
+        {"properties",
+         {{"name",
+           Described({{"type", "string"}}, "The position's name; the exploded mode flies to \"Exploded\".")},
+          {"target", Described(vec3, "The point the rig turns about; left out, the model's centre.")},
+          {"angle", Described({{"type", "number"}, {"default", 0}}, "Degrees around the product.")},
+          {"upDown", Described(ratio, "From the lowest (0) to the highest (1) height; default 0.2.")},
+          {"nearFar", Described(ratio, "From the nearest (0) to the farthest (1) distance; default 0.45.")},
+          {"fov", Described({{"type", "number"}, {"default", 40}}, "Vertical field of view in degrees.")},
+          {"caption",
+           Described({{"$ref", "#/$defs/text"}}, "Shown at the screen's foot while the rig is here.")},
+          {"panels", Described({{"type", "array"}, {"items", {{"type", "string"}}}},
+                               "Paths of screen objects that fade in when the rig arrives here.")},
+          {"settings", Described({{"type", "object"}}, "Further settings of the saved position.")}}},
+        {"additionalProperties", false}};
+    Json rig = Described(
+        {{"type", "object"},
+         {"properties",
+          {{"target", Described(vec3, "The point the rig turns about; left out, the model's centre.")},
+           {"minDistance", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+           {"maxDistance", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+           {"positions", Described({{"type", "array"}, {"items", position}},
+                                   "Saved positions the rig flies between, each with its caption.")},
+           {"settings",
+            Described({{"$ref", "scene.schema.json#/$defs/Quelt_CamRig"}}, "Further settings of the rig.")}}},
+         {"additionalProperties", false}},
+        "The flight rig: where it turns and the positions it flies to.");
     return {
         {"$schema", "https://json-schema.org/draft/2020-12/schema"},
         {"$id", "product.schema.json"},
@@ -138,8 +169,20 @@ Json ProductSchema() {
           {"airflow",
            {{"type", "object"},
             {"properties",
-             {{"emitters", Described({{"type", "array"}, {"items", {{"type", "string"}}}},
-                                     "Nodes that emit the air's particles, along their forward axis.")},
+             {{"emitters",
+               Described(
+                   {{"type", "array"},
+                    {"items",
+                     {{"oneOf",
+                       {{{"type", "string"}},
+                        {{"type", "object"},
+                         {"required", {"nodes"}},
+                         {"properties",
+                          {{"nodes", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+                           {"particles", {{"$ref", "scene.schema.json#/$defs/ParticleEmitter"}}}}},
+                         {"additionalProperties", false}}}}}}},
+                   "Nodes that emit the air's particles, along their forward axis; "
+                   "{\"nodes\", \"particles\"} gives some of them a look of their own.")},
               {"particles", {{"$ref", "scene.schema.json#/$defs/ParticleEmitter"}}},
               {"glass", Described({{"type", "boolean"}, {"default", true}}, "The housing turns to glass.")}}},
             {"additionalProperties", false}}},
@@ -147,9 +190,13 @@ Json ProductSchema() {
            Described(Json::object(),
                      "A material whose colour and glow tint a hovered or tapped part's own look.")},
           {"xrayMaterial", Described(Json::object(), "The see-through material of the x-ray mode.")},
+          {"rig", rig},
           {"sceneObjects",
            Described({{"type", "array"}, {"items", {{"$ref", "scene.schema.json#/$defs/object"}}}},
-                     "Scene objects added as they are, for what this format does not say.")},
+                     "Scene objects added as they are, for what this format does not say; one named "
+                     "as an object the presentation has adjusts that object.")},
+          {"buildScenes", Described({{"type", "array"}, {"items", {{"type", "string"}}}},
+                                    "Scene and product files a scene menu leads to, this one among them.")},
           {"templates",
            {{"type", "object"}, {"additionalProperties", {{"$ref", "scene.schema.json#/$defs/object"}}}}}}},
         {"additionalProperties", false},
