@@ -744,7 +744,14 @@ void Expander::RigPositions() {
         names.push_back(name);
         saved_.push_back(std::move(entry));
     }
-    // The exploded mode flies the rig to the position of that name.
+    // The exploded mode flies the rig to the position of that name, and back to "Default".
+    if (Has("Exploded") && std::find(names.begin(), names.end(), "Default") == names.end())
+        saved_.push_back({{"name", "Default"},
+                          {"MainTargetPos", Vec(target_)},
+                          {"LeftRightAngle", 0},
+                          {"UpDownRatio", 0.2},
+                          {"NearFarRatio", 0.45},
+                          {"FoV", 40}});
     if (Has("Exploded") && !hasExploded)
         saved_.push_back({{"name", "Exploded"},
                           {"MainTargetPos", Vec(exploded_.valid ? exploded_.Center() : target_)},
