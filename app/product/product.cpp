@@ -686,7 +686,8 @@ void Expander::Variants() {
 
 // The flight rig's saved positions, each with a caption and the panels that fade in on arrival.
 void Expander::RigPositions() {
-    const Json& rig = doc_.value("rig", Json::object());
+    static const Json none = Json::object();
+    const Json& rig = doc_.contains("rig") && doc_["rig"].is_object() ? doc_["rig"] : none;
     Json list = rig.value("positions", Json());
     if (!list.is_null() && !list.is_array()) {
         Problem("/rig/positions", "expected an array of saved positions");
@@ -762,7 +763,8 @@ void Expander::RigPositions() {
 }
 
 Json Expander::FlightRig() {
-    const Json& rig = doc_.value("rig", Json::object());
+    static const Json none = Json::object();
+    const Json& rig = doc_.contains("rig") && doc_["rig"].is_object() ? doc_["rig"] : none;
     float d = firstDistance_;
     Vec3 target = target_;
     if (rig.contains("target") && !ReadVec3(rig["target"], target))
@@ -810,6 +812,12 @@ Json Expander::FlightRig() {
 
 namespace {
 
+// An object's name or a component's type; empty when it has none or it is not a string.
+std::string Id(const Json& o, const char* key) {
+    auto it = o.is_object() ? o.find(key) : o.end();
+    return o.is_object() && it != o.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
 // The object at `path` ("Canvas/UspList") among `objects` and their children, or null.
 Json* FindObject(Json& objects, const std::string& path) {
     Json* list = &objects;
@@ -821,7 +829,7 @@ Json* FindObject(Json& objects, const std::string& path) {
         found = nullptr;
         if (list && list->is_array())
             for (auto& o : *list)
-                if (o.is_object() && o.value("name", "") == name) found = &o;
+                if (Id(o, "name") == name) found = &o;
         if (!found) return nullptr;
         list = found->contains("children") ? &(*found)["children"] : nullptr;
         at = slash + 1;
@@ -851,9 +859,9 @@ void MergeFields(Json& target, const Json& o) {
 // (a component: of its type; its settings replace those of the same names), or is inserted at
 // `from`. Returns the index past it, where the next new entry goes.
 size_t MergeEntry(Json& list, const Json& o, const char* key, size_t from) {
-    std::string id = o.is_object() ? o.value(key, "") : "";
+    std::string id = Id(o, key);
     for (size_t i = 0; !id.empty() && i < list.size(); ++i) {
-        if (!list[i].is_object() || list[i].value(key, "") != id) continue;
+        if (Id(list[i], key) != id) continue;
         if (std::string(key) == "type") {
             for (const auto& [k, v] : o.items())
                 if (k == "settings" && v.is_object() && list[i].value("settings", Json()).is_object())
@@ -882,9 +890,8 @@ void Expander::AttachPanels(Json& objects) {
         }
         Json& components = (*o)["components"];
         if (!components.is_array()) components = Json::array();
-        bool taken = std::any_of(components.begin(), components.end(), [](const Json& c) {
-            return c.value("type", "") == "Quelt_CamRig_FadeEntity";
-        });
+        bool taken = std::any_of(components.begin(), components.end(),
+                                 [](const Json& c) { return Id(c, "type") == "Quelt_CamRig_FadeEntity"; });
         if (taken) {
             Problem("/rig/positions/" + std::to_string(index) + "/panels",
                     "'" + path + "' already fades in at another saved position");

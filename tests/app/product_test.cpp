@@ -188,12 +188,28 @@ TEST(ProductFile, ValuesOfTheWrongKindAreProblems) {
     render::ModelData model;
     std::string error;
     ASSERT_TRUE(render::LoadModel(kModel, model, error)) << error;
-    for (const char* bad :
-         {R"("airflow": 5)", R"("airflow": {"emitters": "Fan", "glass": 1})", R"("explode": "x")",
-          R"("views": 3)", R"("views": [3, {"name": 4}])", R"("parts": [3, {"node": 4}])",
-          R"("parts": [{"node": "Fan", "spin": [1]}])", R"("sellingPoints": {})", R"("languages": "en")",
-          R"("texts": [])", R"("modes": "XRay")", R"("strings": 5)", R"("title": 5)", R"("quality": 2)",
-          R"("model": 5)"}) {
+    for (
+        const char* bad :
+        {R"("airflow": 5)",
+         R"("airflow": {"emitters": "Fan", "glass": 1})",
+         R"("explode": "x")",
+         R"("views": 3)",
+         R"("views": [3, {"name": 4}])",
+         R"("parts": [3, {"node": 4}])",
+         R"("parts": [{"node": "Fan", "spin": [1]}])",
+         R"("sellingPoints": {})",
+         R"("languages": "en")",
+         R"("texts": [])",
+         R"("modes": "XRay")",
+         R"("strings": 5)",
+         R"("title": 5)",
+         R"("quality": 2)",
+         R"("model": 5)",
+         R"("rig": 3)",
+         R"("rig": {"positions": [{"name": "A", "panels": [3]}]})",
+         R"("rig": {"positions": [5], "settings": 2})",
+         R"("airflow": {"emitters": [{"nodes": 3}]})",
+         R"("sceneObjects": [{"name": 5}, {"name": "Canvas", "children": [{"name": 3}], "components": 1}], "quality": 1)"}) {
         SCOPED_TRACE(bad);
         nlohmann::json doc =
             nlohmann::json::parse(std::string(R"({"model": "m", "title": "T", )") + bad + "}");
