@@ -110,7 +110,7 @@ Json ProductSchema() {
             Described({{"$ref", "scene.schema.json#/$defs/Quelt_CamRig"}}, "Further settings of the rig.")}}},
          {"additionalProperties", false}},
         "The flight rig: where it turns and the positions it flies to.");
-    return {
+    Json schema = {
         {"$schema", "https://json-schema.org/draft/2020-12/schema"},
         {"$id", "product.schema.json"},
         {"title", "vitrine product file"},
@@ -201,6 +201,43 @@ Json ProductSchema() {
            {{"type", "object"}, {"additionalProperties", {{"$ref", "scene.schema.json#/$defs/object"}}}}}}},
         {"additionalProperties", false},
         {"$defs", {{"text", text}}}};
+    // What an editor shows for keys whose form above says no more.
+    const char* const notes[][2] = {
+        {"/properties/title", "The heading; left out, the model's file name."},
+        {"/properties/quality", "The quality a run starts at."},
+        {"/properties/views", "The camera's views, the first where it starts; default Front, Side and Top."},
+        {"/properties/views/items/properties/label", "The view button's text; left out, the view's name."},
+        {"/properties/parts", "The parts with names, texts and behaviour of their own."},
+        {"/properties/parts/items/properties/name", "The part's name; left out, its node's."},
+        {"/properties/parts/items/properties/description", "Shown under the name when the part is tapped."},
+        {"/properties/parts/items/properties/tappable", "Lights up and shows its text on a tap."},
+        {"/properties/parts/items/properties/spin/oneOf/1/properties/axis",
+         "In the model's frame; default up, [0, 1, 0]."},
+        {"/properties/parts/items/properties/spin/oneOf/1/properties/speed", "Degrees a frame."},
+        {"/properties/sellingPoints", "Panels that open on a tap."},
+        {"/properties/sellingPoints/items/properties/title", "Shown on the closed panel."},
+        {"/properties/sellingPoints/items/properties/text", "Shown when the panel opens."},
+        {"/properties/variants/items/oneOf/1/properties/name", "The button's text."},
+        {"/properties/explode",
+         "The exploded mode: an authored clip, or the parts moved apart by themselves."},
+        {"/properties/explode/properties/assembleClip", "The model's clip that puts it together again."},
+        {"/properties/explode/properties/seconds", "How long the parts take to move apart."},
+        {"/properties/airflow", "The airflow mode: the nodes that emit the air, and its look."},
+        {"/properties/airflow/properties/particles",
+         "Every emitter's particle settings; left out, sized from the model."},
+        {"/properties/airflow/properties/emitters/items/oneOf/1/properties/nodes", "Node names."},
+        {"/properties/airflow/properties/emitters/items/oneOf/1/properties/particles",
+         "These emitters' particle settings, over the common ones."},
+        {"/properties/rig/properties/minDistance",
+         "The nearest the rig comes; left out, framed from the first view."},
+        {"/properties/rig/properties/maxDistance",
+         "The farthest the rig goes; left out, framed from the first view."},
+        {"/properties/templates",
+         "Scene templates by name; one named as the presentation's own replaces it."},
+    };
+    for (const auto& [pointer, what] : notes)
+        if (Json::json_pointer at(pointer); schema.contains(at)) schema[at]["description"] = what;
+    return schema;
 }
 
 Json StringsSchema() {
