@@ -1136,7 +1136,15 @@ void Expander::Run() {
                {"mouseZoomMultiplier", 0.5},
                {"touchZoomMultiplier", 3}}}},
             {{"type", "PanInput"}, {"settings", {{"panSpeed", {0.6, 0.6}}, {"panResetDuration", 1.0}}}}}}}}};
-    if (doc_.contains("templates") && doc_["templates"].is_object()) templates.update(doc_["templates"]);
+    // A template named as the presentation's own adjusts it, as scene objects do theirs.
+    if (doc_.contains("templates") && doc_["templates"].is_object()) {
+        for (const auto& [name, t] : doc_["templates"].items()) {
+            if (templates.contains(name) && t.is_object())
+                MergeFields(templates[name], t);
+            else
+                templates[name] = t;
+        }
+    }
     out_.scene = {{"templates", templates}, {"objects", objects}};
     if (doc_.contains("buildScenes")) out_.scene["buildScenes"] = doc_["buildScenes"];
     out_.strings = texts_.Document(order);

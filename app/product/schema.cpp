@@ -233,7 +233,7 @@ Json ProductSchema() {
         {"/properties/rig/properties/maxDistance",
          "The farthest the rig goes; left out, framed from the first view."},
         {"/properties/templates",
-         "Scene templates by name; one named as the presentation's own replaces it."},
+         "Scene templates by name; one named as the presentation's own (\"View\") adjusts it."},
     };
     for (const auto& [pointer, what] : notes)
         if (Json::json_pointer at(pointer); schema.contains(at)) schema[at]["description"] = what;
