@@ -6,6 +6,7 @@
 #include "app/product/starter.hpp"
 #include "app/session/model_library.hpp"
 #include "app/session/options.hpp"
+#include "app/session/product_load.hpp"
 #include "components.hpp"
 #include "engine/content/content.hpp"
 #include "engine/core/log.hpp"
@@ -98,6 +99,36 @@ int CheckFile(const std::string& file) {
     return int(lines.size());
 }
 
+// Prints the scene and the string table a product file expands into, for a person who wants to
+// see what it builds or to copy part of it into "sceneObjects".
+int Expand(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fputs("usage: vitrine expand PRODUCT.json\n"
+                   "prints the scene objects and texts a product file expands into\n",
+                   stderr);
+        return kExitUsage;
+    }
+    std::string text, why;
+    nlohmann::json doc;
+    if (!ReadContentFile(args[0], text, why) || !ParseContentJson(text, doc, why)) {
+        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), why.c_str());
+        return kExitLoadFailed;
+    }
+    if (!product::IsProductFile(doc)) {
+        std::fprintf(stderr, "%s: not a product file (it has \"objects\" or no \"model\")\n",
+                     args[0].c_str());
+        return kExitLoadFailed;
+    }
+    ModelLibrary models;
+    product::Expansion e;
+    if (!ExpandProductFile(doc, args[0], 16.0f / 9.0f, models, e, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return kExitLoadFailed;
+    }
+    std::printf("%s\n", nlohmann::json{{"scene", e.scene}, {"strings", e.strings}}.dump(1).c_str());
+    return kExitOk;
+}
+
 int Check(const std::vector<std::string>& files) {
     if (files.empty()) {
         std::fputs("usage: vitrine check FILE...\n"
@@ -137,6 +168,10 @@ bool RunCommand(int argc, const char* const* argv, int& code) {
     }
     if (command == "publish") {
         code = Publish(args);
+        return true;
+    }
+    if (command == "expand") {
+        code = Expand(args);
         return true;
     }
     if (command == "new") {

@@ -278,6 +278,19 @@ Json BuildCanvas(const CanvasPlan& plan) {
             list["children"].push_back(SellingPoint(plan, i));
         children.push_back(std::move(list));
     }
+    // Above the mode bar (and the variants), each shown while the rig is at its position.
+    for (const auto& c : plan.captions) {
+        Json caption = Text("Text", "Canvas/" + c.name, plan.table, c.key, 18, kWhite, "MiddleLeft",
+                            Rect({0, 0}, {1, 1}, {0.5, 0.5}, {-28, 0}, {0, 0}));
+        children.push_back(
+            {{"name", c.name},
+             {"components",
+              {Rect({0.5, 0}, {0.5, 0}, {0.5, 0}, {370, 44}, {0, plan.variants.empty() ? 64 : 116}),
+               Image(kDark, false),
+               {{"type", "PanelGroup"}},
+               {{"type", "Quelt_CamRig_FadeEntity"}, {"settings", {{"ShowsAtCamPosIndex", c.position}}}}}},
+             {"children", Json::array({std::move(caption)})}});
+    }
     // Beside the offset toggle, as in the showroom.
     if (plan.quality) children.push_back(Quality(plan, -64 - rows * 50));
     children.push_back(

@@ -28,6 +28,11 @@ struct CanvasPlan {
     };
     std::vector<SellingPoint> sellingPoints;
     std::vector<Button> variants; // variant toggles: object name, label key
+    struct Caption {
+        std::string name, key;
+        int position = 0; // the flight rig's saved position it shows at
+    };
+    std::vector<Caption> captions;
     bool partPanel = true;
     bool quality = true;
 };

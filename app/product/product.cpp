@@ -74,6 +74,9 @@ class Expander {
     void Views();
     void Variants();
     Json ProductObject();
+    void RigPositions();
+    Json FlightRig();
+    void AttachPanels(Json& objects);
     Json ViewObject(const Json& v, const std::string& pointer, std::string& name);
     bool Has(const std::string& mode) const {
         return std::find(out_.modes.begin(), out_.modes.end(), mode) != out_.modes.end();
@@ -94,12 +97,15 @@ class Expander {
     float size_ = 1;
     std::vector<Part> parts_;
     std::vector<int> emitters_;
+    std::vector<Json> emitterLooks_; // each emitter's own particle settings
     std::string explodeClip_, assembleClip_;
     Json clips_ = Json::array();
     CanvasPlan plan_;
     Json views_ = Json::array();
     std::vector<std::string> viewNames_;
-    Json variantHandler_; // null: the product offers no variants
+    Json variantHandler_;                             // null: the product offers no variants
+    Json saved_ = Json::array();                      // the flight rig's saved positions
+    std::vector<std::pair<std::string, int>> panels_; // objects that fade in at a saved position
     Vec3 target_;
     float firstDistance_ = 1, firstFov_ = 40;
     Vec3 firstPos_;
@@ -216,6 +222,10 @@ void Expander::Parts() {
         }
     };
     auto texts = [&](Part& part, const Json& entry, const std::string& pointer, const std::string& label) {
+        // A key of a string table the file names, with no texts given here, keeps the table's.
+        if (entry.contains("key") && !entry.contains("name") && !entry.contains("description") &&
+            texts_.Has(part.key))
+            return;
         Json name = texts_.PerLanguage(entry.value("name", Json()), pointer + "/name", label);
         Json desc = entry.contains("description")
                         ? texts_.PerLanguage(entry["description"], pointer + "/description", "")
@@ -310,13 +320,25 @@ void Expander::Modes() {
     if (air.contains("emitters")) {
         const Json& list = air["emitters"];
         for (size_t i = 0; list.is_array() && i < list.size(); ++i) {
-            int n = list[i].is_string() ? m_.FindNode(list[i].get<std::string>()) : -1;
-            if (n < 0)
-                Problem("/airflow/emitters/" + std::to_string(i),
-                        list[i].is_string() ? "the model has no node '" + list[i].get<std::string>() + "'"
-                                            : "expected a node name");
-            else
-                emitters_.push_back(n);
+            // A node name, or {"nodes": [...], "particles": {...}} for emitters of their own look.
+            std::string pointer = "/airflow/emitters/" + std::to_string(i);
+            const Json& e = list[i];
+            Json names = e.is_string() ? Json::array({e}) : e.is_object() ? e.value("nodes", Json()) : Json();
+            Json particles = e.is_object() ? e.value("particles", Json::object()) : Json::object();
+            if (!names.is_array() || names.empty() || !particles.is_object()) {
+                Problem(pointer, "expected a node name or {\"nodes\": [node names], \"particles\": {...}}");
+                continue;
+            }
+            for (size_t k = 0; k < names.size(); ++k) {
+                std::string at = e.is_string() ? pointer : pointer + "/nodes/" + std::to_string(k);
+                int n = names[k].is_string() ? m_.FindNode(names[k].get<std::string>()) : -1;
+                if (n < 0)
+                    Problem(at, names[k].is_string()
+                                    ? "the model has no node '" + names[k].get<std::string>() + "'"
+                                    : "expected a node name");
+                else
+                    emitters_.push_back(n), emitterLooks_.push_back(particles);
+            }
         }
         if (!list.is_array()) Problem("/airflow/emitters", "expected an array of node names");
     }
@@ -551,8 +573,11 @@ Json Expander::ProductObject() {
                       {"maxParticles", 60}};
     const Json& air = doc_.value("airflow", Json::object());
     if (air.contains("particles") && air["particles"].is_object()) particles.update(air["particles"]);
-    for (int n : emitters_)
-        components[n].push_back({{"type", "ParticleEmitter"}, {"settings", particles}});
+    for (size_t i = 0; i < emitters_.size(); ++i) {
+        Json look = particles;
+        look.update(emitterLooks_[i]);
+        components[emitters_[i]].push_back({{"type", "ParticleEmitter"}, {"settings", look}});
+    }
     std::function<Json(int)> build = [&](int n) -> Json {
         Json children = Json::array();
         for (int c : m_.nodes[size_t(n)].children)
@@ -659,6 +684,224 @@ void Expander::Variants() {
                          {"toggles", toggles}}}};
 }
 
+// The flight rig's saved positions, each with a caption and the panels that fade in on arrival.
+void Expander::RigPositions() {
+    static const Json none = Json::object();
+    const Json& rig = doc_.contains("rig") && doc_["rig"].is_object() ? doc_["rig"] : none;
+    Json list = rig.value("positions", Json());
+    if (!list.is_null() && !list.is_array()) {
+        Problem("/rig/positions", "expected an array of saved positions");
+        list = Json();
+    }
+    bool defaults = list.is_null();
+    if (defaults)
+        list = Json::parse(R"([{"name": "Default"},
+                               {"name": "Exploded", "angle": 30, "upDown": 0.3, "nearFar": 0.7, "fov": 45}])");
+    bool hasExploded = false;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string pointer = defaults ? "/rig" : "/rig/positions/" + std::to_string(i);
+        const Json& p = list[i];
+        std::string name = p.is_object() ? Get<std::string>(p, "name", "", pointer) : "";
+        if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) {
+            Problem(pointer + (p.is_object() ? "/name" : ""),
+                    name.empty() ? "a saved position needs a name" : "'" + name + "' is named twice");
+            continue;
+        }
+        bool exploded = name == "Exploded";
+        Vec3 target = exploded && exploded_.valid ? exploded_.Center() : target_;
+        if (p.contains("target") && !ReadVec3(p["target"], target))
+            Problem(pointer + "/target", "expected [x, y, z]; the rig looks at the model's centre");
+        Json entry = {{"name", name},
+                      {"MainTargetPos", Vec(target)},
+                      {"LeftRightAngle", Get<float>(p, "angle", 0, pointer)},
+                      {"UpDownRatio", std::clamp(Get<float>(p, "upDown", 0.2f, pointer), 0.0f, 1.0f)},
+                      {"NearFarRatio", std::clamp(Get<float>(p, "nearFar", 0.45f, pointer), 0.0f, 1.0f)},
+                      {"FoV", Get<float>(p, "fov", 40, pointer)}};
+        if (p.contains("settings")) {
+            if (p["settings"].is_object())
+                entry.update(p["settings"]);
+            else
+                Problem(pointer + "/settings", "expected an object of the saved position's settings");
+        }
+        int index = int(saved_.size());
+        if (p.contains("caption")) {
+            std::string lower = name;
+            for (char& c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::string key = texts_.Put(p["caption"], "caption." + lower, pointer + "/caption");
+            plan_.captions.push_back({"Caption_" + name, key, index});
+        }
+        const Json& panels = p.value("panels", Json::array());
+        if (!panels.is_array()) Problem(pointer + "/panels", "expected an array of object paths");
+        for (size_t k = 0; panels.is_array() && k < panels.size(); ++k) {
+            if (panels[k].is_string())
+                panels_.push_back({panels[k].get<std::string>(), index});
+            else
+                Problem(pointer + "/panels/" + std::to_string(k),
+                        "expected an object path such as \"Canvas/UspList\"");
+        }
+        hasExploded |= exploded;
+        names.push_back(name);
+        saved_.push_back(std::move(entry));
+    }
+    // The exploded mode flies the rig to the position of that name, and back to "Default".
+    if (Has("Exploded") && std::find(names.begin(), names.end(), "Default") == names.end())
+        saved_.push_back({{"name", "Default"},
+                          {"MainTargetPos", Vec(target_)},
+                          {"LeftRightAngle", 0},
+                          {"UpDownRatio", 0.2},
+                          {"NearFarRatio", 0.45},
+                          {"FoV", 40}});
+    if (Has("Exploded") && !hasExploded)
+        saved_.push_back({{"name", "Exploded"},
+                          {"MainTargetPos", Vec(exploded_.valid ? exploded_.Center() : target_)},
+                          {"LeftRightAngle", 30},
+                          {"UpDownRatio", 0.3},
+                          {"NearFarRatio", 0.7},
+                          {"FoV", 45}});
+}
+
+Json Expander::FlightRig() {
+    static const Json none = Json::object();
+    const Json& rig = doc_.contains("rig") && doc_["rig"].is_object() ? doc_["rig"] : none;
+    float d = firstDistance_;
+    Vec3 target = target_;
+    if (rig.contains("target") && !ReadVec3(rig["target"], target))
+        Problem("/rig/target", "expected [x, y, z]; the rig turns about the model's centre");
+    float lo = Get<float>(rig, "minDistance", d * 0.51f, "/rig");
+    float hi = Get<float>(rig, "maxDistance", d * 1.28f, "/rig");
+    if (!(lo > 0 && hi >= lo)) {
+        Problem("/rig",
+                "expected 0 < minDistance <= maxDistance; the rig's distances are framed from the model");
+        lo = d * 0.51f, hi = d * 1.28f;
+    }
+    Json settings = {{"DrawDebug", false},
+                     {"isSetup", true},
+                     {"InputLocked", true},
+                     {"InputLockedinFlight", true},
+                     {"MainDampeningValue", 0.5},
+                     {"FlightDampeningValue", 0.6},
+                     {"minDistance", lo},
+                     {"maxDistance", hi},
+                     {"minDistanceTarget", lo},
+                     {"maxDistanceTarget", hi},
+                     {"minDistance_Default", lo},
+                     {"maxDistance_Default", hi},
+                     {"TargetPosTarget", Vec(target)},
+                     {"TargetPosActual", Vec(target)},
+                     {"FoVTarget", 40},
+                     {"AutoRotateSpeed", 0},
+                     {"PrintEvents", false},
+                     {"SavedPositions", saved_}};
+    if (rig.contains("settings")) {
+        if (rig["settings"].is_object())
+            settings.update(rig["settings"]);
+        else
+            Problem("/rig/settings", "expected an object of the flight rig's settings");
+    }
+    return {{"name", "FlightRig"},
+            {"position", Vec(target)},
+            {"components",
+             {{{"type", "MouseWheelExtension"}, {"settings", {{"mouseWheelAction", "MouseScroll"}}}},
+              {{"type", "Quelt_CamRig"}, {"settings", settings}}}},
+            {"children",
+             {{{"name", "RigCamera"},
+               {"components", {{{"type", "Camera"}, {"settings", {{"fieldOfView", 40}}}}}}}}}};
+}
+
+namespace {
+
+// An object's name or a component's type; empty when it has none or it is not a string.
+std::string Id(const Json& o, const char* key) {
+    auto it = o.is_object() ? o.find(key) : o.end();
+    return o.is_object() && it != o.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// The object at `path` ("Canvas/UspList") among `objects` and their children, or null.
+Json* FindObject(Json& objects, const std::string& path) {
+    Json* list = &objects;
+    Json* found = nullptr;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = std::min(path.find('/', at), path.size());
+        std::string name = path.substr(at, slash - at);
+        found = nullptr;
+        if (list && list->is_array())
+            for (auto& o : *list)
+                if (Id(o, "name") == name) found = &o;
+        if (!found) return nullptr;
+        list = found->contains("children") ? &(*found)["children"] : nullptr;
+        at = slash + 1;
+    }
+    return found;
+}
+
+size_t MergeEntry(Json& list, const Json& o, const char* key, size_t from);
+
+// `o`'s keys replace the object's; its children and components adjust the object's own.
+void MergeFields(Json& target, const Json& o) {
+    for (const auto& [k, v] : o.items()) {
+        bool list = (k == "children" || k == "components") && v.is_array();
+        if (!list) {
+            target[k] = v;
+            continue;
+        }
+        Json& mine = target[k];
+        if (!mine.is_array()) mine = Json::array();
+        size_t from = mine.size();
+        for (const auto& entry : v)
+            from = MergeEntry(mine, entry, k == "children" ? "name" : "type", from);
+    }
+}
+
+// An entry of a list of named objects or typed components: `o` adjusts the entry of its name
+// (a component: of its type; its settings replace those of the same names), or is inserted at
+// `from`. Returns the index past it, where the next new entry goes.
+size_t MergeEntry(Json& list, const Json& o, const char* key, size_t from) {
+    std::string id = Id(o, key);
+    for (size_t i = 0; !id.empty() && i < list.size(); ++i) {
+        if (Id(list[i], key) != id) continue;
+        if (std::string(key) == "type") {
+            for (const auto& [k, v] : o.items())
+                if (k == "settings" && v.is_object() && list[i].value("settings", Json()).is_object())
+                    list[i]["settings"].update(v);
+                else
+                    list[i][k] = v;
+        } else {
+            MergeFields(list[i], o);
+        }
+        return i + 1;
+    }
+    list.insert(list.begin() + std::ptrdiff_t(std::min(from, list.size())), o);
+    return std::min(from, list.size() - 1) + 1;
+}
+
+} // namespace
+
+void Expander::AttachPanels(Json& objects) {
+    for (size_t i = 0; i < panels_.size(); ++i) {
+        const auto& [path, index] = panels_[i];
+        Json* o = FindObject(objects, path);
+        if (!o) {
+            Problem("/rig/positions/" + std::to_string(index) + "/panels",
+                    "no object '" + path + "' in the presentation; it is left out");
+            continue;
+        }
+        Json& components = (*o)["components"];
+        if (!components.is_array()) components = Json::array();
+        bool taken = std::any_of(components.begin(), components.end(),
+                                 [](const Json& c) { return Id(c, "type") == "Quelt_CamRig_FadeEntity"; });
+        if (taken) {
+            Problem("/rig/positions/" + std::to_string(index) + "/panels",
+                    "'" + path + "' already fades in at another saved position");
+            continue;
+        }
+        components.push_back(
+            {{"type", "Quelt_CamRig_FadeEntity"}, {"settings", {{"ShowsAtCamPosIndex", index}}}});
+    }
+}
+
 void Expander::Run() {
     for (const auto& [key, value] : doc_.items()) {
         bool known = false;
@@ -667,7 +910,7 @@ void Expander::Run() {
         if (!known) Problem("/" + PointerToken(key), "unknown key '" + key + "'; it is left out");
     }
     if (!doc_["model"].is_string()) Problem("/model", "expected the model's file name");
-    for (const char* key : {"explode", "airflow"})
+    for (const char* key : {"explode", "airflow", "rig"})
         if (doc_.contains(key) && !doc_[key].is_object())
             Problem(std::string("/") + key, "expected an object");
     Languages();
@@ -689,6 +932,7 @@ void Expander::Run() {
     Modes();
     Views();
     Variants();
+    RigPositions();
     for (const char* key :
          {"mode.default", "mode.exploded", "mode.xray", "mode.airflow", "parts.title", "part.pick",
           "view.offset", "quality.low", "quality.medium", "quality.high", "loading"})
@@ -776,46 +1020,7 @@ void Expander::Run() {
                             {"autorotate", true},
                             {"autoRotateSpeed", 12},
                             {"autoRotateDelay", 5}}}}}}});
-    Json saved = {{{"name", "Default"},
-                   {"MainTargetPos", Vec(target_)},
-                   {"LeftRightAngle", 0},
-                   {"UpDownRatio", 0.2},
-                   {"NearFarRatio", 0.45},
-                   {"FoV", 40}},
-                  {{"name", "Exploded"},
-                   {"MainTargetPos", Vec(exploded_.valid ? exploded_.Center() : target_)},
-                   {"LeftRightAngle", 30},
-                   {"UpDownRatio", 0.3},
-                   {"NearFarRatio", 0.7},
-                   {"FoV", 45}}};
-    objects.push_back(
-        {{"name", "FlightRig"},
-         {"position", Vec(target_)},
-         {"components",
-          {{{"type", "MouseWheelExtension"}, {"settings", {{"mouseWheelAction", "MouseScroll"}}}},
-           {{"type", "Quelt_CamRig"},
-            {"settings",
-             {{"DrawDebug", false},
-              {"isSetup", true},
-              {"InputLocked", true},
-              {"InputLockedinFlight", true},
-              {"MainDampeningValue", 0.5},
-              {"FlightDampeningValue", 0.6},
-              {"minDistance", d * 0.51f},
-              {"maxDistance", d * 1.28f},
-              {"minDistanceTarget", d * 0.51f},
-              {"maxDistanceTarget", d * 1.28f},
-              {"minDistance_Default", d * 0.51f},
-              {"maxDistance_Default", d * 1.28f},
-              {"TargetPosTarget", Vec(target_)},
-              {"TargetPosActual", Vec(target_)},
-              {"FoVTarget", 40},
-              {"AutoRotateSpeed", 0},
-              {"PrintEvents", false},
-              {"SavedPositions", saved}}}}}},
-         {"children",
-          {{{"name", "RigCamera"},
-            {"components", {{{"type", "Camera"}, {"settings", {{"fieldOfView", 40}}}}}}}}}});
+    objects.push_back(FlightRig());
     Json modes = {{{"type", "CustomToggleGroup"},
                    {"settings",
                     {{"defaultViewToggle", "Canvas/ModeBar/Toggle_Default"},
@@ -911,10 +1116,11 @@ void Expander::Run() {
     if (doc_.contains("sceneObjects")) {
         if (doc_["sceneObjects"].is_array())
             for (const auto& o : doc_["sceneObjects"])
-                objects.push_back(o);
+                MergeEntry(objects, o, "name", objects.size());
         else
             Problem("/sceneObjects", "expected an array of scene objects");
     }
+    AttachPanels(objects);
     Json templates = {
         {"View",
          {{"name", "View"},
@@ -930,8 +1136,17 @@ void Expander::Run() {
                {"mouseZoomMultiplier", 0.5},
                {"touchZoomMultiplier", 3}}}},
             {{"type", "PanInput"}, {"settings", {{"panSpeed", {0.6, 0.6}}, {"panResetDuration", 1.0}}}}}}}}};
-    if (doc_.contains("templates") && doc_["templates"].is_object()) templates.update(doc_["templates"]);
+    // A template named as the presentation's own adjusts it, as scene objects do theirs.
+    if (doc_.contains("templates") && doc_["templates"].is_object()) {
+        for (const auto& [name, t] : doc_["templates"].items()) {
+            if (templates.contains(name) && t.is_object())
+                MergeFields(templates[name], t);
+            else
+                templates[name] = t;
+        }
+    }
     out_.scene = {{"templates", templates}, {"objects", objects}};
+    if (doc_.contains("buildScenes")) out_.scene["buildScenes"] = doc_["buildScenes"];
     out_.strings = texts_.Document(order);
 }
 

@@ -20,7 +20,8 @@ const char* const* ProductKeys() {
         "$schema",       "model",        "title",     "languages", "strings",
         "texts",         "quality",      "views",     "parts",     "allMeshesAreParts",
         "sellingPoints", "modes",        "explode",   "airflow",   "highlight",
-        "xrayMaterial",  "sceneObjects", "templates", "variants",  nullptr};
+        "xrayMaterial",  "sceneObjects", "templates", "variants",  "rig",
+        "buildScenes",   nullptr};
     return keys;
 }
 
@@ -79,7 +80,37 @@ Json ProductSchema() {
         {"oneOf", {{{"required", {"node"}}}, {{"required", {"nodes"}}}}},
         {"additionalProperties", false}};
     Json mode = {{"enum", {"Default", "Exploded", "XRay", "Airflow"}}};
-    return {
+    Json ratio = {{"type", "number"}, {"minimum", 0}, {"maximum", 1}};
+    Json position = {
+        {"type", "object"},
+        {"required", {"name"}},
+        {"properties",
+         {{"name",
+           Described({{"type", "string"}}, "The position's name; the exploded mode flies to \"Exploded\".")},
+          {"target", Described(vec3, "The point the rig turns about; left out, the model's centre.")},
+          {"angle", Described({{"type", "number"}, {"default", 0}}, "Degrees around the product.")},
+          {"upDown", Described(ratio, "From the lowest (0) to the highest (1) height; default 0.2.")},
+          {"nearFar", Described(ratio, "From the nearest (0) to the farthest (1) distance; default 0.45.")},
+          {"fov", Described({{"type", "number"}, {"default", 40}}, "Vertical field of view in degrees.")},
+          {"caption",
+           Described({{"$ref", "#/$defs/text"}}, "Shown at the screen's foot while the rig is here.")},
+          {"panels", Described({{"type", "array"}, {"items", {{"type", "string"}}}},
+                               "Paths of screen objects that fade in when the rig arrives here.")},
+          {"settings", Described({{"type", "object"}}, "Further settings of the saved position.")}}},
+        {"additionalProperties", false}};
+    Json rig = Described(
+        {{"type", "object"},
+         {"properties",
+          {{"target", Described(vec3, "The point the rig turns about; left out, the model's centre.")},
+           {"minDistance", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+           {"maxDistance", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+           {"positions", Described({{"type", "array"}, {"items", position}},
+                                   "Saved positions the rig flies between, each with its caption.")},
+           {"settings",
+            Described({{"$ref", "scene.schema.json#/$defs/Quelt_CamRig"}}, "Further settings of the rig.")}}},
+         {"additionalProperties", false}},
+        "The flight rig: where it turns and the positions it flies to.");
+    Json schema = {
         {"$schema", "https://json-schema.org/draft/2020-12/schema"},
         {"$id", "product.schema.json"},
         {"title", "vitrine product file"},
@@ -138,8 +169,20 @@ Json ProductSchema() {
           {"airflow",
            {{"type", "object"},
             {"properties",
-             {{"emitters", Described({{"type", "array"}, {"items", {{"type", "string"}}}},
-                                     "Nodes that emit the air's particles, along their forward axis.")},
+             {{"emitters",
+               Described(
+                   {{"type", "array"},
+                    {"items",
+                     {{"oneOf",
+                       {{{"type", "string"}},
+                        {{"type", "object"},
+                         {"required", {"nodes"}},
+                         {"properties",
+                          {{"nodes", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+                           {"particles", {{"$ref", "scene.schema.json#/$defs/ParticleEmitter"}}}}},
+                         {"additionalProperties", false}}}}}}},
+                   "Nodes that emit the air's particles, along their forward axis; "
+                   "{\"nodes\", \"particles\"} gives some of them a look of their own.")},
               {"particles", {{"$ref", "scene.schema.json#/$defs/ParticleEmitter"}}},
               {"glass", Described({{"type", "boolean"}, {"default", true}}, "The housing turns to glass.")}}},
             {"additionalProperties", false}}},
@@ -147,13 +190,54 @@ Json ProductSchema() {
            Described(Json::object(),
                      "A material whose colour and glow tint a hovered or tapped part's own look.")},
           {"xrayMaterial", Described(Json::object(), "The see-through material of the x-ray mode.")},
+          {"rig", rig},
           {"sceneObjects",
            Described({{"type", "array"}, {"items", {{"$ref", "scene.schema.json#/$defs/object"}}}},
-                     "Scene objects added as they are, for what this format does not say.")},
+                     "Scene objects added as they are, for what this format does not say; one named "
+                     "as an object the presentation has adjusts that object.")},
+          {"buildScenes", Described({{"type", "array"}, {"items", {{"type", "string"}}}},
+                                    "Scene and product files a scene menu leads to, this one among them.")},
           {"templates",
            {{"type", "object"}, {"additionalProperties", {{"$ref", "scene.schema.json#/$defs/object"}}}}}}},
         {"additionalProperties", false},
         {"$defs", {{"text", text}}}};
+    // What an editor shows for keys whose form above says no more.
+    const char* const notes[][2] = {
+        {"/properties/title", "The heading; left out, the model's file name."},
+        {"/properties/quality", "The quality a run starts at."},
+        {"/properties/views", "The camera's views, the first where it starts; default Front, Side and Top."},
+        {"/properties/views/items/properties/label", "The view button's text; left out, the view's name."},
+        {"/properties/parts", "The parts with names, texts and behaviour of their own."},
+        {"/properties/parts/items/properties/name", "The part's name; left out, its node's."},
+        {"/properties/parts/items/properties/description", "Shown under the name when the part is tapped."},
+        {"/properties/parts/items/properties/tappable", "Lights up and shows its text on a tap."},
+        {"/properties/parts/items/properties/spin/oneOf/1/properties/axis",
+         "In the model's frame; default up, [0, 1, 0]."},
+        {"/properties/parts/items/properties/spin/oneOf/1/properties/speed", "Degrees a frame."},
+        {"/properties/sellingPoints", "Panels that open on a tap."},
+        {"/properties/sellingPoints/items/properties/title", "Shown on the closed panel."},
+        {"/properties/sellingPoints/items/properties/text", "Shown when the panel opens."},
+        {"/properties/variants/items/oneOf/1/properties/name", "The button's text."},
+        {"/properties/explode",
+         "The exploded mode: an authored clip, or the parts moved apart by themselves."},
+        {"/properties/explode/properties/assembleClip", "The model's clip that puts it together again."},
+        {"/properties/explode/properties/seconds", "How long the parts take to move apart."},
+        {"/properties/airflow", "The airflow mode: the nodes that emit the air, and its look."},
+        {"/properties/airflow/properties/particles",
+         "Every emitter's particle settings; left out, sized from the model."},
+        {"/properties/airflow/properties/emitters/items/oneOf/1/properties/nodes", "Node names."},
+        {"/properties/airflow/properties/emitters/items/oneOf/1/properties/particles",
+         "These emitters' particle settings, over the common ones."},
+        {"/properties/rig/properties/minDistance",
+         "The nearest the rig comes; left out, framed from the first view."},
+        {"/properties/rig/properties/maxDistance",
+         "The farthest the rig goes; left out, framed from the first view."},
+        {"/properties/templates",
+         "Scene templates by name; one named as the presentation's own (\"View\") adjusts it."},
+    };
+    for (const auto& [pointer, what] : notes)
+        if (Json::json_pointer at(pointer); schema.contains(at)) schema[at]["description"] = what;
+    return schema;
 }
 
 Json StringsSchema() {

@@ -1,6 +1,8 @@
 #include "model_library.hpp"
 
 #include "app/model/assets.hpp"
+#include "app/product/product.hpp"
+#include "app/session/product_load.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/anim/clip.hpp"
 #include "engine/content/content.hpp"
@@ -121,6 +123,16 @@ void ModelLibrary::Install(World& world) {
             binder->loop = loopClips;
             pending_.push_back({&into, assets});
         }
+        return true;
+    };
+    // Product files open wherever a scene file does (a start scene, a scene menu's entry).
+    World* w = &world;
+    world.documentExpander = [this, w](nlohmann::json& doc, const std::string& path, std::string& error) {
+        if (!product::IsProductFile(doc)) return true;
+        product::Expansion e;
+        float aspect = w->screenHeight > 0 ? float(w->screenWidth) / float(w->screenHeight) : 0;
+        if (!ExpandProductFile(doc, path, aspect, *this, e, error)) return false;
+        doc = std::move(e.scene);
         return true;
     };
 }

@@ -38,6 +38,7 @@ const char* UsageText() {
            "       vitrine publish PRODUCT.json OUT --page DIR [--force] [--base URL]\n"
            "                                              a folder for any static web server\n"
            "       vitrine check FILE...                  every problem of scenes, products, string tables\n"
+           "       vitrine expand PRODUCT.json            the scene objects and texts a product file makes\n"
            "       vitrine --schema scene|product|strings the JSON Schema of each\n"
            "\n"
            "Shows a product presentation in a window, renders it headless to PNG, or runs its logic only.\n"

@@ -17,34 +17,48 @@
 
 namespace vt::app {
 
-int LoadProductScene(World& world, const Options& o, const nlohmann::json& doc, ModelLibrary& models) {
-    std::string modelPath, error;
-    if (!product::ModelPath(doc, o.input, modelPath, error)) {
-        Log::Error(o.input + ": " + error);
-        return kExitLoadFailed;
+bool ExpandProductFile(const nlohmann::json& doc, const std::string& file, float aspect, ModelLibrary& models,
+                       product::Expansion& e, std::string& error, double* expandMs) {
+    std::string modelPath;
+    if (!product::ModelPath(doc, file, modelPath, error)) {
+        error = file + ": " + error;
+        return false;
     }
     auto assets = models.Get(modelPath, error);
     if (!assets) {
-        Log::Error(o.input + ": /model: " + error);
-        return kExitLoadFailed;
+        error = file + ": /model: " + error;
+        return false;
     }
     auto t0 = std::chrono::steady_clock::now();
-    product::Expansion e = product::Expand(doc, o.input, *assets->model, float(o.width) / float(o.height));
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    e = product::Expand(doc, file, *assets->model, aspect);
+    if (expandMs)
+        *expandMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     for (const auto& p : e.problems)
-        Log::Warning(product::Describe(o.input, p));
+        Log::Warning(product::Describe(file, p));
     for (auto& obj : e.scene["objects"])
-        if (obj.value("name", "") == "Product") obj["model"] = product::ModelInScene(modelPath, o.input);
-
-    // The product's texts are one collection made here; no strings folder is read.
-    LocalizationSystem& loc = LocalizationSystem::Instance();
-    loc.SetStringsDirectory("");
+        if (obj.value("name", "") == "Product") obj["model"] = product::ModelInScene(modelPath, file);
+    // The product's texts are one collection made here.
     auto table = StringTableSet::FromJson(e.table, e.strings, error);
     if (!table) {
-        Log::Error(o.input + ": texts: " + error);
+        error = file + ": texts: " + error;
+        return false;
+    }
+    LocalizationSystem::Instance().AddCollection(table);
+    return true;
+}
+
+int LoadProductScene(World& world, const Options& o, const nlohmann::json& doc, ModelLibrary& models) {
+    // No strings folder is read: the product's texts are all in its own collection.
+    LocalizationSystem& loc = LocalizationSystem::Instance();
+    loc.SetStringsDirectory("");
+    product::Expansion e;
+    std::string error;
+    double ms = 0;
+    if (!ExpandProductFile(doc, o.input, float(o.width) / float(o.height), models, e, error, &ms)) {
+        Log::Error(error);
         return kExitLoadFailed;
     }
-    loc.AddCollection(table);
+    const StringTableSet* table = loc.FindCollection(e.table);
     // The first language leads unless the command line picks another (ApplyStartState says so
     // when there is no such language).
     auto it = std::find(table->locales.begin(), table->locales.end(), o.language);

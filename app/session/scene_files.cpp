@@ -45,15 +45,31 @@ class Collector {
         if (auto o = doc.find("objects"); o != doc.end() && o->is_array())
             for (const auto& object : *o)
                 Object(object, dir);
+        sawScene = true;
+        BuildScenes(doc, dir);
+    }
+
+    // The scene or product file `name`, and those its scene menu leads to.
+    void File(const std::string& name) {
+        json doc;
+        if (Read(name, doc) && product::IsProductFile(doc))
+            Product(name, doc);
+        else
+            Scene(name);
+    }
+
+    void BuildScenes(const json& doc, const fs::path& dir) {
         if (auto b = doc.find("buildScenes"); b != doc.end() && b->is_array())
             for (const auto& s : *b)
-                if (s.is_string()) Scene((dir / s.get<std::string>()).lexically_normal().string());
+                if (s.is_string()) File((dir / s.get<std::string>()).lexically_normal().string());
     }
+    bool sawScene = false; // a scene file reads the strings folder beside it
 
     // A product file names its model and string tables, and may carry scene objects and
     // templates of its own; it reads no strings folder.
     void Product(const std::string& name, const json& doc) {
-        Add(name, "product");
+        if (!Add(name, "product")) return;
+        fs::path dir = fs::path(name).parent_path();
         if (auto m = doc.find("model"); m != doc.end() && m->is_string()) Model(m->get<std::string>());
         if (auto s = doc.find("strings"); s != doc.end()) {
             json list = s->is_string() ? json::array({*s}) : *s;
@@ -67,6 +83,7 @@ class Collector {
         if (auto o = doc.find("sceneObjects"); o != doc.end() && o->is_array())
             for (const auto& object : *o)
                 Object(object, {});
+        BuildScenes(doc, dir);
     }
 
     void Object(const json& o, const fs::path& dir) {
@@ -132,14 +149,9 @@ class Collector {
 std::vector<std::string> SceneFiles(const std::string& scenePath) {
     fs::path path(scenePath);
     Collector c(path.parent_path().empty() ? fs::path(".") : path.parent_path());
-    json doc;
     std::string name = path.filename().string();
-    if (c.Read(name, doc) && product::IsProductFile(doc)) {
-        c.Product(name, doc);
-    } else {
-        c.Scene(name);
-        c.Strings();
-    }
+    c.File(name);
+    if (c.sawScene) c.Strings();
     return std::move(c.files);
 }
 

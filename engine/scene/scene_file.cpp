@@ -477,6 +477,11 @@ bool LoadSceneFromFile(World& world, const std::string& path, bool replace, std:
         if (error) *error = msg;
         return false;
     }
+    if (world.documentExpander && !world.documentExpander(doc, path, why)) {
+        Log::Error(why);
+        if (error) *error = why;
+        return false;
+    }
     return LoadSceneJson(world, doc, path, replace, error);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/input/input.hpp"
 #include "engine/scene/routine.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -127,6 +129,12 @@ class World {
     // reason when the file cannot be used.
     using ModelLoader = std::function<bool(SceneObject& into, const std::string& path, std::string& error)>;
     ModelLoader modelLoader;
+    // Turns a file that is not a scene file itself (a product file) into the scene document it
+    // describes, in place; leaves scene files as they are. Set by the viewer. Returns false with
+    // a reason when the file cannot be used.
+    using DocumentExpander =
+        std::function<bool(nlohmann::json& doc, const std::string& path, std::string& error)>;
+    DocumentExpander documentExpander;
 
     // Internal to components and routines.
     void ScheduleRoutine(const std::shared_ptr<RoutineState>& s);

@@ -1,5 +1,6 @@
 // The vitrine program end to end: headless showroom frames, scripted input, failures.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb_image.h>
 #include <zlib.h>
 
@@ -714,6 +715,26 @@ TEST(CheckFiles, EveryProblemIsALineAndTheShippedScenesHaveNone) {
           product + ": /modes/0: the mode Airflow needs", product + ": /quality: expected", table + ": "})
         EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
     EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 4) << bad.output;
+}
+
+// `expand` prints what a product file becomes: the scene and its texts, as JSON; anything else is
+// refused with one line.
+TEST(ExpandFiles, AProductFilePrintsItsSceneAndTextsAndOthersAreRefused) {
+    Outcome ok = Vitrine("expand " + std::string(VT_SCENES_DIR) + "/showroom.json");
+    ASSERT_EQ(ok.code, 0) << ok.output;
+    nlohmann::json doc = nlohmann::json::parse(ok.output, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << ok.output;
+    std::string names;
+    for (const auto& o : doc["scene"]["objects"])
+        names += o.value("name", "") + " ";
+    for (const char* name : {"Product ", "Views ", "FlightRig ", "Canvas "})
+        EXPECT_NE(names.find(name), std::string::npos) << name << "in " << names;
+    EXPECT_EQ(doc["strings"]["entries"]["part.base"]["de"].get<std::string>().rfind("Sockel", 0), 0u);
+
+    Outcome scene = Vitrine("expand " + std::string(VT_SCENES_DIR) + "/orbit_showroom.json");
+    EXPECT_EQ(scene.code, 3);
+    EXPECT_EQ(std::count(scene.output.begin(), scene.output.end(), '\n'), 1) << scene.output;
+    EXPECT_EQ(Vitrine("expand").code, 2);
 }
 
 // A presentation starts in the view, mode and language asked for; names it lacks are one warning

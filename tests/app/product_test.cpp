@@ -188,12 +188,28 @@ TEST(ProductFile, ValuesOfTheWrongKindAreProblems) {
     render::ModelData model;
     std::string error;
     ASSERT_TRUE(render::LoadModel(kModel, model, error)) << error;
-    for (const char* bad :
-         {R"("airflow": 5)", R"("airflow": {"emitters": "Fan", "glass": 1})", R"("explode": "x")",
-          R"("views": 3)", R"("views": [3, {"name": 4}])", R"("parts": [3, {"node": 4}])",
-          R"("parts": [{"node": "Fan", "spin": [1]}])", R"("sellingPoints": {})", R"("languages": "en")",
-          R"("texts": [])", R"("modes": "XRay")", R"("strings": 5)", R"("title": 5)", R"("quality": 2)",
-          R"("model": 5)"}) {
+    for (
+        const char* bad :
+        {R"("airflow": 5)",
+         R"("airflow": {"emitters": "Fan", "glass": 1})",
+         R"("explode": "x")",
+         R"("views": 3)",
+         R"("views": [3, {"name": 4}])",
+         R"("parts": [3, {"node": 4}])",
+         R"("parts": [{"node": "Fan", "spin": [1]}])",
+         R"("sellingPoints": {})",
+         R"("languages": "en")",
+         R"("texts": [])",
+         R"("modes": "XRay")",
+         R"("strings": 5)",
+         R"("title": 5)",
+         R"("quality": 2)",
+         R"("model": 5)",
+         R"("rig": 3)",
+         R"("rig": {"positions": [{"name": "A", "panels": [3]}]})",
+         R"("rig": {"positions": [5], "settings": 2})",
+         R"("airflow": {"emitters": [{"nodes": 3}]})",
+         R"("sceneObjects": [{"name": 5}, {"name": "Canvas", "children": [{"name": 3}], "components": 1}], "quality": 1)"}) {
         SCOPED_TRACE(bad);
         nlohmann::json doc =
             nlohmann::json::parse(std::string(R"({"model": "m", "title": "T", )") + bad + "}");
@@ -332,4 +348,55 @@ TEST(CaptureView, TheKeyTakesTheCameraAsAViewEntry) {
     Vec3 back = target - Quat::Euler(v["pitch"].get<float>(), v["yaw"].get<float>(), 0) * Vec3::Forward() *
                              v["distance"].get<float>();
     EXPECT_LT(Vec3::Distance(back, Camera::main()->object().position()), 0.01f) << line;
+}
+
+// Scene objects named as the presentation's own adjust them: settings replace those of the same
+// name, a new component or child goes after the one named before it, a new object is added;
+// emitters given their own look keep it over the file's common one.
+TEST(ProductFile, SceneObjectsAdjustThePresentationsOwnAndEmittersKeepTheirLooks) {
+    render::ModelData model;
+    std::string error;
+    ASSERT_TRUE(render::LoadModel(kModel, model, error)) << error;
+    nlohmann::json doc = nlohmann::json::parse(R"({"model": "m", "title": "T",
+        "airflow": {"particles": {"rate": 5}, "emitters": ["Fan", {"nodes": ["Grip"], "particles": {"rate": 9}}]},
+        "sceneObjects": [
+          {"name": "Canvas", "components": [{"type": "CanvasScaler", "settings": {"minScale": 0.5}}], "children": [
+            {"name": "Heading", "components": [{"type": "RectTransform", "settings": {"sizeDelta": [10, 20]}},
+                                               {"type": "Outline"}]},
+            {"name": "Badge"}]},
+          {"name": "Extra"}]})");
+    product::Expansion e = product::Expand(doc, "p.json", model, 16.0f / 9.0f);
+    for (const auto& p : e.problems)
+        ADD_FAILURE() << product::Describe("p.json", p);
+    const nlohmann::json& objects = e.scene["objects"];
+    auto named = [](const nlohmann::json& list, const std::string& name) -> const nlohmann::json& {
+        for (const auto& o : list)
+            if (o.value("name", "") == name) return o;
+        static const nlohmann::json none;
+        return none;
+    };
+    const nlohmann::json& canvas = named(objects, "Canvas");
+    EXPECT_EQ(
+        std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o["name"] == "Canvas"; }),
+        1);
+    EXPECT_EQ(canvas["components"][2]["settings"]["minScale"], 0.5);
+    EXPECT_EQ(canvas["components"][2]["settings"]["match"], 1) << "the other settings were lost";
+    const nlohmann::json& heading = canvas["children"][0];
+    ASSERT_EQ(heading["name"], "Heading");
+    EXPECT_EQ(heading["components"][0]["settings"]["sizeDelta"], nlohmann::json({10, 20}));
+    EXPECT_EQ(heading["components"][0]["settings"]["anchorMin"], nlohmann::json({0, 1}));
+    EXPECT_EQ(heading["components"][1]["type"], "Outline") << "a new component goes after the one before it";
+    EXPECT_EQ(heading["components"][2]["type"], "Text");
+    EXPECT_EQ(canvas["children"][1]["name"], "Badge") << "a new child goes after the one before it";
+    EXPECT_EQ(objects.back()["name"], "Extra");
+
+    std::map<std::string, int> rates;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c["type"] == "ParticleEmitter") rates[o["name"]] = c["settings"]["rate"];
+        for (const auto& c : o.value("children", nlohmann::json::array()))
+            walk(c);
+    };
+    walk(named(objects, "Product"));
+    EXPECT_EQ(rates, (std::map<std::string, int>{{"Fan", 5}, {"Grip", 9}}));
 }

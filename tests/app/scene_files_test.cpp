@@ -56,6 +56,14 @@ TEST(SceneFiles, ListWhatAProductFileNames) {
     write("strings/unlisted.json", "{}");
     std::vector<std::string> want = {"saw.json", "saw.gltf", "saw.bin", "strings/saw.json", "logo.png"};
     EXPECT_EQ(vt::app::SceneFiles((dir / "p/saw.json").string()), want);
+
+    // A scene menu leads on to other product and scene files, and a scene file to its strings.
+    write("menu.json", R"({"model": "saw.gltf", "buildScenes": ["menu.json", "saw.json", "room.json"]})");
+    write("room.json", R"({"objects": [{"name": "Box", "model": "box.glb"}]})");
+    want = {"menu.json", "saw.gltf",         "saw.bin",
+            "saw.json",  "strings/saw.json", "logo.png",
+            "room.json", "box.glb",          "strings/unlisted.json"};
+    EXPECT_EQ(vt::app::SceneFiles((dir / "p/menu.json").string()), want);
     fs::remove_all(dir);
 }
 

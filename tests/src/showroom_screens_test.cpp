@@ -745,6 +745,23 @@ TEST_P(AtSize, EveryShowroomSetsTheQualityAndLeadsBackToTheMenu) {
     }
 }
 
+// The scene menu leads to the default showroom too, with its texts and controls, in the language
+// that was on.
+TEST(ShowroomMenu, LeadsToTheDefaultShowroomWithItsTextsInTheLanguageOn) {
+    Room s;
+    if (!s.Load("ui_showroom", kSizes[5])) GTEST_SKIP() << "built without the model loader";
+    s.Tap("Canvas/LangBar/De");
+    s.sim.Step(2);
+    s.Tap("Canvas/Menu/Scene0");
+    s.sim.Step(60);
+    ASSERT_NE(s.world.FindByPath("Canvas/ViewBar/View_Front"), nullptr);
+    EXPECT_EQ(s.TextOf("Canvas/Heading"), "Vitrine Air 7 Turm-Luftreiniger");
+    EXPECT_EQ(s.TextOf("Canvas/ModeBar/Toggle_Exploded/Label"), "Explosion");
+    s.Tap("Canvas/ModeBar/Toggle_XRay");
+    EXPECT_TRUE(s.On<Toggle>("Canvas/ModeBar/Toggle_XRay")->isOn);
+    s.ExpectNoWarnings();
+}
+
 // Each of the rig's positions shows what its caption names, clear of the controls and large enough
 // to see; a tap on the position already shown keeps its caption.
 TEST_P(AtSize, TheRigsPositionsShowTheirSubjectsAndKeepTheirCaptions) {
