@@ -142,9 +142,9 @@ Json VariantBar(const CanvasPlan& plan) {
         std::string path = "Canvas/VariantBar/" + v.name;
         Json call = Call("Variants", "VariantHandler", "ChangeVariant");
         call["arg"] = i;
-        children.push_back(Toggle(v.name, "Canvas/VariantBar",
-                                  Rect({0, 0}, {0, 0}, {0, 0}, {88, 44}, {i * 94, 0}), false, {call},
-                                  "Canvas/VariantBar", Label(path, plan.table, v.key, 8, 16)));
+        children.push_back(
+            Toggle(v.name, "Canvas/VariantBar", Rect({0, 0}, {0, 0}, {0, 0}, {88, 44}, {i * 94, 0}), false,
+                   Json::array({call}), "Canvas/VariantBar", Label(path, plan.table, v.key, 8, 16)));
     }
     return {{"name", "VariantBar"},
             {"components",
