@@ -13,6 +13,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 #include "frame_clock.hpp"
 #include "page_controls.hpp"
 #include "web_input.hpp"
@@ -145,6 +146,20 @@ void Wake(WebApp& a) {
     emscripten_request_animation_frame_loop(OnAnimationFrame, &a);
 }
 
+// A change the page asked for through the API, drawn at once; one this presentation cannot make
+// reaches the page too, as its warning line.
+template <class Change> bool Asked(Change&& change) {
+    std::string warning;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warning && warning.empty()) warning = line;
+    });
+    bool made = change();
+    Log::RemoveSink(sink);
+    if (!made && !warning.empty()) Notify("warning", warning);
+    Wake(*g_app);
+    return made;
+}
+
 void OnWakeTimer(void* user) {
     if (user != g_app) return; // shut down meanwhile
     g_app->wakeTimer = 0;
@@ -245,15 +260,16 @@ EMSCRIPTEN_KEEPALIVE void vitrine_set_language(const char* code) {
 // Turns on the scene's view mode `name`, as a tap on its toggle would.
 EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
     if (!vt::hosts::g_app || !name) return 0;
-    bool on = vt::hosts::SetMode(vt::hosts::g_app->viewer.world(), name);
-    vt::hosts::Wake(*vt::hosts::g_app);
-    return on ? 1 : 0;
+    return vt::hosts::Asked([&] { return vt::hosts::SetMode(vt::hosts::g_app->viewer.world(), name); }) ? 1
+                                                                                                        : 0;
 }
 
 // Shows the product's material variant `name`, as a tap on its toggle would.
 EMSCRIPTEN_KEEPALIVE int vitrine_set_variant(const char* name) {
     if (!vt::hosts::g_app || !name) return 0;
-    return vt::hosts::SetVariant(vt::hosts::g_app->viewer.world(), name) ? 1 : 0;
+    return vt::hosts::Asked([&] { return vt::hosts::SetVariant(vt::hosts::g_app->viewer.world(), name); })
+               ? 1
+               : 0;
 }
 
 // Runs until `frames` frames have been drawn, then holds (-1: runs on).
@@ -307,6 +323,17 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_control_rect(const char* path) {
     std::snprintf(out, sizeof out, "%.2f %.2f %.2f %.2f", x0 * k, (a->height - y1) * k, (x1 - x0) * k,
                   (y1 - y0) * k);
     return out;
+}
+
+// What the text at the UI path `path` reads as drawn (its language applied), or "" when there is
+// no text shown there: tests read what a tap brought up.
+EMSCRIPTEN_KEEPALIVE const char* vitrine_control_text(const char* path) {
+    static std::string out;
+    out.clear();
+    vt::hosts::WebApp* a = vt::hosts::g_app;
+    vt::SceneObject* o = a && path ? a->viewer.world().FindByPath(path) : nullptr;
+    if (vt::Text* t = o && o->activeInHierarchy() ? o->GetComponent<vt::Text>() : nullptr) out = t->text;
+    return out.c_str();
 }
 
 // The files the scene at `path` needs from its folder, one a line, relative to it: the page

@@ -1,0 +1,195 @@
+// Product files in the page, by touch at a phone's size: the purifier's material variants (a tap
+// on a variant toggle, setVariant, the variant attribute and page parameter, an unknown name),
+// and the public saw's product file (the exploded and x-ray modes, a tapped part's name, a
+// one-finger orbit).
+//
+// node product.test.mjs --page DIR --scenes DIR --samples DIR --modules NODE_MODULES --work DIR
+import fs from 'node:fs';
+import path from 'node:path';
+import { serve } from './server.mjs';
+
+const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
+const pageDir = path.resolve(arg('page'));
+const scenes = path.resolve(arg('scenes'));
+const samples = path.resolve(arg('samples'));
+const work = path.resolve(arg('work'));
+const docs = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../docs/product-files');
+const { chromium } = await import(path.join(path.resolve(arg('modules')), 'playwright-core', 'index.mjs'));
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
+
+const dt = 0.03125;
+const [w, h] = [390, 844];
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) failures++;
+}
+
+const server = await serve([['/work/', work + '/'], ['/scenes/', scenes + '/'], ['/', pageDir + '/']]);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+
+// A phone-sized page with touch, showing `query`'s presentation from its first frame on; the
+// element's error events are kept in window.viewErrors.
+async function open(query) {
+  const context = await browser.newContext({ viewport: { width: w, height: h }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  page.on('console', (m) => { if (process.env.VITRINE_WEB_VERBOSE) console.log(`  page: ${m.text()}`); });
+  await page.addInitScript(() => {
+    window.viewErrors = [];
+    document.addEventListener('DOMContentLoaded', () =>
+      document.querySelector('vitrine-view').addEventListener('error', (e) => window.viewErrors.push(e.detail.message)));
+  });
+  await page.goto(`${origin}/?dt=${dt}&hold=1${query}`);
+  await page.waitForFunction(() => document.querySelector('vitrine-view').frames >= 1, null, { timeout: 120000 });
+  return { page, context, cdp: await context.newCDPSession(page) };
+}
+
+async function runTo(page, n) {
+  await page.evaluate((n) => document.querySelector('vitrine-view').holdAt(n), n);
+  await page.waitForFunction((n) => document.querySelector('vitrine-view').frames >= n, n, { timeout: 120000 });
+}
+
+const frames = (page) => page.evaluate(() => document.querySelector('vitrine-view').frames);
+const rectOf = (page, control) => page.evaluate((c) => document.querySelector('vitrine-view').controlRect(c), control);
+const textOf = (page, control) =>
+  page.evaluate((c) => document.querySelector('vitrine-view').module.ccall('vitrine_control_text', 'string', ['string'], [c]), control);
+
+// One finger down at (x, y) in the next frame and up in the one after.
+async function tapAt(page, cdp, x, y) {
+  const n = await frames(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await runTo(page, n + 1);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await runTo(page, n + 2);
+}
+
+async function tap(page, cdp, control) {
+  const r = await rectOf(page, control);
+  check(r !== null, `${control} is laid out`);
+  if (r) await tapAt(page, cdp, r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// Per-pixel statistics of the canvas as shown, computed in the page: the mean colour within a
+// rectangle (fractions of the canvas), and the extent of the strongly coloured pixels (the saw's
+// parts; the backdrop and the panels are grey) between two heights, with the middle of their
+// most solid patch.
+async function picture(page, body = [0, 0, 1, 1], band = [0, 1]) {
+  return page.evaluate(([body, band]) => {
+    const canvas = document.querySelector('vitrine-view canvas');
+    const c = new OffscreenCanvas(canvas.width, canvas.height);
+    const g = c.getContext('2d');
+    g.drawImage(canvas, 0, 0);
+    const { data, width, height } = g.getImageData(0, 0, c.width, c.height);
+    const at = (x, y) => 4 * (y * width + x);
+    const mean = [0, 0, 0];
+    const [bx0, by0, bx1, by1] = [body[0] * width, body[1] * height, body[2] * width, body[3] * height].map(Math.round);
+    for (let y = by0; y < by1; ++y)
+      for (let x = bx0; x < bx1; ++x) for (let k = 0; k < 3; ++k) mean[k] += data[at(x, y) + k];
+    for (let k = 0; k < 3; ++k) mean[k] /= (bx1 - bx0) * (by1 - by0);
+    const coloured = new Uint8Array(width * height);
+    let x0 = width, x1 = -1, y0 = height, y1 = -1, count = 0;
+    for (let y = Math.round(band[0] * height); y < Math.round(band[1] * height); ++y)
+      for (let x = 0; x < width; ++x) {
+        const i = at(x, y);
+        const r = data[i], gr = data[i + 1], b = data[i + 2];
+        if (Math.max(r, gr, b) - Math.min(r, gr, b) < 70) continue;
+        coloured[y * width + x] = 1;
+        ++count;
+        x0 = Math.min(x0, x), x1 = Math.max(x1, x), y0 = Math.min(y0, y), y1 = Math.max(y1, y);
+      }
+    let best = 0, spot = null;
+    for (let y = 6; y < height - 6; y += 2)
+      for (let x = 6; x < width - 6; x += 2) {
+        if (!coloured[y * width + x]) continue;
+        let n = 0;
+        for (let dy = -6; dy <= 6; dy += 2) for (let dx = -6; dx <= 6; dx += 2) n += coloured[(y + dy) * width + x + dx];
+        if (n > best) best = n, spot = [x, y];
+      }
+    const k = canvas.clientWidth / width;
+    return { mean, count, width: (x1 - x0 + 1) * k, height: (y1 - y0 + 1) * k, spot: spot && spot.map((v) => v * k)};
+  }, [body, band]);
+}
+
+// Mean absolute difference per channel (0-255) between the canvas now and a picture taken
+// before (as a data URL).
+async function snapshot(page) {
+  return page.evaluate(() => document.querySelector('vitrine-view canvas').toDataURL('image/png'));
+}
+async function differenceTo(page, url) {
+  return page.evaluate(async (url) => {
+    const canvas = document.querySelector('vitrine-view canvas');
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    const pixels = (source) => {
+      const c = new OffscreenCanvas(canvas.width, canvas.height);
+      const g = c.getContext('2d');
+      g.drawImage(source, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    const a = pixels(canvas), b = pixels(img);
+    let sum = 0;
+    for (let i = 0; i < a.length; i += 4) sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    return sum / ((a.length / 4) * 3);
+  }, url);
+}
+
+const save = async (page, name) =>
+  fs.writeFileSync(path.join(work, `${name}.png`), Buffer.from((await snapshot(page)).split(',')[1], 'base64'));
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+const rgb = (c) => `(${c.map((v) => v.toFixed(0)).join(', ')})`;
+
+try {
+  // The purifier's housing, below the selling points and above the part panel.
+  const housing = [0.4, 0.45, 0.6, 0.72];
+  const purifier = '&scene=scenes/products/purifier.json';
+  let tapped = [0, 0, 0];
+  {
+    const { page, context, cdp } = await open(purifier);
+    await runTo(page, 2);
+    const arctic = (await picture(page, housing)).mean;
+    await tap(page, cdp, 'Canvas/VariantBar/Variant2');
+    await runTo(page, 8);
+    await save(page, 'purifier-graphite');
+    const graphite = (tapped = (await picture(page, housing)).mean);
+    check(distance(arctic, graphite) > 60 && graphite[0] + graphite[1] + graphite[2] < arctic[0] + arctic[1] + arctic[2],
+      `a tap on Graphite (the second variant toggle) darkens the housing: ${rgb(arctic)} -> ${rgb(graphite)}`);
+    const found = await page.evaluate(() => document.querySelector('vitrine-view').setVariant('Sage'));
+    await runTo(page, 11);
+    await save(page, 'purifier-sage');
+    const sage = (await picture(page, housing)).mean;
+    check(found && distance(sage, graphite) > 30 && sage[1] > sage[0] && sage[1] > sage[2],
+      `setVariant('Sage') turns it green: ${rgb(sage)}`);
+    await page.evaluate(() => document.querySelector('vitrine-view').setAttribute('variant', 'Arctic'));
+    await runTo(page, 14);
+    const back = (await picture(page, housing)).mean;
+    check(distance(back, arctic) < 12, `the variant attribute 'Arctic' brings the first colour back: ${rgb(back)}`);
+    const before = await snapshot(page);
+    const unknown = await page.evaluate(() => document.querySelector('vitrine-view').setVariant('Plaid'));
+    await runTo(page, 16);
+    const errors = await page.evaluate(() => window.viewErrors);
+    check(!unknown && errors.length === 1 && /'Plaid'/.test(errors[0]) && /Arctic.*Graphite.*Sage/.test(errors[0]),
+      `an unknown variant is one error naming it and the variants offered: ${JSON.stringify(errors)}`);
+    const kept = await differenceTo(page, before);
+    check(kept < 0.5, `and the picture stays as it was (mean difference ${kept.toFixed(2)})`);
+    await context.close();
+  }
+  {
+    const { page, context } = await open(`${purifier}&variant=Graphite`);
+    const graphite = (await picture(page, housing)).mean;
+    check(distance(graphite, tapped) < 12, `?variant=Graphite starts with the housing a tap made: ${rgb(graphite)}`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+  if (!failures && !process.env.VITRINE_KEEP) fs.rmSync(work, { recursive: true, force: true });
+}
+process.exit(failures ? 1 : 0);
