@@ -112,18 +112,39 @@ async function picture(page, body = [0, 0, 1, 1], band = [0, 1]) {
         for (let dy = -6; dy <= 6; dy += 2) for (let dx = -6; dx <= 6; dx += 2) n += coloured[(y + dy) * width + x + dx];
         if (n > best) best = n, spot = [x, y];
       }
+    // Separate pieces: 8-connected patches of coloured pixels, of 6 pixels or more.
+    let pieces = 0;
+    const seen = new Uint8Array(width * height), stack = [];
+    for (let i = 0; i < coloured.length; ++i) {
+      if (!coloured[i] || seen[i]) continue;
+      let size = 0;
+      seen[i] = 1;
+      stack.push(i);
+      while (stack.length) {
+        const j = stack.pop(), x = j % width, y = (j - x) / width;
+        ++size;
+        for (let dy = -1; dy <= 1; ++dy)
+          for (let dx = -1; dx <= 1; ++dx) {
+            const X = x + dx, Y = y + dy, q = Y * width + X;
+            if (X < 0 || Y < 0 || X >= width || Y >= height || !coloured[q] || seen[q]) continue;
+            seen[q] = 1;
+            stack.push(q);
+          }
+      }
+      if (size >= 6) ++pieces;
+    }
     const k = canvas.clientWidth / width;
-    return { mean, count, width: (x1 - x0 + 1) * k, height: (y1 - y0 + 1) * k, spot: spot && spot.map((v) => v * k)};
+    return { mean, count, pieces, width: (x1 - x0 + 1) * k, height: (y1 - y0 + 1) * k, spot: spot && spot.map((v) => v * k) };
   }, [body, band]);
 }
 
 // Mean absolute difference per channel (0-255) between the canvas now and a picture taken
-// before (as a data URL).
+// before (as a data URL), between two heights (fractions of the canvas).
 async function snapshot(page) {
   return page.evaluate(() => document.querySelector('vitrine-view canvas').toDataURL('image/png'));
 }
-async function differenceTo(page, url) {
-  return page.evaluate(async (url) => {
+async function differenceTo(page, url, band = [0, 1]) {
+  return page.evaluate(async ([url, band]) => {
     const canvas = document.querySelector('vitrine-view canvas');
     const img = new Image();
     img.src = url;
@@ -135,10 +156,11 @@ async function differenceTo(page, url) {
       return g.getImageData(0, 0, c.width, c.height).data;
     };
     const a = pixels(canvas), b = pixels(img);
+    const [from, to] = band.map((v) => 4 * canvas.width * Math.round(v * canvas.height));
     let sum = 0;
-    for (let i = 0; i < a.length; i += 4) sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
-    return sum / ((a.length / 4) * 3);
-  }, url);
+    for (let i = from; i < to; i += 4) sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    return sum / (((to - from) / 4) * 3);
+  }, [url, band]);
 }
 
 const save = async (page, name) =>
@@ -185,6 +207,71 @@ try {
     const { page, context } = await open(`${purifier}&variant=Graphite`);
     const graphite = (await picture(page, housing)).mean;
     check(distance(graphite, tapped) < 12, `?variant=Graphite starts with the housing a tap made: ${rgb(graphite)}`);
+    await context.close();
+  }
+
+  // The public saw, a CAD export of unnamed parts, from the product file its tutorial writes.
+  const sawModel = path.join(samples, 'ReciprocatingSaw/glTF-Binary/ReciprocatingSaw.glb');
+  if (!fs.existsSync(sawModel)) {
+    console.log(`skipped: the saw (no ${sawModel})`);
+  } else {
+    fs.mkdirSync(path.join(work, 'saw'));
+    fs.copyFileSync(sawModel, path.join(work, 'saw/ReciprocatingSaw.glb'));
+    fs.copyFileSync(path.join(docs, 'ReciprocatingSaw.json'), path.join(work, 'saw/ReciprocatingSaw.json'));
+    const { page, context, cdp } = await open('&scene=work/saw/ReciprocatingSaw.json');
+    // Between the selling points and the part panel, where the saw is drawn.
+    const band = [0.4, 0.77];
+    await runTo(page, 2);
+    const assembled = await picture(page, undefined, band);
+    await save(page, 'saw-default');
+    check(assembled.count > 2000 && assembled.spot, `the saw is shown (${assembled.count} coloured pixels, ${assembled.width.toFixed(0)} px wide)`);
+
+    // A part tapped where it is drawn shows its name in the part panel.
+    const prompt = await textOf(page, 'Canvas/PartPanel/Info');
+    if (assembled.spot) await tapAt(page, cdp, assembled.spot[0], assembled.spot[1]);
+    await runTo(page, (await frames(page)) + 3);
+    await save(page, 'saw-part');
+    const named = (await textOf(page, 'Canvas/PartPanel/Info')).split('\n')[0];
+    // Named by the product file, or else by the model's node or mesh name (one word).
+    const names = JSON.parse(fs.readFileSync(path.join(docs, 'ReciprocatingSaw.json'), 'utf8')).parts.map((p) => p.name.en);
+    check(prompt && named !== prompt && (names.includes(named) || /^\S+$/.test(named)),
+      `a tap on the saw at ${assembled.spot?.map((v) => v.toFixed(0))} names the part: '${prompt}' -> '${named}'`);
+
+    // Exploded: the parts pulled apart spread wider than the assembled saw.
+    await tap(page, cdp, 'Canvas/ModeBar/Toggle_Exploded');
+    await runTo(page, (await frames(page)) + 60);
+    await save(page, 'saw-exploded');
+    const apart = await picture(page, undefined, band);
+    check(apart.pieces > 2 * assembled.pieces,
+      `a tap on Exploded pulls the parts apart: ${assembled.pieces} -> ${apart.pieces} separate coloured pieces (${assembled.width.toFixed(0)} -> ${apart.width.toFixed(0)} px wide, as the camera backs off)`);
+    const exploded = await snapshot(page);
+
+    // X-ray: the housing turns see-through, over the saw put back together.
+    await tap(page, cdp, 'Canvas/ModeBar/Toggle_XRay');
+    await runTo(page, (await frames(page)) + 60);
+    await save(page, 'saw-xray');
+    const xray = await picture(page, undefined, band);
+    const fromExploded = await differenceTo(page, exploded);
+    check(fromExploded > 1 && xray.count < 0.6 * apart.count,
+      `a tap on X-ray turns the parts see-through (mean difference ${fromExploded.toFixed(2)}; ${apart.count} -> ${xray.count} strongly coloured pixels)`);
+
+    // The viewer engaged by those taps, one finger dragged sideways orbits; held still, nothing moves.
+    const still = await snapshot(page);
+    await runTo(page, (await frames(page)) + 8);
+    const rest = await differenceTo(page, still, band);
+    let n = await frames(page);
+    const [x, y] = [w / 2, h * 0.58];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+    for (let k = 1; k <= 6; ++k) {
+      await runTo(page, ++n);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + 20 * k, y, id: 1 }] });
+    }
+    await runTo(page, ++n);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await runTo(page, n + 8);
+    await save(page, 'saw-orbited');
+    const orbited = await differenceTo(page, still, band);
+    check(rest < 0.2 && orbited > 1, `a one-finger drag orbits the saw (mean difference ${orbited.toFixed(2)}; ${rest.toFixed(2)} held still)`);
     await context.close();
   }
 } finally {
