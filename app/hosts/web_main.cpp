@@ -272,6 +272,13 @@ EMSCRIPTEN_KEEPALIVE int vitrine_set_variant(const char* name) {
                : 0;
 }
 
+// With --watch, the page has rewritten the file at `path` from its server: reloaded next frame.
+EMSCRIPTEN_KEEPALIVE void vitrine_content_changed(const char* path) {
+    if (!vt::hosts::g_app || !path) return;
+    vt::hosts::g_app->viewer.ContentChanged(path);
+    vt::hosts::Wake(*vt::hosts::g_app);
+}
+
 // Runs until `frames` frames have been drawn, then holds (-1: runs on).
 EMSCRIPTEN_KEEPALIVE void vitrine_hold_at(int frames) {
     if (!vt::hosts::g_app) return;

@@ -303,6 +303,27 @@ TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
     EXPECT_FALSE(watch.Changed());
 }
 
+// A host that rewrites a file itself marks it: seen even with the size and time it had (the
+// browser's file system keeps whole seconds), the model among them; a file of no concern is not.
+TEST(Watch, AMarkedFileIsSeenWhateverItsTimeSays) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
+    app::Options o = Headless(dir.file());
+    app::ContentWatch watch;
+    watch.Start(o);
+    fs::path folder = fs::path(dir.file()).parent_path();
+    for (const fs::path& file : {fs::path(dir.file()), folder / "assembly.glb"}) {
+        SCOPED_TRACE(file.string());
+        auto time = fs::last_write_time(file);
+        fs::last_write_time(file, time); // rewritten in place, as the page does
+        EXPECT_FALSE(watch.Changed()) << "the same size and time are seen as a change";
+        watch.Mark(folder / "other.json");
+        EXPECT_FALSE(watch.Changed()) << "a file the presentation does not use was taken";
+        watch.Mark(folder / "." / file.filename());
+        EXPECT_TRUE(watch.Changed());
+        EXPECT_FALSE(watch.Changed()) << "a mark was seen twice";
+    }
+}
+
 // The capture key takes the camera a person turned to as a view entry of the product file's
 // form: read back as a view, it is the same view.
 TEST(CaptureView, TheKeyTakesTheCameraAsAViewEntry) {
