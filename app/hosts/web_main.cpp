@@ -48,6 +48,7 @@ struct WebApp {
     long wakeTimer = 0;     // the scene's next timer, while at rest
     uint64_t checkedAt = 0; // the structure version the quit buttons were hidden at
     std::string controls = "all";
+    bool watch = false; // editing: the capture key's entries go to the page
 };
 
 WebApp* g_app = nullptr;
@@ -183,6 +184,8 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     // The frame a test holds at is read back as a picture: full quality, as native screenshots.
     if (a.holdAt >= 0 && a.frames + 1 == a.holdAt) a.viewer.renderer().RequestFullQuality();
     a.viewer.Frame(dt, a.width, a.height);
+    // A shopper's C key leaves the clipboard alone: captures are for the one editing the product.
+    if (std::string entry = a.viewer.TakeCapturedView(); !entry.empty() && a.watch) Notify("captured", entry);
     if (first) Mark("vitrine:stepped and drawn");
     a.viewer.Present(a.width, a.height);
     if (first) {
@@ -378,6 +381,8 @@ int main(int argc, char** argv) {
         Notify("error", error);
         return app::kExitUsage;
     }
+    o.editPanel = false;
+    a->watch = o.watch;
     a->canvas = o.canvas;
     a->pendingLanguage = o.language;
     a->holdAt = o.holdAt;

@@ -344,7 +344,7 @@ bool Viewer::Frame(float dt, int width, int height) {
         s.watch.Reload(s.world, s.options, s.models);
     StepWorld(s.world, s.models, s.script, dt, width, height);
     // Editing in a window, the camera's debug panel is the place of its capture button.
-    if (s.options.watch)
+    if (s.options.watch && s.options.editPanel)
         if (CameraController* c = CameraController::Instance()) {
             c->captureButton = true;
             c->drawDebugUi |= s.options.mode == RunMode::Window;
