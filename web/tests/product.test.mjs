@@ -1,10 +1,13 @@
 // Product files in the page, by touch at a phone's size: the purifier's material variants (a tap
 // on a variant toggle, setVariant, the variant attribute and page parameter, an unknown name),
-// and the public saw's product file (the exploded and x-ray modes, a tapped part's name, a
-// one-finger orbit).
+// the public saw's product file (the exploded and x-ray modes, a tapped part's name, a
+// one-finger orbit), and a product edited on disk while the page watches it through
+// scripts/serve.py, the server of scripts/web.sh.
 //
-// node product.test.mjs --page DIR --scenes DIR --samples DIR --modules NODE_MODULES --work DIR
+// node product.test.mjs --page DIR --scenes DIR --samples DIR --fixtures DIR --modules NODE_MODULES --work DIR
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { serve } from './server.mjs';
 
@@ -12,8 +15,10 @@ const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
 const pageDir = path.resolve(arg('page'));
 const scenes = path.resolve(arg('scenes'));
 const samples = path.resolve(arg('samples'));
+const fixtures = path.resolve(arg('fixtures'));
 const work = path.resolve(arg('work'));
-const docs = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../docs/product-files');
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const docs = path.join(root, 'docs/product-files');
 const { chromium } = await import(path.join(path.resolve(arg('modules')), 'playwright-core', 'index.mjs'));
 fs.rmSync(work, { recursive: true, force: true });
 fs.mkdirSync(work, { recursive: true });
@@ -36,17 +41,22 @@ const browser = await chromium.launch({
 });
 
 // A phone-sized page with touch, showing `query`'s presentation from its first frame on; the
-// element's error events are kept in window.viewErrors.
-async function open(query) {
+// element's error and capture events are kept in window.viewErrors and window.viewCaptures.
+async function open(query, at = origin, attributes = {}) {
   const context = await browser.newContext({ viewport: { width: w, height: h }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
   const page = await context.newPage();
   page.on('console', (m) => { if (process.env.VITRINE_WEB_VERBOSE) console.log(`  page: ${m.text()}`); });
-  await page.addInitScript(() => {
+  await page.addInitScript((attributes) => {
     window.viewErrors = [];
-    document.addEventListener('DOMContentLoaded', () =>
-      document.querySelector('vitrine-view').addEventListener('error', (e) => window.viewErrors.push(e.detail.message)));
-  });
-  await page.goto(`${origin}/?dt=${dt}&hold=1${query}`);
+    window.viewCaptures = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const view = document.querySelector('vitrine-view');
+      for (const [k, v] of Object.entries(attributes)) view.setAttribute(k, v);
+      view.addEventListener('error', (e) => window.viewErrors.push(e.detail.message));
+      view.addEventListener('capture', (e) => window.viewCaptures.push(e.detail.entry));
+    });
+  }, attributes);
+  await page.goto(`${at}/?dt=${dt}&hold=1${query}`);
   await page.waitForFunction(() => document.querySelector('vitrine-view').frames >= 1, null, { timeout: 120000 });
   return { page, context, cdp: await context.newCDPSession(page) };
 }
@@ -273,6 +283,95 @@ try {
     const orbited = await differenceTo(page, still, band);
     check(rest < 0.2 && orbited > 1, `a one-finger drag orbits the saw (mean difference ${orbited.toFixed(2)}; ${rest.toFixed(2)} held still)`);
     await context.close();
+  }
+
+  // Editing a product while the page watches it, served as scripts/web.sh serves it.
+  {
+    const folder = path.join(work, 'watched');
+    fs.mkdirSync(path.join(folder, 'strings'), { recursive: true });
+    fs.copyFileSync(path.join(fixtures, 'assembly.glb'), path.join(folder, 'assembly.glb'));
+    const product = JSON.stringify({ model: 'assembly.glb', title: { key: 'title' }, languages: ['en', 'de'], strings: 'strings/Texts.json' });
+    const table = (de) => JSON.stringify({ locales: ['en', 'de'], entries: { title: { en: 'Crate', de } } });
+    fs.writeFileSync(path.join(folder, 'product.json'), product);
+    fs.writeFileSync(path.join(folder, 'strings/Texts.json'), table('Kiste'));
+    fs.symlinkSync('/etc/hostname', path.join(folder, 'outside'));
+    const child = spawn('/usr/bin/python3', [path.join(root, 'scripts/serve.py'), pageDir, '--port', '0', '--quiet', '--mount', `files=${folder}`],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    try {
+      const served = await new Promise((resolve, reject) => {
+        child.stdout.on('data', (d) => {
+          const m = /serve: (http:\/\/\S+)\//.exec(String(d));
+          if (m) resolve(m[1]);
+        });
+        child.on('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
+      });
+      // Nothing outside the served folders, by '..' or by a link.
+      for (const [asked, status] of [['/files/product.json', 200], ['/files/%2e%2e/watched/product.json', 404],
+        ['/files/strings/..%2f..%2fproduct.test.mjs', 404], ['/files/outside', 404]]) {
+        const got = await new Promise((resolve) => http.get(`${served}${asked}`, (r) => resolve(r.resume().statusCode)).on('error', () => resolve('none')));
+        check(got === status, `the server answers ${asked} with ${got} (expected ${status})`);
+      }
+      // Still, so that each picture can be compared with the last good one.
+      const { page, context, cdp } = await open('&scene=files/product.json&watch', served, { 'auto-rotate': 'false' });
+      const asked = [];
+      page.on('request', (r) => { if (r.url().startsWith(`${served}/files/`)) asked.push(r.url().slice(served.length)); });
+      const statuses = [];
+      page.on('response', (r) => { if (r.url().startsWith(`${served}/files/`)) statuses.push(r.status()); });
+      const view = (f, a) => page.evaluate(([f, a]) => document.querySelector('vitrine-view')[f](...a), [f, a]);
+      await view('setLanguage', ['de']);
+      await tap(page, cdp, 'Canvas/ModeBar/Toggle_Exploded');
+      await runTo(page, 90);
+      const toggle = await rectOf(page, 'Canvas/ModeBar/Toggle_Exploded');
+      const lit = (await picture(page, [toggle.x / w, toggle.y / h, (toggle.x + toggle.width) / w, (toggle.y + toggle.height) / h])).mean;
+      check(await textOf(page, 'Canvas/Heading') === 'Kiste', 'the watched product shows its table\'s German title');
+      check(await view('checkForChanges', []) === false && statuses.every((s) => s === 304),
+        `a look with nothing changed costs a header a file (answers ${statuses.join(', ')})`);
+
+      fs.writeFileSync(path.join(folder, 'strings/Texts.json'), table('Kiste voller Teile'));
+      check(await view('checkForChanges', []) === true, 'a changed string table is seen');
+      await runTo(page, 93);
+      const heading = await textOf(page, 'Canvas/Heading');
+      const language = await page.evaluate(() => document.querySelector('vitrine-view').language);
+      const litAfter = (await picture(page, [toggle.x / w, toggle.y / h, (toggle.x + toggle.width) / w, (toggle.y + toggle.height) / h])).mean;
+      check(heading === 'Kiste voller Teile' && language === 'de' && distance(lit, litAfter) < 8,
+        `and shown at once in the same language and mode: '${heading}' (${language}; the Exploded toggle ${rgb(lit)} -> ${rgb(litAfter)})`);
+      // The reload explodes the product afresh: its end is the picture to keep.
+      await runTo(page, 200);
+      const good = await snapshot(page);
+      await save(page, 'watch-good');
+
+      const errors = [];
+      page.on('console', (m) => { if (m.type() === 'error' || /\[error\]/.test(m.text())) errors.push(m.text()); });
+      fs.writeFileSync(path.join(folder, 'product.json'), product.slice(0, 40));
+      await view('checkForChanges', []);
+      await runTo(page, 203);
+      await save(page, 'watch-broken');
+      const foot = (await picture(page, [0, 0.975, 1, 1])).mean;
+      const kept = await differenceTo(page, good, [0, 0.9]);
+      check(foot[0] > 110 && foot[1] < 70 && kept < 0.1 && errors.some((e) => e.includes('product.json')),
+        `a broken product file leaves the last good picture (mean difference ${kept.toFixed(2)}) with its error across the foot ${rgb(foot)}: ${errors[0]}`);
+
+      fs.writeFileSync(path.join(folder, 'product.json'), product);
+      await view('checkForChanges', []);
+      await runTo(page, 300);
+      await save(page, 'watch-fixed');
+      const fixed = (await picture(page, [0, 0.975, 1, 1])).mean;
+      const back = await differenceTo(page, good);
+      check(fixed[0] < fixed[2] + 30 && back < 0.3 && await textOf(page, 'Canvas/Heading') === 'Kiste voller Teile',
+        `fixed, the picture is back without the error (foot ${rgb(fixed)}, mean difference ${back.toFixed(2)} to the last good one)`);
+      // The C key takes the camera as a view entry for the product file, handed to the page.
+      await page.keyboard.down('c');
+      await runTo(page, 302);
+      await page.keyboard.up('c');
+      await runTo(page, 303);
+      const captures = await page.evaluate(() => window.viewCaptures);
+      check(captures.length === 1 && /"yaw"/.test(captures[0]), `the C key hands the page a view entry: ${captures[0]}`);
+      const files = ['/files/product.json', '/files/strings/Texts.json', '/files/assembly.glb'];
+      check(asked.length > 0 && asked.every((u) => files.includes(u)), `only the served files are asked for: ${[...new Set(asked)].join(', ')}`);
+      await context.close();
+    } finally {
+      child.kill();
+    }
   }
 } finally {
   await browser.close();
