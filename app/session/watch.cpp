@@ -141,6 +141,7 @@ bool ContentWatch::Reload(World& world, const Options& o, ModelLibrary& models) 
         if (Toggle* t = ModeToggle(world, mode)) t->SetIsOn(true);
     if (CameraController* c = CameraController::Instance(); c && !view.empty()) c->ChangeCameraView(view);
     error_.clear();
+    Start(o); // the new version may name other files
     Log::Info("--watch: reloaded " + o.input);
     return true;
 }

@@ -303,6 +303,43 @@ TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
     EXPECT_FALSE(watch.Changed());
 }
 
+// A string table that an edit adds to the product is followed from then on.
+TEST(Watch, AStringTableAnEditAddsIsFollowedFromThen) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
+    fs::path folder = fs::path(dir.file()).parent_path();
+    LocalizationSystem::Instance().Reset();
+    RegisterAllComponents();
+    World world;
+    app::ModelLibrary models;
+    models.Install(world);
+    app::Options o = Headless(dir.file());
+    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    SimInput sim(world);
+    app::ContentWatch watch;
+    watch.Start(o);
+    auto heading = [&] {
+        SceneObject* h = world.FindByPath("Canvas/Heading");
+        return h ? h->GetComponent<Text>()->text : "(none)";
+    };
+    auto table = [&](const char* title) {
+        std::ofstream(folder / "Texts.json")
+            << R"({"locales": ["en"], "entries": {"title": {"en": ")" << title << R"("}}})";
+    };
+    table("Crate");
+    std::ofstream(dir.file())
+        << R"({"model": "assembly.glb", "title": {"key": "title"}, "strings": "Texts.json"})";
+    ASSERT_TRUE(watch.Changed());
+    ASSERT_TRUE(watch.Reload(world, o, models)) << watch.error();
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate");
+    table("Crate of parts, and longer"); // a new size: seen whatever the clock's grain
+    ASSERT_TRUE(watch.Changed()) << "the added table is not watched";
+    ASSERT_TRUE(watch.Reload(world, o, models)) << watch.error();
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate of parts, and longer");
+    fs::remove(folder / "Texts.json");
+}
+
 // A host that rewrites a file itself marks it: seen even with the size and time it had (the
 // browser's file system keeps whole seconds), the model among them; a file of no concern is not.
 TEST(Watch, AMarkedFileIsSeenWhateverItsTimeSays) {
