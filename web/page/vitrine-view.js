@@ -739,7 +739,7 @@ class VitrineView extends HTMLElement {
   }
 
   async lookOnce(module) {
-    let changed = false;
+    const changed = [];
     for (const file of this.served) {
       const headers = file.etag ? { 'If-None-Match': file.etag } : { 'If-Modified-Since': file.modified };
       let bytes, response;
@@ -760,12 +760,52 @@ class VitrineView extends HTMLElement {
       file.modified = response.headers.get('last-modified');
       if (bytes.length === file.bytes.length && bytes.every((b, i) => b === file.bytes[i])) continue;
       file.bytes = bytes;
-      const path = `/content/${file.relative}`;
-      module.FS.writeFile(path, bytes);
-      module.ccall('vitrine_content_changed', null, ['string'], [path]);
-      changed = true;
+      changed.push(file);
     }
-    return changed;
+    if (!changed.length) return false;
+    // Every new version in place, and what they name that was not there before, before the
+    // viewer hears of any: it reloads once, on the whole set.
+    for (const file of changed) module.FS.writeFile(`/content/${file.relative}`, file.bytes);
+    await this.fetchNamed(module);
+    if (this.module !== module) return false;
+    for (const file of changed) module.ccall('vitrine_content_changed', null, ['string'], [`/content/${file.relative}`]);
+    return true;
+  }
+
+  // The files the served ones name now that were not fetched yet (a string table added to the
+  // product, say), fetched and followed from then on. One missing is the viewer's to report.
+  async fetchNamed(module) {
+    const main = this.served[0];
+    const known = new Set(this.served.map((f) => f.relative));
+    for (let round = 0; round < 8; ++round) {
+      const listed = module.ccall('vitrine_scene_files', 'string', ['string'], [`/content/${main.relative}`]).split('\n');
+      const names = listed.concat(this.served.flatMap((f) => (/\.json$/i.test(f.relative) ? stringTables(f.bytes) : [])));
+      let fetched = false;
+      for (const n of names) {
+        let target;
+        try {
+          target = n && confine(main.url, n);
+        } catch {
+          continue;
+        }
+        if (!target || known.has(target.relative) || packedName(module, target.relative) || pageAssets.has(target.relative)) continue;
+        known.add(target.relative);
+        const validators = {};
+        let bytes;
+        try {
+          bytes = await fetchFile(target.url, n, { stallMs: this.stallMs(), validators });
+        } catch {
+          continue;
+        }
+        if (this.module !== module) return;
+        const file = `/content/${target.relative}`;
+        module.FS.mkdirTree(file.split('/').slice(0, -1).join('/'));
+        module.FS.writeFile(file, bytes);
+        this.served.push({ url: target.url, relative: target.relative, bytes, ...validators });
+        fetched = true;
+      }
+      if (!fetched) break;
+    }
   }
 }
 

@@ -351,22 +351,35 @@ try {
       check(foot[0] > 110 && foot[1] < 70 && kept < 0.1 && errors.some((e) => e.includes('product.json')),
         `a broken product file leaves the last good picture (mean difference ${kept.toFixed(2)}) with its error across the foot ${rgb(foot)}: ${errors[0]}`);
 
-      fs.writeFileSync(path.join(folder, 'product.json'), product);
+      // Fixed, with a title from a string table of its own that the page has not fetched yet.
+      const more = (de) => JSON.stringify({ locales: ['en', 'de'], entries: { name: { en: 'Box', de } } });
+      fs.writeFileSync(path.join(folder, 'strings/More.json'), more('Schachtel'));
+      fs.writeFileSync(path.join(folder, 'product.json'),
+        JSON.stringify({ ...JSON.parse(product), title: { key: 'name' }, strings: ['strings/Texts.json', 'strings/More.json'] }));
       await view('checkForChanges', []);
       await runTo(page, 300);
       await save(page, 'watch-fixed');
       const fixed = (await picture(page, [0, 0.975, 1, 1])).mean;
-      const back = await differenceTo(page, good);
-      check(fixed[0] < fixed[2] + 30 && back < 0.3 && await textOf(page, 'Canvas/Heading') === 'Kiste voller Teile',
-        `fixed, the picture is back without the error (foot ${rgb(fixed)}, mean difference ${back.toFixed(2)} to the last good one)`);
+      const back = await differenceTo(page, good, [0.06, 0.9]);
+      const title = await textOf(page, 'Canvas/Heading');
+      check(fixed[0] < fixed[2] + 30 && back < 0.3 && title === 'Schachtel',
+        `fixed, the picture is back without the error (foot ${rgb(fixed)}, mean difference ${back.toFixed(2)} to the last good one), titled from the added table: '${title}'`);
+      fs.writeFileSync(path.join(folder, 'strings/More.json'), more('Schachtel voller Teile'));
+      await view('checkForChanges', []);
+      await runTo(page, 303);
+      const retitled = await textOf(page, 'Canvas/Heading');
+      check(retitled === 'Schachtel voller Teile', `and that table is followed from then on: '${retitled}'`);
+      await runTo(page, 400);
+      const settled = await differenceTo(page, good, [0.06, 0.9]);
+      check(settled < 0.3, `in the same view and mode as before both reloads (mean difference ${settled.toFixed(2)})`);
       // The C key takes the camera as a view entry for the product file, handed to the page.
       await page.keyboard.down('c');
-      await runTo(page, 302);
+      await runTo(page, 405);
       await page.keyboard.up('c');
-      await runTo(page, 303);
+      await runTo(page, 406);
       const captures = await page.evaluate(() => window.viewCaptures);
       check(captures.length === 1 && /"yaw"/.test(captures[0]), `the C key hands the page a view entry: ${captures[0]}`);
-      const files = ['/files/product.json', '/files/strings/Texts.json', '/files/assembly.glb'];
+      const files = ['/files/product.json', '/files/strings/Texts.json', '/files/strings/More.json', '/files/assembly.glb'];
       check(asked.length > 0 && asked.every((u) => files.includes(u)), `only the served files are asked for: ${[...new Set(asked)].join(', ')}`);
       await context.close();
     } finally {
