@@ -1,11 +1,12 @@
 // Product files in the page, by touch at a phone's size: the purifier's material variants (a tap
 // on a variant toggle, setVariant, the variant attribute and page parameter, an unknown name),
 // the public saw's product file (the exploded and x-ray modes, a tapped part's name, a
-// one-finger orbit), and a product edited on disk while the page watches it through
+// one-finger orbit), the start options as page parameters against the native viewer's, and a
+// product edited on disk while the page watches it through
 // scripts/serve.py, the server of scripts/web.sh.
 //
-// node product.test.mjs --page DIR --scenes DIR --samples DIR --fixtures DIR --modules NODE_MODULES --work DIR
-import { spawn } from 'node:child_process';
+// node product.test.mjs --page DIR --native VITRINE --scenes DIR --samples DIR --fixtures DIR --modules NODE_MODULES --work DIR
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -13,6 +14,7 @@ import { serve } from './server.mjs';
 
 const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
 const pageDir = path.resolve(arg('page'));
+const native = path.resolve(arg('native'));
 const scenes = path.resolve(arg('scenes'));
 const samples = path.resolve(arg('samples'));
 const fixtures = path.resolve(arg('fixtures'));
@@ -217,6 +219,23 @@ try {
     const { page, context } = await open(`${purifier}&variant=Graphite`);
     const graphite = (await picture(page, housing)).mean;
     check(distance(graphite, tapped) < 12, `?variant=Graphite starts with the housing a tap made: ${rgb(graphite)}`);
+    await context.close();
+  }
+
+  // A shot's start state as page parameters, as the native viewer's start options give it: the
+  // view, the mode's animation run to its end, the language and the variant.
+  {
+    const start = [['view', 'Side'], ['mode', 'Exploded'], ['lang', 'de'], ['variant', 'Sage']];
+    const { page, context } = await open(`${purifier}${start.map(([k, v]) => `&${k}=${v}`).join('')}`);
+    const out = path.join(work, 'start.native.png');
+    execFileSync(native, [path.join(scenes, 'products/purifier.json'), '--headless', '--size', `${w}x${h}`, '--dt', String(dt),
+      '--frames', '1', '--screenshot', out, ...start.flatMap(([k, v]) => [`--${k}`, v])], { stdio: 'pipe' });
+    const url = `data:image/png;base64,${fs.readFileSync(out).toString('base64')}`;
+    const same = await differenceTo(page, url);
+    const plain = await open(purifier);
+    const changed = await differenceTo(plain.page, url);
+    check(same < 0.6 && changed > 5, `?${start.map(([k, v]) => `${k}=${v}`).join('&')} starts as the native start options do (mean difference ${same.toFixed(2)}; ${changed.toFixed(2)} without them)`);
+    await plain.context.close();
     await context.close();
   }
 
