@@ -142,6 +142,28 @@ TEST(ProductFile, EveryPartIsTappedByNameAndTheExplodedModePullsEachAwayAndBack)
             << path << " did not come back";
 }
 
+// A model in millimetres framed for a phone stands thousands of units from the camera: its parts
+// are tapped all the same.
+TEST(ProductFile, APartOfAModelInMillimetresIsTappedOnAPhone) {
+    ProductDir dir(R"({"model": "assembly_mm.glb", "title": "Assembly"})");
+    fs::copy_file(std::string(VT_FIXTURES_DIR) + "/assembly_mm.glb",
+                  fs::path(dir.file()).parent_path() / "assembly_mm.glb");
+    LocalizationSystem::Instance().Reset();
+    app::Viewer viewer;
+    app::Options o = Headless(dir.file());
+    o.width = 390;
+    o.height = 844;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    World& world = viewer.world();
+    SimInput sim(world);
+    sim.Step(90);
+    Bounds b = PartBounds(world, "Product/Millimetres/Body");
+    ASSERT_GT((Camera::main()->object().position() - b.center()).Length(), 1000.0f)
+        << "the camera stands close enough for any reach";
+    vt::testing::Tap(sim, OnScreen(b.center()));
+    EXPECT_EQ(InfoText(world), "Body");
+}
+
 // Each fault is one line naming the pointer and the reason; what is left still loads.
 TEST(ProductFile, EachFaultIsOneLineWithItsPointerAndTheRestIsShown) {
     struct Case {
