@@ -451,6 +451,7 @@ class VitrineView extends HTMLElement {
   // go at once, and the module (its memory) is dropped.
   stop() {
     clearTimeout(this.watchTimer);
+    this.watching = false;
     const module = this.module;
     this.module = null;
     if (!module) return;
@@ -513,6 +514,7 @@ class VitrineView extends HTMLElement {
     const validators = {};
     const bytes = await fetchFile(root, src, { signal, stallMs: this.stallMs(), onProgress: tick, validators });
     this.served = [{ url: root, relative: name, bytes, ...validators }];
+    this.mainServed = this.served[0];
     return { root, name, bytes };
   }
 
@@ -719,6 +721,7 @@ class VitrineView extends HTMLElement {
         'those are not followed (scripts/web.sh serves them with both)');
       this.served = this.served.filter((f) => f.etag || f.modified);
     }
+    this.watching = true;
     const tick = () => {
       if (this.module !== module) return;
       this.checkForChanges().finally(() => {
@@ -729,13 +732,17 @@ class VitrineView extends HTMLElement {
   }
 
   // With watch: asks the server whether any served file changed (304 when not) and gives the
-  // viewer the new bytes of those that did; it reloads on its next frame. One look at a time.
+  // viewer the new bytes of those that did; it reloads on its next frame. One look at a time,
+  // each begun after the call: a look already under way may have passed a file just written.
   checkForChanges() {
-    if (!this.module || !this.hasAttribute('watch')) return Promise.resolve(false);
-    this.looking ||= this.lookOnce(this.module).finally(() => {
-      this.looking = null;
-    });
-    return this.looking;
+    if (!this.module || !this.watching) return Promise.resolve(false);
+    const module = this.module;
+    const look = (this.looking || Promise.resolve()).catch(() => {}).then(() => this.lookOnce(module));
+    this.looking = look;
+    look.finally(() => {
+      if (this.looking === look) this.looking = null;
+    }).catch(() => {});
+    return look;
   }
 
   async lookOnce(module) {
@@ -756,8 +763,8 @@ class VitrineView extends HTMLElement {
       }
       if (this.module !== module) return false;
       file.missing = false;
-      file.etag = response.headers.get('etag');
-      file.modified = response.headers.get('last-modified');
+      file.etag = response.headers.get('etag') || file.etag;
+      file.modified = response.headers.get('last-modified') || file.modified;
       if (bytes.length === file.bytes.length && bytes.every((b, i) => b === file.bytes[i])) continue;
       file.bytes = bytes;
       changed.push(file);
@@ -775,7 +782,7 @@ class VitrineView extends HTMLElement {
   // The files the served ones name now that were not fetched yet (a string table added to the
   // product, say), fetched and followed from then on. One missing is the viewer's to report.
   async fetchNamed(module) {
-    const main = this.served[0];
+    const main = this.mainServed;
     const known = new Set(this.served.map((f) => f.relative));
     for (let round = 0; round < 8; ++round) {
       const listed = module.ccall('vitrine_scene_files', 'string', ['string'], [`/content/${main.relative}`]).split('\n');

@@ -346,14 +346,15 @@ try {
       check(await view('checkForChanges', []) === false && statuses.every((s) => s === 304),
         `a look with nothing changed costs a header a file (answers ${statuses.join(', ')})`);
 
+      // (The page also looks every second by itself; a look asked for begins after the ask.)
       fs.writeFileSync(path.join(folder, 'strings/Texts.json'), table('Kiste voller Teile'));
-      check(await view('checkForChanges', []) === true, 'a changed string table is seen');
+      await view('checkForChanges', []);
       await runTo(page, 93);
       const heading = await textOf(page, 'Canvas/Heading');
       const language = await page.evaluate(() => document.querySelector('vitrine-view').language);
       const litAfter = (await picture(page, [toggle.x / w, toggle.y / h, (toggle.x + toggle.width) / w, (toggle.y + toggle.height) / h])).mean;
       check(heading === 'Kiste voller Teile' && language === 'de' && distance(lit, litAfter) < 8,
-        `and shown at once in the same language and mode: '${heading}' (${language}; the Exploded toggle ${rgb(lit)} -> ${rgb(litAfter)})`);
+        `a changed string table is shown at once in the same language and mode: '${heading}' (${language}; the Exploded toggle ${rgb(lit)} -> ${rgb(litAfter)})`);
       // The reload explodes the product afresh: its end is the picture to keep.
       await runTo(page, 200);
       const good = await snapshot(page);
