@@ -412,7 +412,8 @@ bool LiftingLid(const std::string& path) {
 // A small product of five parts for product files: a named body holding an unnamed node whose
 // mesh is named (the lid), a named group (the handle) of an unnamed node with an unnamed mesh and
 // a named grip, and a named fan beside it; a model as CAD exports leave them, names and all.
-bool Assembly(const std::string& path) {
+// `scale` 1000: the same in millimetres, as CAD exports often are, under a node that scales it.
+bool Assembly(const std::string& path, float scale = 1) {
     const float size[3] = {1.0f, 1.0f, 1.0f};
     GlbWriter g;
     CuboidShape(g, size);
@@ -428,6 +429,11 @@ bool Assembly(const std::string& path) {
         {{"name", "Grip"}, {"mesh", 0}, {"translation", {0.15, 0, 0}}, {"scale", {0.1, 0.6, 0.3}}},
         {{"name", "Fan"}, {"mesh", 0}, {"translation", {-1, 0.1, 0}}, {"scale", {0.1, 0.3, 0.3}}}};
     g.doc["scenes"] = {{{"nodes", {0, 5}}}};
+    if (scale != 1) {
+        g.doc["nodes"].push_back(
+            {{"name", "Millimetres"}, {"scale", {scale, scale, scale}}, {"children", {0, 5}}});
+        g.doc["scenes"] = {{{"nodes", {6}}}};
+    }
     return g.Write(path);
 }
 
@@ -567,8 +573,8 @@ int main(int argc, char** argv) {
               MeshoptShape(s, dir + "/shape_meshopt.glb") && DracoShape(s, dir + "/shape_draco.glb") &&
               SkinnedBar(dir + "/bar_skinned.glb") && MorphCube(dir + "/cube_morph.glb") &&
               LongBox(dir + "/box_long.glb") && LiftingLid(dir + "/box_lid.glb") &&
-              Assembly(dir + "/assembly.glb") && MaterialSpheres(dir) &&
-              VolumeSphere(dir + "/sphere_volume.glb") && SkyHdr(dir + "/sky.hdr");
+              Assembly(dir + "/assembly.glb") && Assembly(dir + "/assembly_mm.glb", 1000) &&
+              MaterialSpheres(dir) && VolumeSphere(dir + "/sphere_volume.glb") && SkyHdr(dir + "/sky.hdr");
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the fixtures into %s\n", argv[0], dir.c_str());
         return 1;

@@ -13,6 +13,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 #include "frame_clock.hpp"
 #include "page_controls.hpp"
 #include "web_input.hpp"
@@ -47,6 +48,7 @@ struct WebApp {
     long wakeTimer = 0;     // the scene's next timer, while at rest
     uint64_t checkedAt = 0; // the structure version the quit buttons were hidden at
     std::string controls = "all";
+    bool watch = false; // editing: the capture key's entries go to the page
 };
 
 WebApp* g_app = nullptr;
@@ -145,6 +147,20 @@ void Wake(WebApp& a) {
     emscripten_request_animation_frame_loop(OnAnimationFrame, &a);
 }
 
+// A change the page asked for through the API, drawn at once; one this presentation cannot make
+// reaches the page too, as its warning line.
+template <class Change> bool Asked(Change&& change) {
+    std::string warning;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warning && warning.empty()) warning = line;
+    });
+    bool made = change();
+    Log::RemoveSink(sink);
+    if (!made && !warning.empty()) Notify("warning", warning);
+    Wake(*g_app);
+    return made;
+}
+
 void OnWakeTimer(void* user) {
     if (user != g_app) return; // shut down meanwhile
     g_app->wakeTimer = 0;
@@ -168,6 +184,8 @@ EM_BOOL OnAnimationFrame(double nowMs, void* user) {
     // The frame a test holds at is read back as a picture: full quality, as native screenshots.
     if (a.holdAt >= 0 && a.frames + 1 == a.holdAt) a.viewer.renderer().RequestFullQuality();
     a.viewer.Frame(dt, a.width, a.height);
+    // A shopper's C key leaves the clipboard alone: captures are for the one editing the product.
+    if (std::string entry = a.viewer.TakeCapturedView(); !entry.empty() && a.watch) Notify("captured", entry);
     if (first) Mark("vitrine:stepped and drawn");
     a.viewer.Present(a.width, a.height);
     if (first) {
@@ -245,15 +263,23 @@ EMSCRIPTEN_KEEPALIVE void vitrine_set_language(const char* code) {
 // Turns on the scene's view mode `name`, as a tap on its toggle would.
 EMSCRIPTEN_KEEPALIVE int vitrine_set_mode(const char* name) {
     if (!vt::hosts::g_app || !name) return 0;
-    bool on = vt::hosts::SetMode(vt::hosts::g_app->viewer.world(), name);
-    vt::hosts::Wake(*vt::hosts::g_app);
-    return on ? 1 : 0;
+    return vt::hosts::Asked([&] { return vt::hosts::SetMode(vt::hosts::g_app->viewer.world(), name); }) ? 1
+                                                                                                        : 0;
 }
 
 // Shows the product's material variant `name`, as a tap on its toggle would.
 EMSCRIPTEN_KEEPALIVE int vitrine_set_variant(const char* name) {
     if (!vt::hosts::g_app || !name) return 0;
-    return vt::hosts::SetVariant(vt::hosts::g_app->viewer.world(), name) ? 1 : 0;
+    return vt::hosts::Asked([&] { return vt::hosts::SetVariant(vt::hosts::g_app->viewer.world(), name); })
+               ? 1
+               : 0;
+}
+
+// With --watch, the page has rewritten the file at `path` from its server: reloaded next frame.
+EMSCRIPTEN_KEEPALIVE void vitrine_content_changed(const char* path) {
+    if (!vt::hosts::g_app || !path) return;
+    vt::hosts::g_app->viewer.ContentChanged(path);
+    vt::hosts::Wake(*vt::hosts::g_app);
 }
 
 // Runs until `frames` frames have been drawn, then holds (-1: runs on).
@@ -309,6 +335,17 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_control_rect(const char* path) {
     return out;
 }
 
+// What the text at the UI path `path` reads as drawn (its language applied), or "" when there is
+// no text shown there: tests read what a tap brought up.
+EMSCRIPTEN_KEEPALIVE const char* vitrine_control_text(const char* path) {
+    static std::string out;
+    out.clear();
+    vt::hosts::WebApp* a = vt::hosts::g_app;
+    vt::SceneObject* o = a && path ? a->viewer.world().FindByPath(path) : nullptr;
+    if (vt::Text* t = o && o->activeInHierarchy() ? o->GetComponent<vt::Text>() : nullptr) out = t->text;
+    return out.c_str();
+}
+
 // The files the scene at `path` needs from its folder, one a line, relative to it: the page
 // fetches them before the run, and asks again for what those name in turn.
 EMSCRIPTEN_KEEPALIVE const char* vitrine_scene_files(const char* path) {
@@ -344,6 +381,8 @@ int main(int argc, char** argv) {
         Notify("error", error);
         return app::kExitUsage;
     }
+    o.editPanel = false;
+    a->watch = o.watch;
     a->canvas = o.canvas;
     a->pendingLanguage = o.language;
     a->holdAt = o.holdAt;

@@ -142,9 +142,9 @@ Json VariantBar(const CanvasPlan& plan) {
         std::string path = "Canvas/VariantBar/" + v.name;
         Json call = Call("Variants", "VariantHandler", "ChangeVariant");
         call["arg"] = i;
-        children.push_back(Toggle(v.name, "Canvas/VariantBar",
-                                  Rect({0, 0}, {0, 0}, {0, 0}, {88, 44}, {i * 94, 0}), false, {call},
-                                  "Canvas/VariantBar", Label(path, plan.table, v.key, 8, 16)));
+        children.push_back(
+            Toggle(v.name, "Canvas/VariantBar", Rect({0, 0}, {0, 0}, {0, 0}, {88, 44}, {i * 94, 0}), false,
+                   Json::array({call}), "Canvas/VariantBar", Label(path, plan.table, v.key, 8, 16)));
     }
     return {{"name", "VariantBar"},
             {"components",
@@ -176,8 +176,11 @@ Json LangBar(const CanvasPlan& plan) {
 
 Json PartPanel(const CanvasPlan& plan) {
     const std::string p = "Canvas/PartPanel";
+    // Above the variant row where there is one: on a narrow screen the two would overlap, and the
+    // panel would take the taps meant for the variants.
+    int above = plan.variants.empty() ? 68 : 120;
     return {{"name", "PartPanel"},
-            {"components", {Rect({1, 0}, {1, 0}, {1, 0}, {300, 124}, {-12, 68}), Image(kDark, true)}},
+            {"components", {Rect({1, 0}, {1, 0}, {1, 0}, {300, 124}, {-12, above}), Image(kDark, true)}},
             {"children",
              {{{"name", "Accent"},
                {"components", {Rect({0, 1}, {1, 1}, {0.5, 1}, {0, 3}, {0, 0}), Image(kAccent, false)}}},

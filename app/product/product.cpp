@@ -989,7 +989,8 @@ void Expander::Run() {
             {"settings",
              {{"fieldOfView", firstFov_}, {"nearClipPlane", d * 0.0085f}, {"farClipPlane", d * 21.3f}}}},
            {{"type", "CameraDriver"}},
-           {{"type", "ScenePointerPicker"}}}}});
+           // Whatever the camera shows can be tapped, however large the model's units.
+           {{"type", "ScenePointerPicker"}, {"settings", {{"maxDistance", d * 21.3f}}}}}}});
     objects.push_back(ProductObject());
     Json states = Json::array();
     Json viewPaths = Json::array();

@@ -41,6 +41,9 @@ struct Options {
     bool autoRotate = true;       // false: the presentation never turns by itself
     bool wholePage = false;       // the viewer is all the page shows: keys from the window, focus or not
     std::string controls = "all"; // the screen UI a page shows: "all", "views" (the view bar) or "none"
+    // Set by the host, not the command line: with --watch, the camera's debug panel and its
+    // capture button. A window's; the page keeps its screen UI clear and captures by key.
+    bool editPanel = true;
 };
 
 // The command line's options, or those and the page's parameters.

@@ -13,6 +13,7 @@
 #include "start_scene.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -80,8 +81,16 @@ void ContentWatch::Start(const Options& o) {
     }
 }
 
+void ContentWatch::Mark(const fs::path& path) {
+    for (const File& f : files_)
+        if (f.path.lexically_normal() == path.lexically_normal()) {
+            marked_ = true;
+            modelChanged_ |= f.path == model_;
+        }
+}
+
 bool ContentWatch::Changed() {
-    bool changed = false;
+    bool changed = std::exchange(marked_, false);
     for (File& f : files_) {
         std::error_code ec;
         auto t = fs::last_write_time(f.path, ec);
@@ -132,6 +141,7 @@ bool ContentWatch::Reload(World& world, const Options& o, ModelLibrary& models) 
         if (Toggle* t = ModeToggle(world, mode)) t->SetIsOn(true);
     if (CameraController* c = CameraController::Instance(); c && !view.empty()) c->ChangeCameraView(view);
     error_.clear();
+    Start(o); // the new version may name other files
     Log::Info("--watch: reloaded " + o.input);
     return true;
 }

@@ -19,8 +19,12 @@ class ContentWatch {
   public:
     // Notes the files `o.input` is made of and when each last changed.
     void Start(const Options& o);
-    // Whether any of them changed since the last look (or since Start).
+    // Whether any of them changed since the last look (or since Start), or was marked.
     bool Changed();
+    // A file the host rewrote itself: changed at the next look even where the file system keeps
+    // whole seconds and the size stayed the same (the browser's). Files not watched are ignored.
+    void Mark(const std::filesystem::path& path);
+    bool marked() const { return marked_; }
     // Loads the presentation again, keeping the language, the modes that are on and the live
     // view. A file that fails leaves the last good presentation, with the error logged; false
     // then. Call between frames.
@@ -37,6 +41,7 @@ class ContentWatch {
     std::vector<File> files_;
     std::filesystem::path model_;
     bool modelChanged_ = false;
+    bool marked_ = false;
     std::string error_;
 };
 

@@ -340,11 +340,11 @@ int Viewer::RestoreGraphics() {
 bool Viewer::Frame(float dt, int width, int height) {
     State& s = *s_;
     // Six frames apart, a tenth of a second at 60 frames a second.
-    if (s.options.watch && s.frame % 6 == 5 && s.watch.Changed())
+    if (s.options.watch && (s.frame % 6 == 5 || s.watch.marked()) && s.watch.Changed())
         s.watch.Reload(s.world, s.options, s.models);
     StepWorld(s.world, s.models, s.script, dt, width, height);
     // Editing in a window, the camera's debug panel is the place of its capture button.
-    if (s.options.watch)
+    if (s.options.watch && s.options.editPanel)
         if (CameraController* c = CameraController::Instance()) {
             c->captureButton = true;
             c->drawDebugUi |= s.options.mode == RunMode::Window;
@@ -441,6 +441,10 @@ std::string Viewer::TakeCapturedView() {
 
 const std::string& Viewer::WatchError() const {
     return s_->watch.error();
+}
+
+void Viewer::ContentChanged(const std::string& path) {
+    s_->watch.Mark(path);
 }
 
 void Viewer::Present(int width, int height) {

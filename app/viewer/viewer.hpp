@@ -69,6 +69,9 @@ class Viewer {
     std::string TakeCapturedView();
     // With --watch, why the last reload failed (shown over the picture); empty when it loaded.
     const std::string& WatchError() const;
+    // With --watch, the host has rewritten `path`, one of the presentation's files: it is reloaded
+    // on the next frame, whatever the file's time says.
+    void ContentChanged(const std::string& path);
     // Frames the run makes (FramesToRun): INT_MAX in a window until quit.
     int FramesToRun() const;
     // Writes the final screenshot, reports GL errors and the frame statistics, and quits the

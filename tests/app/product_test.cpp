@@ -142,6 +142,28 @@ TEST(ProductFile, EveryPartIsTappedByNameAndTheExplodedModePullsEachAwayAndBack)
             << path << " did not come back";
 }
 
+// A model in millimetres framed for a phone stands thousands of units from the camera: its parts
+// are tapped all the same.
+TEST(ProductFile, APartOfAModelInMillimetresIsTappedOnAPhone) {
+    ProductDir dir(R"({"model": "assembly_mm.glb", "title": "Assembly"})");
+    fs::copy_file(std::string(VT_FIXTURES_DIR) + "/assembly_mm.glb",
+                  fs::path(dir.file()).parent_path() / "assembly_mm.glb");
+    LocalizationSystem::Instance().Reset();
+    app::Viewer viewer;
+    app::Options o = Headless(dir.file());
+    o.width = 390;
+    o.height = 844;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    World& world = viewer.world();
+    SimInput sim(world);
+    sim.Step(90);
+    Bounds b = PartBounds(world, "Product/Millimetres/Body");
+    ASSERT_GT((Camera::main()->object().position() - b.center()).Length(), 1000.0f)
+        << "the camera stands close enough for any reach";
+    vt::testing::Tap(sim, OnScreen(b.center()));
+    EXPECT_EQ(InfoText(world), "Body");
+}
+
 // Each fault is one line naming the pointer and the reason; what is left still loads.
 TEST(ProductFile, EachFaultIsOneLineWithItsPointerAndTheRestIsShown) {
     struct Case {
@@ -317,6 +339,64 @@ TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
     EXPECT_EQ(heading(), "Crate");
     EXPECT_EQ(watch.error(), "") << "the error stays after the fix";
     EXPECT_FALSE(watch.Changed());
+}
+
+// A string table that an edit adds to the product is followed from then on.
+TEST(Watch, AStringTableAnEditAddsIsFollowedFromThen) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
+    fs::path folder = fs::path(dir.file()).parent_path();
+    LocalizationSystem::Instance().Reset();
+    RegisterAllComponents();
+    World world;
+    app::ModelLibrary models;
+    models.Install(world);
+    app::Options o = Headless(dir.file());
+    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    SimInput sim(world);
+    app::ContentWatch watch;
+    watch.Start(o);
+    auto heading = [&] {
+        SceneObject* h = world.FindByPath("Canvas/Heading");
+        return h ? h->GetComponent<Text>()->text : "(none)";
+    };
+    auto table = [&](const char* title) {
+        std::ofstream(folder / "Texts.json")
+            << R"({"locales": ["en"], "entries": {"title": {"en": ")" << title << R"("}}})";
+    };
+    table("Crate");
+    std::ofstream(dir.file())
+        << R"({"model": "assembly.glb", "title": {"key": "title"}, "strings": "Texts.json"})";
+    ASSERT_TRUE(watch.Changed());
+    ASSERT_TRUE(watch.Reload(world, o, models)) << watch.error();
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate");
+    table("Crate of parts, and longer"); // a new size: seen whatever the clock's grain
+    ASSERT_TRUE(watch.Changed()) << "the added table is not watched";
+    ASSERT_TRUE(watch.Reload(world, o, models)) << watch.error();
+    sim.Step(2);
+    EXPECT_EQ(heading(), "Crate of parts, and longer");
+    fs::remove(folder / "Texts.json");
+}
+
+// A host that rewrites a file itself marks it: seen even with the size and time it had (the
+// browser's file system keeps whole seconds), the model among them; a file of no concern is not.
+TEST(Watch, AMarkedFileIsSeenWhateverItsTimeSays) {
+    ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
+    app::Options o = Headless(dir.file());
+    app::ContentWatch watch;
+    watch.Start(o);
+    fs::path folder = fs::path(dir.file()).parent_path();
+    for (const fs::path& file : {fs::path(dir.file()), folder / "assembly.glb"}) {
+        SCOPED_TRACE(file.string());
+        auto time = fs::last_write_time(file);
+        fs::last_write_time(file, time); // rewritten in place, as the page does
+        EXPECT_FALSE(watch.Changed()) << "the same size and time are seen as a change";
+        watch.Mark(folder / "other.json");
+        EXPECT_FALSE(watch.Changed()) << "a file the presentation does not use was taken";
+        watch.Mark(folder / "." / file.filename());
+        EXPECT_TRUE(watch.Changed());
+        EXPECT_FALSE(watch.Changed()) << "a mark was seen twice";
+    }
 }
 
 // The capture key takes the camera a person turned to as a view entry of the product file's

@@ -192,3 +192,21 @@ TEST(ProductVariants, BadVariantEntriesAreOneLineAndTheRestAreOffered) {
 }
 
 } // namespace
+
+// On a phone the rows of the screen UI crowd together: each variant toggle still takes its tap.
+TEST(ProductVariants, EachToggleTakesItsTapOnAPhone) {
+    LocalizationSystem::Instance().Reset();
+    app::Viewer viewer;
+    app::Options o = Headless();
+    o.width = 390;
+    o.height = 844;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    SimInput sim(viewer.world());
+    sim.Step(60);
+    for (const char* toggle : {"Variant2", "Variant3", "Variant1"}) {
+        SCOPED_TRACE(toggle);
+        ASSERT_TRUE(vt::testing::TapControl(sim, std::string("Canvas/VariantBar/") + toggle));
+        SceneObject* t = viewer.world().FindByPath(std::string("Canvas/VariantBar/") + toggle);
+        EXPECT_TRUE(t && t->GetComponent<Toggle>()->IsOn()) << "another control took the tap";
+    }
+}

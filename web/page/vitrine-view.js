@@ -13,9 +13,14 @@
 // Meta held, and keys reach it while it has the focus; "none": the viewer takes every gesture and
 // key, as on a page of its own), timeout (seconds a
 // file may stall, default 30), dt (a fixed frame time, for tests), hold (stop after that many
-// frames, for tests). Methods: load(src), setMode(name), setVariant(name),
-// setLanguage(code).
-// Events: progress (detail.loaded, detail.total), loaded, error (detail.message), quit.
+// frames, for tests), watch (present: the files of `src` are asked for every second, cheaply,
+// by their ETag or date, and a changed one is shown at once in the same view, language and
+// mode; a broken one leaves the last good picture with the error over it; the server must name
+// ETag or Last-Modified, as scripts/web.sh's does). Methods: load(src), setMode(name),
+// setVariant(name), setLanguage(code), checkForChanges() (with watch: looks now).
+// Events: progress (detail.loaded, detail.total), loaded, error (detail.message), capture
+// (detail.entry: the camera as a view entry of a product file, taken by the C key; also put on
+// the clipboard), quit.
 
 const base = new URL('.', import.meta.url);
 let instances = 0;
@@ -40,8 +45,9 @@ function messageOf(e) {
 // A fetch that does not follow redirects (a redirect could lead off the origin), gives up when the
 // server stalls for `stallMs` and names the file in every failure. `onProgress` hears the bytes
 // received so far and the expected total (0: not known, as behind a compressing server, where
-// the header counts other bytes than the body has).
-async function fetchFile(url, name, { signal, stallMs = 30000, onProgress = () => {} } = {}) {
+// the header counts other bytes than the body has). `validators`, if given, takes the response's
+// ETag and Last-Modified, for asking later whether the file changed.
+async function fetchFile(url, name, { signal, stallMs = 30000, onProgress = () => {}, validators = null } = {}) {
   const controller = new AbortController();
   const abort = () => controller.abort();
   if (signal) {
@@ -74,6 +80,7 @@ async function fetchFile(url, name, { signal, stallMs = 30000, onProgress = () =
       throw new Error(`${shown(name)}: not on this page's origin`);
     if (response.status === 404) throw Object.assign(new Error(`${shown(name)}: not found (HTTP 404)`), { missing: true });
     if (!response.ok) throw new Error(`${shown(name)}: the server answered HTTP ${response.status}`);
+    if (validators) Object.assign(validators, { etag: response.headers.get('etag'), modified: response.headers.get('last-modified') });
     const encoded = (response.headers.get('content-encoding') || 'identity') !== 'identity';
     const total = encoded ? 0 : Number(response.headers.get('content-length')) || 0;
     const reader = response.body.getReader();
@@ -374,6 +381,7 @@ class VitrineView extends HTMLElement {
     this.loading = true;
     this.lastError = '';
     this.contentFolder = undefined;
+    this.served = [];
     this.message.style.display = 'none';
     this.progress(0, 1);
     try {
@@ -442,6 +450,8 @@ class VitrineView extends HTMLElement {
   // Ends the running viewer, if any: its loop, timers and listeners stop, its GL context is let
   // go at once, and the module (its memory) is dropped.
   stop() {
+    clearTimeout(this.watchTimer);
+    this.watching = false;
     const module = this.module;
     this.module = null;
     if (!module) return;
@@ -501,7 +511,10 @@ class VitrineView extends HTMLElement {
     const path = src.split(/[?#]/)[0];
     this.contentFolder = path.slice(0, path.lastIndexOf('/') + 1);
     const tick = (n, total) => this.progress(n, total ? Math.max(total, n) * 1.25 : 0);
-    const bytes = await fetchFile(root, src, { signal, stallMs: this.stallMs(), onProgress: tick });
+    const validators = {};
+    const bytes = await fetchFile(root, src, { signal, stallMs: this.stallMs(), onProgress: tick, validators });
+    this.served = [{ url: root, relative: name, bytes, ...validators }];
+    this.mainServed = this.served[0];
     return { root, name, bytes };
   }
 
@@ -555,8 +568,9 @@ class VitrineView extends HTMLElement {
           continue;
         }
         let bytes;
+        const validators = {};
         try {
-          bytes = await fetchFile(target.url, n, options);
+          bytes = await fetchFile(target.url, n, { ...options, validators });
         } catch (e) {
           // Files not next to the scene are looked up among the packed assets, as natively.
           if (e.missing) continue;
@@ -564,6 +578,7 @@ class VitrineView extends HTMLElement {
         }
         done += bytes.length;
         put(target.relative, bytes);
+        this.served.push({ url: target.url, relative: target.relative, bytes, ...validators });
       }
     }
     return files.concat(await this.fullFonts(files, signal));
@@ -649,6 +664,10 @@ class VitrineView extends HTMLElement {
           // Something the page asked for that the presentation has not: it goes on as it was.
           console.error(`vitrine: ${detail}`);
           view.dispatchEvent(new CustomEvent('error', { detail: { message: detail } }));
+        } else if (event === 'captured') {
+          // The C key took the camera as a view entry: on the clipboard, where the page may write.
+          navigator.clipboard?.writeText(detail).catch(() => {});
+          view.dispatchEvent(new CustomEvent('capture', { detail: { entry: detail } }));
         } else if (event === 'quit') {
           view.dispatchEvent(new CustomEvent('quit'));
         }
@@ -680,12 +699,119 @@ class VitrineView extends HTMLElement {
     const controls = this.getAttribute('controls');
     if (controls !== null) args.push('--controls', controls);
     if (files) args.unshift(`/content/${files[0][0]}`);
+    const watching = files && this.hasAttribute('watch') && /\.json$/i.test(files[0][0]);
+    if (watching) args.push('--watch');
     this.contextMade = true;
     performance.mark('vitrine:instantiated');
     try {
       module.callMain(args);
     } catch (e) {
       this.fail(e);
+      return;
+    }
+    if (watching) this.watchFiles(module);
+  }
+
+  // Asks for the served files every second while `module` runs. Only a server that names a
+  // validator is polled: anything else would send every file again each time.
+  watchFiles(module) {
+    const blind = this.served.filter((f) => !f.etag && !f.modified).map((f) => f.relative);
+    if (blind.length) {
+      console.warn(`vitrine: watch: the server names no ETag or Last-Modified for ${blind.map(shown).join(', ')}; ` +
+        'those are not followed (scripts/web.sh serves them with both)');
+      this.served = this.served.filter((f) => f.etag || f.modified);
+    }
+    this.watching = true;
+    const tick = () => {
+      if (this.module !== module) return;
+      this.checkForChanges().finally(() => {
+        if (this.module === module) this.watchTimer = setTimeout(tick, 1000);
+      });
+    };
+    this.watchTimer = setTimeout(tick, 1000);
+  }
+
+  // With watch: asks the server whether any served file changed (304 when not) and gives the
+  // viewer the new bytes of those that did; it reloads on its next frame. One look at a time,
+  // each begun after the call: a look already under way may have passed a file just written.
+  checkForChanges() {
+    if (!this.module || !this.watching) return Promise.resolve(false);
+    const module = this.module;
+    const look = (this.looking || Promise.resolve()).catch(() => {}).then(() => this.lookOnce(module));
+    this.looking = look;
+    look.finally(() => {
+      if (this.looking === look) this.looking = null;
+    }).catch(() => {});
+    return look;
+  }
+
+  async lookOnce(module) {
+    const changed = [];
+    for (const file of this.served) {
+      const headers = file.etag ? { 'If-None-Match': file.etag } : { 'If-Modified-Since': file.modified };
+      let bytes, response;
+      try {
+        response = await fetch(file.url, { credentials: 'same-origin', redirect: 'error', cache: 'no-store', headers });
+        if (response.status === 304) continue;
+        if (!response.ok) throw new Error(`HTTP ${response.status}`);
+        bytes = new Uint8Array(await response.arrayBuffer());
+      } catch (e) {
+        // Gone or unreachable for now: the presentation stays as it was until the file is back.
+        if (!file.missing) console.warn(`vitrine: watch: ${shown(file.relative)}: ${messageOf(e) || 'cannot be fetched'}`);
+        file.missing = true;
+        continue;
+      }
+      if (this.module !== module) return false;
+      file.missing = false;
+      file.etag = response.headers.get('etag') || file.etag;
+      file.modified = response.headers.get('last-modified') || file.modified;
+      if (bytes.length === file.bytes.length && bytes.every((b, i) => b === file.bytes[i])) continue;
+      file.bytes = bytes;
+      changed.push(file);
+    }
+    if (!changed.length) return false;
+    // Every new version in place, and what they name that was not there before, before the
+    // viewer hears of any: it reloads once, on the whole set.
+    for (const file of changed) module.FS.writeFile(`/content/${file.relative}`, file.bytes);
+    await this.fetchNamed(module);
+    if (this.module !== module) return false;
+    for (const file of changed) module.ccall('vitrine_content_changed', null, ['string'], [`/content/${file.relative}`]);
+    return true;
+  }
+
+  // The files the served ones name now that were not fetched yet (a string table added to the
+  // product, say), fetched and followed from then on. One missing is the viewer's to report.
+  async fetchNamed(module) {
+    const main = this.mainServed;
+    const known = new Set(this.served.map((f) => f.relative));
+    for (let round = 0; round < 8; ++round) {
+      const listed = module.ccall('vitrine_scene_files', 'string', ['string'], [`/content/${main.relative}`]).split('\n');
+      const names = listed.concat(this.served.flatMap((f) => (/\.json$/i.test(f.relative) ? stringTables(f.bytes) : [])));
+      let fetched = false;
+      for (const n of names) {
+        let target;
+        try {
+          target = n && confine(main.url, n);
+        } catch {
+          continue;
+        }
+        if (!target || known.has(target.relative) || packedName(module, target.relative) || pageAssets.has(target.relative)) continue;
+        known.add(target.relative);
+        const validators = {};
+        let bytes;
+        try {
+          bytes = await fetchFile(target.url, n, { stallMs: this.stallMs(), validators });
+        } catch {
+          continue;
+        }
+        if (this.module !== module) return;
+        const file = `/content/${target.relative}`;
+        module.FS.mkdirTree(file.split('/').slice(0, -1).join('/'));
+        module.FS.writeFile(file, bytes);
+        this.served.push({ url: target.url, relative: target.relative, bytes, ...validators });
+        fetched = true;
+      }
+      if (!fetched) break;
     }
   }
 }
