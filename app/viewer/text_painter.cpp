@@ -58,9 +58,6 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
     Vec2 inner{innerW / scale, std::max(0.0f, box.height - 2 * inset) / scale};
     float pixels = fontSize * scale;
-    // Bitmaps are rasterised for the pixel size drawn (the device's ratio included), at the
-    // nearest whole size.
-    int baked = std::max(1, static_cast<int>(std::lround(pixels)));
     if (!texture_) Create();
     ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
     if (scrim && !layout.lines.empty()) {
@@ -98,7 +95,7 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
         text::PlaceGlyphs(shaped, cpAt(line.begin), cpAt(line.end), x, pixels,
                           [&](text::Font::GlyphId id, float px, float dy) {
                               if (glyphs++ >= kMaxGlyphsPerText) return false;
-                              text::GlyphAtlas::Glyph q = atlas_.Get(font, id, baked);
+                              text::GlyphAtlas::Glyph q = atlas_.Get(font, id, pixels);
                               if (q.x1 > q.x0) {
                                   float py = baseline + dy;
                                   dl->PrimReserve(6, 4);

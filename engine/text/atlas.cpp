@@ -17,10 +17,14 @@ void GlyphAtlas::Clear() {
     ++version_;
 }
 
-GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, size_ / 4);
+GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, float pixelSize) {
+    // In eighths of a pixel: a glyph is at most a sixteenth of a pixel off its size, and a text
+    // that grows (a button pressed) rasterises anew every eighth, not every frame.
+    float largest = std::min(static_cast<float>(size_ / 4), 4095.0f);
+    long eighths = std::isfinite(pixelSize) ? std::lround(std::clamp(pixelSize, 1.0f, largest) * 8) : 8;
+    pixelSize = static_cast<float>(eighths) / 8.0f;
     uint64_t key = (static_cast<uint64_t>(id.face) << 48) | (static_cast<uint64_t>(id.index) << 16) |
-                   static_cast<uint64_t>(pixelSize);
+                   static_cast<uint64_t>(eighths);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const Entry& e, uint64_t k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) return it->glyph;

@@ -5,6 +5,7 @@
 #include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
 #include "app/viewer/viewer.hpp"
+#include "engine/text/text.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,27 @@ TEST(TextPixels, AFinalFullStopOrCommaIsDrawnAtSmallSizes) {
             EXPECT_GT(stop, plain + 1) << "size " << size << ": the full stop is lost at " << lines[i].second;
             EXPECT_GT(comma, plain + 1) << "size " << size << ": the comma is lost at " << lines[i].second;
         }
+    }
+}
+
+// A canvas scaled to the screen draws texts between whole pixel sizes: their glyphs are rasterised
+// at that size, not the nearest whole one, where they would outgrow the advances placing them
+// (at 13.4 pixels a capital loses a row, at 17.45 two).
+TEST(TextPixels, GlyphsAreRasterisedAtTheSizeDrawn) {
+    const text::Font& font = text::UiFont();
+    if (!font.loaded()) GTEST_SKIP() << "no UI font installed";
+    for (auto [size, height] : {std::pair{16, 737}, {20, 768}, {20, 748}}) { // 13.4, 17.45 and 17 pixels
+        Frame f = Render(Scene({{"HHHH EEEE", 12.0}}, size), 1280, height);
+        ASSERT_FALSE(f.rgba.empty());
+        float pixels = float(size) * float(height) / 880.0f;
+        text::Font::Bitmap b;
+        std::vector<uint8_t> bitmap;
+        font.Rasterise(font.GlyphFor('H'), pixels, b, bitmap);
+        int top = f.height, bottom = -1;
+        for (int y = 0; y < int(pixels * 2.5f); ++y)
+            if (InkRight(f, y, y + 1) >= 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        ASSERT_GE(bottom, top) << "no text drawn";
+        EXPECT_EQ(bottom - top + 1, b.height) << "capitals at " << pixels << " px";
     }
 }
 
