@@ -126,18 +126,30 @@ void TextPainter::Create() {
 void TextPainter::Upload() {
     if (!texture_) Create();
     if (uploaded_ == atlas_.version()) return;
-    // White glyphs whose alpha is the coverage: the vertex colour tints them.
-    const std::vector<uint8_t>& px = atlas_.pixels();
-    rgba_.resize(px.size() * 4);
-    for (size_t i = 0; i < px.size(); ++i) {
-        rgba_[i * 4] = rgba_[i * 4 + 1] = rgba_[i * 4 + 2] = 255;
-        rgba_[i * 4 + 3] = px[i];
-    }
+    // A new texture takes the whole atlas; after that only the rows new glyphs went into.
+    bool whole = uploaded_ == 0;
+    int size = atlas_.size();
+    int top = whole ? 0 : std::max(0, atlas_.dirtyTop()),
+        bottom = whole ? size : std::min(size, atlas_.dirtyBottom());
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.size(), atlas_.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba_.data());
+    if (bottom > top) {
+        // White glyphs whose alpha is the coverage: the vertex colour tints them.
+        const uint8_t* px = atlas_.pixels().data() + static_cast<size_t>(top) * static_cast<size_t>(size);
+        size_t n = static_cast<size_t>(bottom - top) * static_cast<size_t>(size);
+        rgba_.resize(n * 4);
+        for (size_t i = 0; i < n; ++i) {
+            rgba_[i * 4] = rgba_[i * 4 + 1] = rgba_[i * 4 + 2] = 255;
+            rgba_[i * 4 + 3] = px[i];
+        }
+        if (whole)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, size, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                            rgba_.data());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
+    atlas_.MarkUploaded();
     uploaded_ = atlas_.version();
 }
 

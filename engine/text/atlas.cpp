@@ -5,7 +5,7 @@
 
 namespace vt::text {
 
-GlyphAtlas::GlyphAtlas(int size) : size_(std::max(64, size)) {
+GlyphAtlas::GlyphAtlas(int size) : size_(std::max(64, size)), dirtyBottom_(size_) {
     pixels_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
 }
 
@@ -15,6 +15,7 @@ void GlyphAtlas::Clear() {
     penX_ = penY_ = 1;
     rowHeight_ = 0;
     ++version_;
+    dirtyTop_ = 0, dirtyBottom_ = size_;
 }
 
 GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, float pixelSize) {
@@ -59,7 +60,10 @@ GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, float pixe
     g.y1 = static_cast<float>(b.top + b.height);
     penX_ += b.width + 1;
     rowHeight_ = std::max(rowHeight_, b.height);
-    if (b.width > 0) ++version_;
+    if (b.width > 0) {
+        ++version_;
+        dirtyTop_ = std::min(dirtyTop_, penY_), dirtyBottom_ = std::max(dirtyBottom_, penY_ + b.height);
+    }
     it = std::lower_bound(entries_.begin(), entries_.end(), key,
                           [](const Entry& e, uint64_t k) { return e.key < k; });
     return entries_.insert(it, {key, g})->glyph;

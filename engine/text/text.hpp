@@ -155,6 +155,11 @@ class GlyphAtlas {
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Changes whenever pixels change, for backends that upload the atlas.
     uint64_t version() const { return version_; }
+    // The rows [top, bottom) whose pixels changed since the last MarkUploaded (none when top is
+    // not above bottom): a backend uploads those, not the whole atlas for each new glyph.
+    int dirtyTop() const { return dirtyTop_; }
+    int dirtyBottom() const { return dirtyBottom_; }
+    void MarkUploaded() { dirtyTop_ = size_, dirtyBottom_ = 0; }
 
   private:
     struct Entry {
@@ -168,6 +173,7 @@ class GlyphAtlas {
     std::vector<uint8_t> scratch_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     uint64_t version_ = 1;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;
 };
 
 } // namespace vt::text
