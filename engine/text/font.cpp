@@ -230,7 +230,7 @@ void Font::Missing(std::string_view text, std::u32string& out) const {
 void Font::Rasterise(GlyphId glyph, float pixelSize, Bitmap& bitmap, std::vector<uint8_t>& pixels) const {
     bitmap = {};
     pixels.clear();
-    if (glyph.face >= impl_->faces.size() || !(pixelSize >= 1)) return;
+    if (glyph.face >= impl_->faces.size() || !(pixelSize >= 1 && pixelSize <= 16384)) return; // NaN too
     Impl::Face& f = *impl_->faces[glyph.face];
     // The em at 72 dpi, in 26.6 points, for a line of `pixelSize` pixels.
     auto em = static_cast<FT_F26Dot6>(

@@ -191,6 +191,14 @@ TEST_F(UiText, TheAtlasRasterisesEachGlyphOncePerPixelSize) {
     EXPECT_EQ(again.u0, g.u0);
     EXPECT_EQ(atlas.version(), v);
     EXPECT_GT(atlas.Get(UiFont(), 'A', 40).x1 - atlas.Get(UiFont(), 'A', 40).x0, g.x1 - g.x0);
+    // A size that is no number or out of reach rasterises nothing; the atlas keeps to its range.
+    Font::Bitmap b;
+    std::vector<uint8_t> bitmap;
+    for (float bad : {std::nanf(""), INFINITY, 1e30f, 0.5f, -3.0f}) {
+        UiFont().Rasterise(UiFont().GlyphFor('A'), bad, b, bitmap);
+        EXPECT_EQ(b.width, 0) << bad;
+        EXPECT_LE(atlas.Get(UiFont(), 'A', bad).x1 - atlas.Get(UiFont(), 'A', bad).x0, 64) << bad;
+    }
     // Filling the atlas starts it again rather than writing outside it.
     for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c)
         atlas.Get(UiFont(), c, 30);
