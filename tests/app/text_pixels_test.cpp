@@ -165,7 +165,6 @@ TEST(TextPixels, GlyphsFirstDrawnLaterShowAsIfDrawnFirst) {
         nlohmann::json scene = nlohmann::json::parse(Scene({{text, 12.0}}, 20));
         nlohmann::json& canvas = scene["objects"][1];
         canvas["components"].push_back({{"type", "GraphicRaycaster"}});
-        scene["objects"].push_back({{"name", "EventSystem"}, {"components", {{{"type", "UiInputModule"}}}}});
         canvas["children"].push_back(
             {{"name", "Swap"},
              {"components",
@@ -185,6 +184,8 @@ TEST(TextPixels, GlyphsFirstDrawnLaterShowAsIfDrawnFirst) {
                    {{{"target", "Canvas/Swap"},
                      {"component", "TextManager"},
                      {"operation", "SwapTexts"}}}}}}}}}});
+        // Last: a new root object moves the canvas's.
+        scene["objects"].push_back({{"name", "EventSystem"}, {"components", {{{"type", "UiInputModule"}}}}});
         return scene.dump();
     };
     // The button's centre, 112 by 62 units from the lower left at 720/880 pixels to the unit.
