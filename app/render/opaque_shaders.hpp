@@ -196,8 +196,17 @@ void main() {
     if ((uTexMask & 8) != 0) ao = 1.0 + uOcclusionStrength * (texture(uOccTex, Uv(3)).r - 1.0);
     // Horizon fade keeps reflections from the floor out of upward faces.
     float horizon = clamp(1.0 + dot(R, N), 0.0, 1.0);
-    vec3 specEnv = Radiance(R, rough) * (F0 * ab.x + ab.y) * horizon * horizon;
-    vec3 diffEnv = Irradiance(N) * diffuse;
+    // Light that bounces between microfacets more than once is lost to a single-bounce model:
+    // without it a rough white metal shows grey. Added back from the surrounding irradiance, and
+    // what the specular lobes take leaves the diffuse.
+    vec3 FssEss = F0 * ab.x + ab.y;
+    float Ems = 1.0 - ab.x - ab.y;
+    vec3 Favg = F0 + (1.0 - F0) / 21.0;
+    vec3 FmsEms = Ems * FssEss * Favg / (1.0 - Ems * Favg);
+    vec3 irradiance = Irradiance(N);
+    vec3 scattered = FssEss + FmsEms;
+    vec3 specEnv = Radiance(R, rough) * FssEss * horizon * horizon + FmsEms * irradiance;
+    vec3 diffEnv = irradiance * diffuse * (1.0 - max(scattered.r, max(scattered.g, scattered.b)));
     // The sheen lobe integrated over the studio: strongest toward the silhouette.
 #ifdef NO_LAYERS
     vec3 sheenEnv = vec3(0.0);

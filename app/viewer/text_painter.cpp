@@ -58,9 +58,6 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
     float ax = static_cast<float>(a % 3) * 0.5f, ay = static_cast<float>(a / 3) * 0.5f;
     Vec2 inner{innerW / scale, std::max(0.0f, box.height - 2 * inset) / scale};
     float pixels = fontSize * scale;
-    // Bitmaps are rasterised for the pixel size drawn (the device's ratio included), at the
-    // nearest whole size.
-    int baked = std::max(1, static_cast<int>(std::lround(pixels)));
     if (!texture_) Create();
     ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture_));
     if (scrim && !layout.lines.empty()) {
@@ -98,7 +95,7 @@ void TextPainter::Draw(ImDrawList* dl, std::string_view text, float fontSize, fl
         text::PlaceGlyphs(shaped, cpAt(line.begin), cpAt(line.end), x, pixels,
                           [&](text::Font::GlyphId id, float px, float dy) {
                               if (glyphs++ >= kMaxGlyphsPerText) return false;
-                              text::GlyphAtlas::Glyph q = atlas_.Get(font, id, baked);
+                              text::GlyphAtlas::Glyph q = atlas_.Get(font, id, pixels);
                               if (q.x1 > q.x0) {
                                   float py = baseline + dy;
                                   dl->PrimReserve(6, 4);
@@ -129,18 +126,30 @@ void TextPainter::Create() {
 void TextPainter::Upload() {
     if (!texture_) Create();
     if (uploaded_ == atlas_.version()) return;
-    // White glyphs whose alpha is the coverage: the vertex colour tints them.
-    const std::vector<uint8_t>& px = atlas_.pixels();
-    rgba_.resize(px.size() * 4);
-    for (size_t i = 0; i < px.size(); ++i) {
-        rgba_[i * 4] = rgba_[i * 4 + 1] = rgba_[i * 4 + 2] = 255;
-        rgba_[i * 4 + 3] = px[i];
-    }
+    // A new texture takes the whole atlas; after that only the rows new glyphs went into.
+    bool whole = uploaded_ == 0;
+    int size = atlas_.size();
+    int top = whole ? 0 : std::max(0, atlas_.dirtyTop()),
+        bottom = whole ? size : std::min(size, atlas_.dirtyBottom());
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.size(), atlas_.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba_.data());
+    if (bottom > top) {
+        // White glyphs whose alpha is the coverage: the vertex colour tints them.
+        const uint8_t* px = atlas_.pixels().data() + static_cast<size_t>(top) * static_cast<size_t>(size);
+        size_t n = static_cast<size_t>(bottom - top) * static_cast<size_t>(size);
+        rgba_.resize(n * 4);
+        for (size_t i = 0; i < n; ++i) {
+            rgba_[i * 4] = rgba_[i * 4 + 1] = rgba_[i * 4 + 2] = 255;
+            rgba_[i * 4 + 3] = px[i];
+        }
+        if (whole)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, size, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                            rgba_.data());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
+    atlas_.MarkUploaded();
     uploaded_ = atlas_.version();
 }
 

@@ -5,7 +5,7 @@
 
 namespace vt::text {
 
-GlyphAtlas::GlyphAtlas(int size) : size_(std::max(64, size)) {
+GlyphAtlas::GlyphAtlas(int size) : size_(std::max(64, size)), dirtyBottom_(size_) {
     pixels_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
 }
 
@@ -15,12 +15,17 @@ void GlyphAtlas::Clear() {
     penX_ = penY_ = 1;
     rowHeight_ = 0;
     ++version_;
+    dirtyTop_ = 0, dirtyBottom_ = size_;
 }
 
-GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, size_ / 4);
+GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, float pixelSize) {
+    // In eighths of a pixel: a glyph is at most a sixteenth of a pixel off its size, and a text
+    // that grows (a button pressed) rasterises anew every eighth, not every frame.
+    float largest = std::min(static_cast<float>(size_ / 4), 4095.0f);
+    long eighths = std::isfinite(pixelSize) ? std::lround(std::clamp(pixelSize, 1.0f, largest) * 8) : 8;
+    pixelSize = static_cast<float>(eighths) / 8.0f;
     uint64_t key = (static_cast<uint64_t>(id.face) << 48) | (static_cast<uint64_t>(id.index) << 16) |
-                   static_cast<uint64_t>(pixelSize);
+                   static_cast<uint64_t>(eighths);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const Entry& e, uint64_t k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) return it->glyph;
@@ -55,7 +60,10 @@ GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, Font::GlyphId id, int pixelS
     g.y1 = static_cast<float>(b.top + b.height);
     penX_ += b.width + 1;
     rowHeight_ = std::max(rowHeight_, b.height);
-    if (b.width > 0) ++version_;
+    if (b.width > 0) {
+        ++version_;
+        dirtyTop_ = std::min(dirtyTop_, penY_), dirtyBottom_ = std::max(dirtyBottom_, penY_ + b.height);
+    }
     it = std::lower_bound(entries_.begin(), entries_.end(), key,
                           [](const Entry& e, uint64_t k) { return e.key < k; });
     return entries_.insert(it, {key, g})->glyph;

@@ -30,8 +30,8 @@ struct Font::Impl {
         std::vector<unsigned char> data;
         FT_Face ft = nullptr;
         hb_font_t* hb = nullptr;
-        float scale = 1;  // font units to size-1 pixels: size 1 is the line from ascender to descender
-        int sizedFor = 0; // the pixel size FreeType is set to
+        float scale = 1;   // font units to size-1 pixels: size 1 is the line from ascender to descender
+        long sizedFor = 0; // the em FreeType is set to, in 26.6 pixels
         ~Face() {
             if (hb) hb_font_destroy(hb);
             if (ft) FT_Done_Face(ft);
@@ -227,17 +227,18 @@ void Font::Missing(std::string_view text, std::u32string& out) const {
         }
 }
 
-void Font::Rasterise(GlyphId glyph, int pixelSize, Bitmap& bitmap, std::vector<uint8_t>& pixels) const {
+void Font::Rasterise(GlyphId glyph, float pixelSize, Bitmap& bitmap, std::vector<uint8_t>& pixels) const {
     bitmap = {};
     pixels.clear();
-    if (glyph.face >= impl_->faces.size() || pixelSize < 1) return;
+    if (glyph.face >= impl_->faces.size() || !(pixelSize >= 1 && pixelSize <= 16384)) return; // NaN too
     Impl::Face& f = *impl_->faces[glyph.face];
-    if (f.sizedFor != pixelSize) {
-        // The em at 72 dpi, in 26.6 points, for a line of `pixelSize` pixels.
-        auto em = static_cast<FT_F26Dot6>(
-            std::lround(static_cast<double>(pixelSize) * f.ft->units_per_EM * f.scale * 64.0));
-        if (FT_Set_Char_Size(f.ft, 0, std::max<FT_F26Dot6>(em, 1), 72, 72)) return;
-        f.sizedFor = pixelSize;
+    // The em at 72 dpi, in 26.6 points, for a line of `pixelSize` pixels.
+    auto em = static_cast<FT_F26Dot6>(
+        std::lround(static_cast<double>(pixelSize) * f.ft->units_per_EM * f.scale * 64.0));
+    em = std::max<FT_F26Dot6>(em, 1);
+    if (f.sizedFor != em) {
+        if (FT_Set_Char_Size(f.ft, 0, em, 72, 72)) return;
+        f.sizedFor = em;
     }
     if (FT_Load_Glyph(f.ft, glyph.index, FT_LOAD_TARGET_LIGHT) ||
         FT_Render_Glyph(f.ft->glyph, FT_RENDER_MODE_LIGHT))

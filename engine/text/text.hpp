@@ -79,9 +79,9 @@ class Font {
         int width = 0, height = 0;
         int left = 0, top = 0; // offset of the bitmap's top-left from the pen on the baseline, y down
     };
-    // Rasterises a glyph at `pixelSize` (the line height in pixels) with light hinting into
-    // `pixels`, one byte of coverage per pixel, `bitmap.width` bytes a row.
-    void Rasterise(GlyphId glyph, int pixelSize, Bitmap& bitmap, std::vector<uint8_t>& pixels) const;
+    // Rasterises a glyph at `pixelSize` (the line height in pixels, to a 64th) with light hinting
+    // into `pixels`, one byte of coverage per pixel, `bitmap.width` bytes a row.
+    void Rasterise(GlyphId glyph, float pixelSize, Bitmap& bitmap, std::vector<uint8_t>& pixels) const;
 
   private:
     struct Impl;
@@ -136,8 +136,9 @@ Vec2 LineOrigin(const Layout& layout, size_t i, Vec2 box, float ax, float ay);
 // The size of the layout; uses scratch memory kept by the thread.
 Vec2 Measure(const Font& font, std::string_view text, float fontSize, float wrapWidth);
 
-// Glyphs rasterised at whole pixel sizes into one square coverage bitmap, packed in rows. When it
-// is full it starts again empty.
+// Glyphs rasterised at pixel sizes to an eighth (the size drawn, so glyphs match the advances
+// that place them) into one square coverage bitmap, packed in rows. When it is full it starts again
+// empty.
 class GlyphAtlas {
   public:
     explicit GlyphAtlas(int size = 1024);
@@ -146,12 +147,19 @@ class GlyphAtlas {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the pen on the baseline, y down
     };
     // A glyph at `pixelSize`, rasterised on first use.
-    Glyph Get(const Font& font, Font::GlyphId id, int pixelSize);
-    Glyph Get(const Font& font, char32_t c, int pixelSize) { return Get(font, font.GlyphFor(c), pixelSize); }
+    Glyph Get(const Font& font, Font::GlyphId id, float pixelSize);
+    Glyph Get(const Font& font, char32_t c, float pixelSize) {
+        return Get(font, font.GlyphFor(c), pixelSize);
+    }
     int size() const { return size_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Changes whenever pixels change, for backends that upload the atlas.
     uint64_t version() const { return version_; }
+    // The rows [top, bottom) whose pixels changed since the last MarkUploaded (none when top is
+    // not above bottom): a backend uploads those, not the whole atlas for each new glyph.
+    int dirtyTop() const { return dirtyTop_; }
+    int dirtyBottom() const { return dirtyBottom_; }
+    void MarkUploaded() { dirtyTop_ = size_, dirtyBottom_ = 0; }
 
   private:
     struct Entry {
@@ -165,6 +173,7 @@ class GlyphAtlas {
     std::vector<uint8_t> scratch_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     uint64_t version_ = 1;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;
 };
 
 } // namespace vt::text

@@ -212,9 +212,10 @@ TEST(Showroom, ModesTappedOnScreenChangeTheProduct) {
         return sum / double((x1 - x0) * (y1 - y0));
     };
     int cx = def.w / 2, cy = def.h / 2;
-    // The white housing fills the centre; the studio shows on either side of it.
+    // The white housing fills the centre; the studio shows on either side of it. (Its diffuse
+    // gives up what its gloss reflects: a little less bright than white paper.)
     float background = def.Block(cx, 20);
-    EXPECT_GT(def.Block(cx, cy), background + 40);
+    EXPECT_GT(def.Block(cx, cy), background + 30);
     EXPECT_LT(std::abs(def.Block(cx - 90, cy) - def.Block(cx + 90, cy)), 15);
     EXPECT_LT(std::abs(def.Block(cx - 90, cy) - background), 40);
     // Exploded: the view turns to the side and the parts stand apart, the filter between the

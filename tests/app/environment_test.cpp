@@ -98,6 +98,42 @@ TEST(Environment, AProductTakesTheColourOfItsEnvironment) {
     EXPECT_GT(int(corner[0]) - int(corner[1]), 80);
 }
 
+// In a room of one brightness a white surface reflects all light that reaches it, whatever its
+// roughness: the sphere vanishes into the background. Light a single bounce between microfacets
+// misses would leave a rough white metal grey (at roughness 1 under half as bright).
+TEST(Environment, AWhiteSphereVanishesInAUniformRoom) {
+    Headless& h = Headless::Get();
+    VT_REQUIRE_HEADLESS(h);
+    std::string error;
+    auto assets = test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
+    ASSERT_TRUE(assets) << error;
+    vt::Material& m = *assets->materials[0];
+    vt::Material loaded = m;
+    render::Camera cam = test::FrameModel(*assets->model, 0, 10, 320.0f / 240.0f);
+    auto env = std::make_shared<render::EnvironmentMap>();
+    auto rgb = Image2(256, 128, [](float, float) { return Vec3{0.5f, 0.5f, 0.5f}; });
+    render::PrefilterEnvironment(rgb.data(), 256, 128, *env);
+    render::Lighting room;
+    room.environment = env;
+    room.environmentBackground = true;
+    room.fillColor = room.rimColor = room.keyColor = {0, 0, 0};
+    struct Case {
+        float metallic, roughness;
+    };
+    for (Case c : {Case{1, 1}, {1, 0.6f}, {1, 0.3f}, {0, 1}, {0, 0.5f}}) {
+        m = loaded;
+        m.baseColor = Color::White();
+        m.layers.clearcoat = 0;
+        m.metallic = c.metallic, m.roughness = c.roughness;
+        Image img = h.Render(*assets, cam, 320, 240, room);
+        int background = img.At(5, 5)[1];
+        for (auto [x, y] : {std::pair{160, 120}, {145, 105}, {175, 135}})
+            EXPECT_NEAR(int(img.At(x, y)[1]), background, 8)
+                << "metallic " << c.metallic << ", roughness " << c.roughness << " at " << x << "," << y;
+    }
+    m = loaded;
+}
+
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/platform/gl.hpp"
 #include "app/render/renderer.hpp"
 #include "app/viewer/viewer.hpp"
+#include "engine/text/text.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,14 @@ std::string FlatHdr(int w, int h, int exponent) {
     return s;
 }
 
-Frame Render(const std::string& sceneText, int w, int h, const std::string& hdr = {}) {
+// The frame after `frames` frames of 1/60 s, with the input script `script` played if given.
+Frame Render(const std::string& sceneText, int w, int h, const std::string& hdr = {},
+             const std::string& script = {}, int frames = 3) {
     vt::testing::TempFolder folder;
     const fs::path& dir = folder.path();
     std::ofstream(dir / "scene.json") << sceneText;
     if (!hdr.empty()) std::ofstream(dir / "bright.hdr", std::ios::binary) << hdr;
+    if (!script.empty()) std::ofstream(dir / "input.txt") << script;
     Frame f{w, h, {}};
     std::string error;
     auto ctx = platform::CreateHeadlessContext(w, h, error);
@@ -87,10 +91,11 @@ Frame Render(const std::string& sceneText, int w, int h, const std::string& hdr 
         o.mode = app::RunMode::Headless;
         o.width = w;
         o.height = h;
+        if (!script.empty()) o.inputScript = (dir / "input.txt").string();
         app::Viewer viewer;
         EXPECT_EQ(viewer.Load(o), app::kExitOk);
         EXPECT_EQ(viewer.Start("Headless"), app::kExitOk);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < frames; ++i)
             viewer.Frame(1.0f / 60, w, h);
         viewer.renderer().ReadPixels(f.rgba);
     }
@@ -130,6 +135,71 @@ TEST(TextPixels, AFinalFullStopOrCommaIsDrawnAtSmallSizes) {
             EXPECT_GT(comma, plain + 1) << "size " << size << ": the comma is lost at " << lines[i].second;
         }
     }
+}
+
+// A canvas scaled to the screen draws texts between whole pixel sizes: their glyphs are rasterised
+// at that size, not the nearest whole one, where they would outgrow the advances placing them
+// (at 13.4 pixels a capital loses a row, at 17.45 two).
+TEST(TextPixels, GlyphsAreRasterisedAtTheSizeDrawn) {
+    const text::Font& font = text::UiFont();
+    if (!font.loaded()) GTEST_SKIP() << "no UI font installed";
+    for (auto [size, height] : {std::pair{16, 737}, {20, 768}, {20, 748}}) { // 13.4, 17.45 and 17 pixels
+        Frame f = Render(Scene({{"HHHH EEEE", 12.0}}, size), 1280, height);
+        ASSERT_FALSE(f.rgba.empty());
+        float pixels = float(size) * float(height) / 880.0f;
+        text::Font::Bitmap b;
+        std::vector<uint8_t> bitmap;
+        font.Rasterise(font.GlyphFor('H'), pixels, b, bitmap);
+        int top = f.height, bottom = -1;
+        for (int y = 0; y < int(pixels * 2.5f); ++y)
+            if (InkRight(f, y, y + 1) >= 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        ASSERT_GE(bottom, top) << "no text drawn";
+        EXPECT_EQ(bottom - top + 1, b.height) << "capitals at " << pixels << " px";
+    }
+}
+
+// A text that changes once the atlas is on the screen draws its new glyphs as a text showing them
+// from the start does: the rows they went into reach the texture.
+TEST(TextPixels, GlyphsFirstDrawnLaterShowAsIfDrawnFirst) {
+    auto withButton = [](const std::string& text) {
+        nlohmann::json scene = nlohmann::json::parse(Scene({{text, 12.0}}, 20));
+        nlohmann::json& canvas = scene["objects"][1];
+        canvas["components"].push_back({{"type", "GraphicRaycaster"}});
+        canvas["children"].push_back(
+            {{"name", "Swap"},
+             {"components",
+              {{{"type", "RectTransform"},
+                {"settings",
+                 {{"anchorMin", {0, 0}},
+                  {"anchorMax", {0, 0}},
+                  {"pivot", {0, 0}},
+                  {"sizeDelta", {200, 100}},
+                  {"anchoredPosition", {12, 12}}}}},
+               {{"type", "Image"}, {"settings", {{"color", {0.5, 0.5, 0.5, 1}}, {"raycastTarget", true}}}},
+               {{"type", "TextManager"},
+                {"settings", {{"texts", {"Canvas/Line0"}}, {"textValues", {"Wavy 字"}}}}},
+               {{"type", "Button"},
+                {"settings",
+                 {{"onClick",
+                   {{{"target", "Canvas/Swap"},
+                     {"component", "TextManager"},
+                     {"operation", "SwapTexts"}}}}}}}}}});
+        // Last: a new root object moves the canvas's.
+        scene["objects"].push_back({{"name", "EventSystem"}, {"components", {{{"type", "UiInputModule"}}}}});
+        return scene.dump();
+    };
+    // The button's centre, 112 by 62 units from the lower left at 720/880 pixels to the unit.
+    Frame swapped = Render(withButton("HHHH"), 1280, 720, {}, "at 0.1 tap 92,51\n", 30);
+    Frame direct = Render(withButton("Wavy 字"), 1280, 720, {}, {}, 30);
+    ASSERT_FALSE(swapped.rgba.empty() || direct.rgba.empty());
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x) {
+            inked += direct.Luma(x, y) < direct.Luma(600, y) - 60;
+            differing += std::abs(swapped.Luma(x, y) - direct.Luma(x, y)) > 2;
+        }
+    EXPECT_GT(inked, 40) << "no text drawn";
+    EXPECT_EQ(differing, 0) << "the swapped text's new glyphs differ from the same text drawn first";
 }
 
 // Over an environment shown as the background, a text on no panel gets a backing that keeps it

@@ -37,19 +37,18 @@ struct Canvas {
 };
 
 // Our text: shaped, placed and rasterised as the painter draws it, from a pen at `x0`.
-Canvas Ours(const std::string& s, int size, float x0 = 2) {
+Canvas Ours(const std::string& s, float size, float x0 = 2) {
     const Font& font = UiFont();
-    Canvas c(size * int(s.size()) + 8, size * 2);
-    int baseline = int(std::lround(font.ascent() * float(size)));
+    Canvas c(int(size) * int(s.size()) + 8, int(size) * 2);
+    int baseline = int(std::lround(font.ascent() * size));
     const Font::Shaped& shaped = font.Shape(s);
     std::vector<uint8_t> bitmap;
-    PlaceGlyphs(
-        shaped, 0, uint32_t(shaped.cps.size()), x0, float(size), [&](Font::GlyphId id, float x, float dy) {
-            Font::Bitmap b;
-            font.Rasterise(id, size, b, bitmap);
-            c.Blit(bitmap.data(), b.width, b.height, b.width, int(x) + b.left, baseline + int(dy) + b.top);
-            return true;
-        });
+    PlaceGlyphs(shaped, 0, uint32_t(shaped.cps.size()), x0, size, [&](Font::GlyphId id, float x, float dy) {
+        Font::Bitmap b;
+        font.Rasterise(id, size, b, bitmap);
+        c.Blit(bitmap.data(), b.width, b.height, b.width, int(x) + b.left, baseline + int(dy) + b.top);
+        return true;
+    });
     return c;
 }
 
@@ -68,8 +67,8 @@ struct Reference {
     double Unit() const { return 1.0 / double(face->ascender - face->descender); }
     // FreeType's own rendering: its light-hinted bitmaps, pen at its unhinted advances and
     // kerning table, each glyph on the nearest pixel.
-    Canvas Render(const std::u32string& s, int size, int canvasW) const {
-        Canvas c(canvasW, size * 2);
+    Canvas Render(const std::u32string& s, double size, int canvasW) const {
+        Canvas c(canvasW, int(size) * 2);
         FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * face->units_per_EM * Unit() * 64)), 72, 72);
         int baseline = int(std::lround(double(face->ascender) * Unit() * size));
         double pen = 2;
@@ -132,7 +131,9 @@ struct TextRendering : ::testing::Test {
 };
 
 // Our pictures are FreeType's hinted glyphs where FreeType itself puts them, give or take a pixel
-// sideways; an unhinted or filtered rendering differs over much of the ink.
+// sideways; an unhinted or filtered rendering differs over much of the ink. Sizes between whole
+// pixels (a canvas scaled to the screen) are rasterised as such: at the nearest whole size the
+// glyphs outgrow their advances and, at 16.5, their capitals a row.
 TEST_F(TextRendering, MatchesFreeTypesOwnRenderingAt12To24Pixels) {
     for (const Case& c : kCases) {
         if (c.ligatures) continue;
@@ -140,7 +141,7 @@ TEST_F(TextRendering, MatchesFreeTypesOwnRenderingAt12To24Pixels) {
         ASSERT_TRUE(ref.face);
         std::vector<char32_t> cps;
         DecodeUtf8(c.text, cps);
-        for (int size : {12, 16, 24}) {
+        for (float size : {12.0f, 12.88f, 16.0f, 16.5f, 24.0f}) {
             Canvas ours = Ours(c.text, size);
             Canvas theirs = ref.Render(std::u32string(cps.begin(), cps.end()), size, ours.w);
             EXPECT_LT(Mismatch(ours, theirs), 0.02) << c.text << " at " << size << " px";
@@ -198,7 +199,7 @@ TEST_F(TextRendering, AFullStopOrCommaAt1xIsAlwaysDrawn) {
     for (const char* s : {".", ",", "a.", "b,"})
         for (int size : {10, 12, 13, 16})
             for (float x0 : {2.0f, 2.25f, 2.5f, 2.75f}) {
-                Canvas c = Ours(s, size, x0);
+                Canvas c = Ours(s, float(size), x0);
                 // Right of the letter before it, if any.
                 int from = s[1] ? int(x0 + UiFont().Advance(char32_t(s[0])) * float(size)) : 0;
                 int darkest = 0;

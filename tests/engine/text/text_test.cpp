@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -190,10 +191,43 @@ TEST_F(UiText, TheAtlasRasterisesEachGlyphOncePerPixelSize) {
     EXPECT_EQ(again.u0, g.u0);
     EXPECT_EQ(atlas.version(), v);
     EXPECT_GT(atlas.Get(UiFont(), 'A', 40).x1 - atlas.Get(UiFont(), 'A', 40).x0, g.x1 - g.x0);
+    // A size that is no number or out of reach rasterises nothing; the atlas keeps to its range.
+    Font::Bitmap b;
+    std::vector<uint8_t> bitmap;
+    for (float bad : {std::nanf(""), INFINITY, 1e30f, 0.5f, -3.0f}) {
+        UiFont().Rasterise(UiFont().GlyphFor('A'), bad, b, bitmap);
+        EXPECT_EQ(b.width, 0) << bad;
+        EXPECT_LE(atlas.Get(UiFont(), 'A', bad).x1 - atlas.Get(UiFont(), 'A', bad).x0, 64) << bad;
+    }
     // Filling the atlas starts it again rather than writing outside it.
     for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c)
         atlas.Get(UiFont(), c, 30);
     EXPECT_GT(atlas.version(), v + 100);
+}
+
+// A backend uploads the rows that changed: all of them at first, then those a new glyph went
+// into, none for a glyph already there, and all again once a full atlas starts over.
+TEST_F(UiText, TheAtlasTellsWhichRowsChanged) {
+    GlyphAtlas atlas(256);
+    EXPECT_EQ(atlas.dirtyTop(), 0);
+    EXPECT_EQ(atlas.dirtyBottom(), 256);
+    atlas.Get(UiFont(), 'A', 20);
+    atlas.MarkUploaded();
+    EXPECT_GE(atlas.dirtyTop(), atlas.dirtyBottom());
+    atlas.Get(UiFont(), 'A', 20);
+    EXPECT_GE(atlas.dirtyTop(), atlas.dirtyBottom()) << "nothing new";
+    for (char32_t c : {U'B', U'g'}) {
+        GlyphAtlas::Glyph g = atlas.Get(UiFont(), c, 20);
+        EXPECT_LE(atlas.dirtyTop(), int(g.v0 * 256));
+        EXPECT_GE(atlas.dirtyBottom(), int(std::ceil(g.v1 * 256)));
+    }
+    EXPECT_LT(atlas.dirtyBottom() - atlas.dirtyTop(), 64) << "one row of glyphs, not the atlas";
+    atlas.MarkUploaded();
+    // Rows start below the atlas's first: only starting over marks row 0.
+    for (char32_t c = 0x4E00; c < 0x4E00 + 200 && atlas.dirtyTop() > 0; ++c)
+        atlas.Get(UiFont(), c, 30);
+    EXPECT_EQ(atlas.dirtyTop(), 0);
+    EXPECT_EQ(atlas.dirtyBottom(), 256);
 }
 
 } // namespace
