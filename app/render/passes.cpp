@@ -41,9 +41,7 @@ void Renderer::RenderScene() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     r.resources.UploadEnvironment(r.lighting.environment);
-    glActiveTexture(TextureUnit(kUnitEnvironment));
-    glBindTexture(GL_TEXTURE_2D, r.lighting.environment ? r.resources.environment() : 0);
-    glBindSampler(kUnitEnvironment, 0);
+    r.resources.BindEnvironment(r.lighting.environment != nullptr);
     glActiveTexture(TextureUnit(kUnitShadowMap));
     glBindTexture(GL_TEXTURE_2D, r.shadowPass.map());
     glBindSampler(kUnitShadowMap, 0);

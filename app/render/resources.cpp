@@ -236,6 +236,7 @@ GLuint GpuResources::Texture(const std::shared_ptr<const vt::Texture>& tex, bool
     if (tex->fromFile) std::vector<uint8_t>().swap(tex->mips);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, envBound_);
     glActiveTexture(GLenum(unit));
     return id;
 }
@@ -254,8 +255,15 @@ void GpuResources::GeneratePendingMips() {
             glGenerateMipmap(GL_TEXTURE_2D);
         }
     pendingMips_ = 0;
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, envBound_);
     glActiveTexture(GLenum(unit));
+}
+
+void GpuResources::BindEnvironment(bool on) {
+    envBound_ = on ? envTex_ : 0;
+    glActiveTexture(TextureUnit(kUnitEnvironment));
+    glBindTexture(GL_TEXTURE_2D, envBound_);
+    glBindSampler(kUnitEnvironment, 0);
 }
 
 void GpuResources::DrawSub(const DrawItem& it) const {

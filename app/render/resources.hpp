@@ -67,7 +67,9 @@ class GpuResources {
     // The environment image as a texture with one mip level per prefiltered level
     // (kUnitEnvironment); 0 without one.
     void UploadEnvironment(const std::shared_ptr<const EnvironmentMap>& env);
-    GLuint environment() const { return envTex_; }
+    // Binds it (or nothing) on kUnitEnvironment for the frame's draws. Uploads bind on that unit
+    // too, leaving the draw's own units intact, and bind this again after.
+    void BindEnvironment(bool on);
 
   private:
     static void FreeMesh(GpuMesh& m);
@@ -81,7 +83,7 @@ class GpuResources {
     std::vector<float> vertexScratch_;
     GLuint white_ = 0;
     int pendingMips_ = 0;
-    GLuint envTex_ = 0;
+    GLuint envTex_ = 0, envBound_ = 0;
     const EnvironmentMap* envUploaded_ = nullptr;
     std::shared_ptr<const EnvironmentMap> envHeld_;
 };

@@ -11,7 +11,7 @@ constexpr int kUnitMaterial = 0;
 constexpr int kMaterialSlots = 5;
 constexpr int kUnitShadowMap = 5;
 constexpr int kUnitOpaqueCopy = 6;  // what transmissive surfaces look through
-constexpr int kUnitEnvironment = 7; // and where uploads bind, leaving the draw's own units intact
+constexpr int kUnitEnvironment = 7; // and where uploads bind, which then bind the image again
 constexpr int kUnitGroundShade = 8;
 constexpr int kUnitFrame = 9; // the copy and edge filter passes' source: clear of the frame's textures
 // The shadow map's depth pass samples its masked surfaces' base colour, and the present pass the

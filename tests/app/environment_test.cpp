@@ -134,6 +134,38 @@ TEST(Environment, AWhiteSphereVanishesInAUniformRoom) {
     m = loaded;
 }
 
+// A texture first drawn in a frame is uploaded in the middle of it: the environment image the
+// frame's surfaces reflect stays bound all the same.
+TEST(Environment, ATextureUploadedMidFrameLeavesTheReflectionsAsTheyAre) {
+    Headless& h = Headless::Get();
+    VT_REQUIRE_HEADLESS(h);
+    std::string error;
+    auto assets = test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
+    ASSERT_TRUE(assets) << error;
+    vt::Material& m = *assets->materials[0];
+    vt::Material loaded = m;
+    auto texture = std::make_shared<vt::Texture>();
+    texture->width = texture->height = 2;
+    texture->pixels.assign(16, 255);
+    m.baseColorTexture.texture = texture;
+    m.metallic = 1;
+    m.roughness = 0.2f;
+    render::Camera cam = test::FrameModel(*assets->model, 0, 10, 320.0f / 240.0f);
+    auto env = std::make_shared<render::EnvironmentMap>();
+    auto rgb = Image2(256, 128, [](float, float v) { return Vec3{1.0f, 0.2f + v, 0.1f}; });
+    render::PrefilterEnvironment(rgb.data(), 256, 128, *env);
+    render::Lighting lighting;
+    lighting.environment = env;
+    Image first = h.Render(*assets, cam, 320, 240, lighting),
+          again = h.Render(*assets, cam, 320, 240, lighting);
+    m = loaded;
+    int worst = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            worst = std::max(worst, first.Diff(again, x, y));
+    EXPECT_EQ(worst, 0);
+}
+
 } // namespace
 
 namespace {
