@@ -428,11 +428,16 @@ void Viewer::State::DrawOverlay(unsigned framebuffer) {
 // A reload that failed: its reason in one line across the foot of the last good picture.
 void Viewer::State::DrawWatchError() {
     float w = float(renderer.Width()), h = float(renderer.Height());
-    float size = std::clamp(h / 36, 12.0f, 28.0f), bar = size * 2;
+    float size = std::clamp(std::min(w, h) / 30, 12.0f, 28.0f), inset = size * 0.6f;
+    // Wrapped where one line would end before the reason (a phone held upright): up to four
+    // lines, at about half an em a character.
+    float perLine = std::max(1.0f, (w - 2 * inset) / (size * 0.55f));
+    int lines = std::clamp(int(std::ceil(float(watch.error().size()) / perLine)), 1, 4);
+    float bar = size * (1.25f * float(lines) + 0.75f);
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     dl->AddRectFilled(ImVec2(0, h - bar), ImVec2(w, h), IM_COL32(150, 20, 20, 235));
     overlay.text().Draw(dl, watch.error(), size, 1, Rect{0, h - bar, w, bar}, TextAnchor::MiddleLeft,
-                        IM_COL32(255, 255, 255, 255), ImVec4(0, h - bar, w, h), false, size * 0.6f);
+                        IM_COL32(255, 255, 255, 255), ImVec4(0, h - bar, w, h), true, inset);
 }
 
 std::string Viewer::TakeCapturedView() {

@@ -47,7 +47,11 @@ const browser = await chromium.launch({
 async function open(query, at = origin, attributes = {}) {
   const context = await browser.newContext({ viewport: { width: w, height: h }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
   const page = await context.newPage();
-  page.on('console', (m) => { if (process.env.VITRINE_WEB_VERBOSE) console.log(`  page: ${m.text()}`); });
+  const logs = [];
+  page.on('console', (m) => {
+    logs.push(m.text());
+    if (process.env.VITRINE_WEB_VERBOSE) console.log(`  page: ${m.text()}`);
+  });
   await page.addInitScript((attributes) => {
     window.viewErrors = [];
     window.viewCaptures = [];
@@ -60,7 +64,7 @@ async function open(query, at = origin, attributes = {}) {
   }, attributes);
   await page.goto(`${at}/?dt=${dt}&hold=1${query}`);
   await page.waitForFunction(() => document.querySelector('vitrine-view').frames >= 1, null, { timeout: 120000 });
-  return { page, context, cdp: await context.newCDPSession(page) };
+  return { page, context, logs, cdp: await context.newCDPSession(page) };
 }
 
 async function runTo(page, n) {
@@ -405,6 +409,16 @@ try {
     } finally {
       child.kill();
     }
+
+    // A server that names no validator is not polled: each look would send every file again.
+    const { page, context, logs } = await open('&scene=work/watched/product.json&watch');
+    const polled = [];
+    page.on('request', (r) => { if (r.url().includes('/work/watched/')) polled.push(r.url()); });
+    await page.evaluate(() => document.querySelector('vitrine-view').checkForChanges());
+    const warning = logs.find((l) => l.includes('no ETag or Last-Modified')) || '(none)';
+    check(polled.length === 0 && /product\.json/.test(warning),
+      `a server without ETag or Last-Modified is not polled (${polled.length} requests after a look), and the console says so: ${warning}`);
+    await context.close();
   }
 } finally {
   await browser.close();
