@@ -347,6 +347,62 @@ try {
     }
   }
 
+  // Small boxes: a landscape phone, a 480x480 and a 320x320 embed, for a bare model and a product
+  // file. Every control shown is at least 40 CSS px across; where the full layout does not fit,
+  // they wait behind the menu button, and a finger on it opens them at that size and on one of
+  // them still works.
+  {
+    fs.writeFileSync(path.join(shop, 'box.json'), JSON.stringify({ model: 'box_long.glb', title: 'Long box' }));
+    const touch = async (page, context, r) => {
+      await page.locator('vitrine-view').scrollIntoViewIfNeeded();
+      const box = await page.locator('vitrine-view').boundingBox();
+      const cdp = await context.newCDPSession(page);
+      const frames = await view(page, 'v.frames');
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box.x + r.x + r.width / 2, y: box.y + r.y + r.height / 2, id: 1 }] });
+      await page.waitForFunction((n) => document.querySelector('vitrine-view').frames >= n + 2, frames, { timeout: 30000 });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const after = await view(page, 'v.frames');
+      await page.waitForFunction((n) => document.querySelector('vitrine-view').frames >= n + 2, after, { timeout: 30000 });
+      await cdp.detach();
+    };
+    const views = ['Canvas/ViewBar/View_Front', 'Canvas/ViewBar/View_Side', 'Canvas/ViewBar/View_Top', 'Canvas/ViewBar/View_Detail'];
+    for (const [name, viewport, style, mobile] of [
+      ['a landscape phone', { width: 844, height: 390 }, 'height:390px', true],
+      ['a 480x480 embed', { width: 800, height: 600 }, 'width:480px;height:480px', false],
+      ['a 320x320 embed', { width: 800, height: 600 }, 'width:320px;height:320px', false],
+    ]) {
+      for (const src of ['box_long.glb', 'box.json']) {
+        const { page, context } = await shopPage(`<vitrine-view src="${src}" dt="0.03125" style="${style}"></vitrine-view>`,
+          { viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: mobile });
+        await loaded(page, 2);
+        const menu = await view(page, "v.controlRect('Canvas/MenuButton')");
+        const side = async () => view(page, `[${views.map((v) => `v.controlRect('${v}')`)}].find((r) => r)`);
+        const smallest = async () => view(page, `[${[...views, 'Canvas/LangBar/De', 'Canvas/MenuButton', 'Canvas/ModeBar/Toggle_Exploded']
+          .map((c) => `v.controlRect('${c}')`)}].filter((r) => r).reduce((m, r) => Math.min(m, r.width, r.height), 1e9)`);
+        const closed = await smallest();
+        if (menu) {
+          const hidden = !(await side());
+          await touch(page, context, menu);
+          check(hidden && closed >= 40,
+            `in ${name} ${src}'s controls wait behind a ${menu.width.toFixed(0)}x${menu.height.toFixed(0)} CSS px menu button (view buttons hidden: ${hidden})`);
+        }
+        const target = await view(page, `[${views.slice(1).map((v) => `v.controlRect('${v}')`)}].find((r) => r)`);
+        const least = await smallest();
+        check(target && least >= 40, `in ${name} ${src}'s controls are at least 40 CSS px across${menu ? ' once the menu is open' : ''} (smallest ${least.toFixed(1)})`);
+        if (target) {
+          const before = await picture(page);
+          await touch(page, context, target);
+          // The glide to the view, or the rest after it, whichever comes first.
+          const at = await view(page, 'v.frames');
+          await page.waitForFunction((n) => { const v = document.querySelector('vitrine-view'); return !v.drawing || v.frames >= n + 40; }, at, { timeout: 60000 });
+          const moved = await difference(page, before, await picture(page));
+          check(moved > 1, `in ${name} a finger on a view button of ${src} turns the camera (view changed by ${moved.toFixed(2)})`);
+        }
+        await context.close();
+      }
+    }
+  }
+
   // A page cannot be quit: a scene's quit button is not shown, and a scene that quits otherwise
   // keeps its last frame and tells the page.
   {
