@@ -5,6 +5,7 @@
 // node embed.test.mjs --page DIR --fixtures DIR --scenes DIR --modules NODE_MODULES --work DIR
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { serve } from './server.mjs';
 
 const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
@@ -32,6 +33,12 @@ const routes = {
     res.writeHead(200, { 'Content-Type': 'model/gltf-binary', 'Content-Length': 1000 });
     res.write('glTF');
     held.push(res);
+  },
+  // A compressing server: Content-Length counts the gzip bytes, fewer than the model has.
+  '/shop/gz/box_long.glb': (req, res) => {
+    const body = zlib.gzipSync(fs.readFileSync(path.join(shop, 'box_long.glb')));
+    res.writeHead(200, { 'Content-Type': 'model/gltf-binary', 'Content-Encoding': 'gzip', 'Content-Length': body.length });
+    res.end(body);
   },
   '/shop/cut.glb': (req, res) => {
     res.writeHead(200, { 'Content-Type': 'model/gltf-binary', 'Content-Length': 1000 });
@@ -66,6 +73,8 @@ async function shopPage(body, options = {}) {
     };
     window.errors = [];
     window.quits = 0;
+    window.progress = [];
+    document.addEventListener('progress', (e) => window.progress.push(e.detail), true);
     document.addEventListener('error', (e) => window.errors.push(e.detail && e.detail.message), true);
     document.addEventListener('quit', () => window.quits++, true);
   });
@@ -345,6 +354,22 @@ try {
       check(JSON.stringify(present) === JSON.stringify(shown), `controls="${controls}" shows ${shown.join(', ') || 'none of the screen UI'} (${present.join(', ') || 'nothing'})`);
       await context.close();
     }
+  }
+
+  // Behind a compressing server the progress counts the bytes the body brings (the model's own
+  // size, more than the Content-Length says), in order and never more than the total it reports.
+  {
+    const { page, context } = await shopPage('<vitrine-view src="gz/box_long.glb" style="height:300px"></vitrine-view>');
+    await loaded(page, 1);
+    const events = await page.evaluate(() => window.progress);
+    const size = fs.statSync(path.join(shop, 'box_long.glb')).size;
+    const gz = zlib.gzipSync(fs.readFileSync(path.join(shop, 'box_long.glb'))).length;
+    const over = events.filter((e) => e.loaded > e.total);
+    const back = events.filter((e, i) => i > 0 && e.loaded < events[i - 1].loaded);
+    const last = events[events.length - 1] || {};
+    check(events.length > 1 && !over.length && !back.length && last.loaded >= size && last.loaded === last.total,
+      `behind a gzip server progress ends at ${last.loaded} of ${last.total} bytes for a ${size}-byte model sent as ${gz} (${events.length} events, ${over.length} over the total, ${back.length} going back)`);
+    await context.close();
   }
 
   // Small boxes: a landscape phone, a 480x480 and a 320x320 embed, for a bare model and a product
