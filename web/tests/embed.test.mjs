@@ -347,11 +347,12 @@ try {
       const f = (r) => `${r.width.toFixed(0)}x${r.height.toFixed(0)}`;
       check(same, `in ${name} the controls keep their CSS size at pixel ratio ${dense.ratio} (view button ${f(dense.rects[0])}, language toggle ${f(dense.rects[1])}, hint ${f(dense.rects[2])} CSS px; at 1: ${f(one.rects[0])})`);
     }
-    for (const [controls, shown] of [['views', ['Canvas/ViewBar']], ['none', []]]) {
-      const { page, context } = await shopPage(`<vitrine-view src="box_long.glb" controls="${controls}" style="height:300px"></vitrine-view>`);
-      await loaded(page, 1);
-      const present = await view(page, "['Canvas/ViewBar', 'Canvas/LangBar', 'Canvas/Hint'].filter((c) => v.controlRect(c))");
-      check(JSON.stringify(present) === JSON.stringify(shown), `controls="${controls}" shows ${shown.join(', ') || 'none of the screen UI'} (${present.join(', ') || 'nothing'})`);
+    for (const [controls, shown, style] of [['views', ['Canvas/ViewBar'], 'height:300px'], ['none', [], 'height:300px'],
+      ['views', ['Canvas/ViewBar'], 'width:320px;height:320px']]) {
+      const { page, context } = await shopPage(`<vitrine-view src="box_long.glb" controls="${controls}" style="${style}"></vitrine-view>`);
+      await loaded(page, 3);
+      const present = await view(page, "['Canvas/ViewBar', 'Canvas/LangBar', 'Canvas/Hint', 'Canvas/MenuButton'].filter((c) => v.controlRect(c))");
+      check(JSON.stringify(present) === JSON.stringify(shown), `controls="${controls}" in a box of ${style} shows ${shown.join(', ') || 'none of the screen UI'} (${present.join(', ') || 'nothing'})`);
       await context.close();
     }
   }
