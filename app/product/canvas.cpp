@@ -290,9 +290,10 @@ Json MenuScroll() {
 
 Json BuildCanvas(const CanvasPlan& plan) {
     Json children = Json::array();
-    children.push_back(MenuScroll());
     children.push_back(Text("Heading", "Canvas", plan.table, plan.titleKey, 17, {0.1, 0.12, 0.16, 1},
                             "MiddleLeft", Rect({0, 1}, {1, 1}, {0, 1}, {-202, 44}, {12, -12})));
+    // Under the controls it scrolls, which are drawn after it.
+    children.push_back(MenuScroll());
     int rows = int((plan.views.size() + 3) / 4);
     // What sits below the view bar starts under its last row and the offset toggle.
     int below = -64 - rows * 50 - (plan.offsetToggle ? 50 : 0);

@@ -476,7 +476,7 @@ const Size kBoxes[] = {{844, 390, 40, 64, 12},
                        {400, 400, 40, 64, 12},
                        {320, 480, 40, 64, 12},
                        {320, 320, 40, 64, 12}};
-const char* const kCompactScenes[] = {"orbit_showroom", "products/purifier"};
+const char* const kCompactScenes[] = {"showroom", "orbit_showroom", "products/purifier"};
 
 struct CompactRoom : Room {
     bool Shown(const std::string& path) {
