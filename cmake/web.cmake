@@ -34,6 +34,8 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${VITRI
 add_library(vitrine_web_stb STATIC ${PROJECT_SOURCE_DIR}/app/model/web_libs.cpp)
 target_include_directories(vitrine_web_stb SYSTEM PUBLIC ${VITRINE_WEB_INCLUDE})
 target_compile_options(vitrine_web_stb PRIVATE -w)
+# Images reach the glTF reader through the viewer's decoders: its fallback reader is dead weight.
+target_compile_definitions(vitrine_web_stb PUBLIC TINYGLTF_NO_STB_IMAGE)
 add_library(PkgConfig::STB ALIAS vitrine_web_stb)
 add_library(TinyGLTF::TinyGLTF ALIAS vitrine_web_stb)
 

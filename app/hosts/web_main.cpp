@@ -11,6 +11,7 @@
 #include "engine/localization/localization_system.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/compact_menu.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
@@ -120,6 +121,8 @@ void FitControlsToPage(WebApp& a) {
             }
     });
     if (a.controls != "all") {
+        // The shop lays out what it keeps: no menu button gathers the rest.
+        world.ForEach<CompactMenu>([](CompactMenu* m) { m->SetEnabled(false); });
         std::vector<SceneObject*> hide;
         world.ForEach<Canvas>([&](Canvas* c) {
             if (a.controls == "none")

@@ -252,12 +252,48 @@ Json Quality(const CanvasPlan& plan, int top) {
             {"children", children}};
 }
 
+// The compact arrangement's toggle, three bars in the top right corner, and the scroll view that
+// moves the controls it opens when the box is too short for them.
+Json MenuButton() {
+    Json bars = Json::array();
+    for (int i = 0; i < 3; ++i)
+        bars.push_back(
+            {{"name", "Bar" + std::to_string(i)},
+             {"components",
+              {Rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {20, 3}, {0, 7 - 7 * i}), Image(kWhite, false)}}});
+    return {{"name", "MenuButton"},
+            {"active", false},
+            {"components",
+             {Rect({1, 1}, {1, 1}, {1, 1}, {44, 44}, {-12, -12}),
+              Image(kPanel, true),
+              {{"type", "Toggle"}, {"settings", {{"isOn", false}}}},
+              {{"type", "ToggleBehavior"},
+               {"settings",
+                {{"normalColor", kPanel}, {"highlightColor", kAccent}, {"image", "Canvas/MenuButton"}}}}}},
+            {"children", bars}};
+}
+
+Json MenuScroll() {
+    return {
+        {"name", "MenuScroll"},
+        {"active", false},
+        {"components",
+         {Rect({0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {0, 0}),
+          Image({0, 0, 0, 0}, true),
+          {{"type", "ScrollView"},
+           {"settings", {{"content", "Canvas/MenuScroll/Content"}, {"movementType", "Clamped"}}}}}},
+        {"children", Json::array({{{"name", "Content"},
+                                   {"components", {Rect({0, 1}, {0, 1}, {0, 1}, {100, 100}, {0, 0})}}}})}};
+}
+
 } // namespace
 
 Json BuildCanvas(const CanvasPlan& plan) {
     Json children = Json::array();
     children.push_back(Text("Heading", "Canvas", plan.table, plan.titleKey, 17, {0.1, 0.12, 0.16, 1},
                             "MiddleLeft", Rect({0, 1}, {1, 1}, {0, 1}, {-202, 44}, {12, -12})));
+    // Under the controls it scrolls, which are drawn after it.
+    children.push_back(MenuScroll());
     int rows = int((plan.views.size() + 3) / 4);
     // What sits below the view bar starts under its last row and the offset toggle.
     int below = -64 - rows * 50 - (plan.offsetToggle ? 50 : 0);
@@ -296,6 +332,16 @@ Json BuildCanvas(const CanvasPlan& plan) {
     }
     // Beside the offset toggle, as in the showroom.
     if (plan.quality) children.push_back(Quality(plan, -64 - rows * 50));
+    // In a box too small for all of it, the controls wait behind the menu button; the selling
+    // points stay out while it is open.
+    Json panels = Json::array();
+    for (const char* p : {"LangBar", "ViewBar", "ModeBar", "VariantBar", "Quality", "PartPanel"})
+        for (const Json& c : children)
+            if (c.value("name", "") == p && c.value("active", true))
+                panels.push_back(std::string("Canvas/") + p);
+    Json aside = Json::array();
+    if (!plan.sellingPoints.empty()) aside.push_back("Canvas/UspList");
+    children.push_back(MenuButton());
     children.push_back(
         {{"name", "Loading"},
          {"active", false},
@@ -310,7 +356,13 @@ Json BuildCanvas(const CanvasPlan& plan) {
              {Rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {100, 100}, {0, 0}),
               {{"type", "Canvas"}, {"settings", {{"scaleFactor", 1}}}},
               {{"type", "CanvasScaler"},
-               {"settings", {{"referenceResolution", {1280, 880}}, {"match", 1}, {"minScale", 0.75}}}},
+               {"settings", {{"referenceResolution", {1280, 880}}, {"match", 1}, {"minScale", 0.93}}}},
+              {{"type", "CompactMenu"},
+               {"settings",
+                {{"button", "Canvas/MenuButton"},
+                 {"panels", panels},
+                 {"aside", aside},
+                 {"scroll", "Canvas/MenuScroll"}}}},
               {{"type", "GraphicRaycaster"}},
               {{"type", "CanvasTouchDetector"}}}},
             {"children", children}};

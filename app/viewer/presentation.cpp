@@ -158,6 +158,14 @@ nlohmann::json ModelPresentation(const std::string& templatePath, const std::str
                 auto& children = o["children"];
                 for (size_t i = children.size(); i-- > 0;)
                     if (children[i].value("name", "") == "ToMenu") children.erase(i);
+                if (o.contains("components") && o["components"].is_array())
+                    for (auto& comp : o["components"])
+                        if (comp.value("type", "") == "CompactMenu" && comp.contains("settings") &&
+                            comp["settings"].contains("panels")) {
+                            auto& panels = comp["settings"]["panels"];
+                            for (size_t i = panels.size(); i-- > 0;)
+                                if (panels[i] == "Canvas/ToMenu") panels.erase(i);
+                        }
                 for (auto& ch : children)
                     walk(ch);
             }

@@ -2,6 +2,8 @@
 
 #include "engine/scene/registry.hpp"
 #include "engine/ui/canvas_scaler.hpp"
+#include "engine/ui/compact_menu.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/panel_group.hpp"
@@ -39,6 +41,13 @@ void RegisterUiTypes(Registry& r) {
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("match", &CanvasScaler::match)
         .Field("minScale", &CanvasScaler::minScale);
+    r.Component<CompactMenu>("CompactMenu")
+        .Field("fullSize", &CompactMenu::fullSize)
+        .Field("button", &CompactMenu::button)
+        .Field("panels", &CompactMenu::panels)
+        .Field("aside", &CompactMenu::aside)
+        .Field("scroll", &CompactMenu::scroll)
+        .Field("top", &CompactMenu::top);
     r.Component<Image>("Image")
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)

@@ -29,6 +29,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/compact_menu.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/panel_group.hpp"
@@ -37,6 +38,7 @@
 #include "support/screen_ui.hpp"
 #ifdef VT_HAVE_MODELS
 #include "app/session/model_library.hpp"
+#include "app/session/start_scene.hpp"
 #endif
 
 namespace vt {
@@ -90,7 +92,18 @@ struct Room {
         world.screenHeight = size.height;
         models.Install(world);
         std::string error;
-        bool ok = LoadSceneFromFile(world, (Scenes() / (scene + ".json")).string(), true, &error);
+        std::string file = (Scenes() / (scene + ".json")).string();
+        bool ok = true;
+        if (scene.rfind("products/", 0) == 0) {
+            app::Options o;
+            o.input = file;
+            o.mode = app::RunMode::Headless;
+            o.width = size.width;
+            o.height = size.height;
+            ok = app::LoadStartScene(world, o, models) == 0;
+        } else {
+            ok = LoadSceneFromFile(world, file, true, &error);
+        }
         EXPECT_TRUE(ok) << error;
         if (!ok) return false;
         models.BindClips();
@@ -220,7 +233,7 @@ void CheckContrast(World& world) {
 // `opened`, a selling point grown into its panel may exceed the largest control, and a shown
 // window may cover controls and panels if it is drawn over them and closing it is one reachable
 // tap away; returns the close buttons of the windows that cover something.
-std::vector<std::string> CheckScreen(World& world, Size size, bool opened) {
+std::vector<std::string> CheckScreen(World& world, Size size, bool opened, size_t minControls = 4) {
     std::vector<SceneObject*> controls;
     auto add = [&](Component* c) {
         SceneObject& o = c->object();
@@ -229,7 +242,7 @@ std::vector<std::string> CheckScreen(World& world, Size size, bool opened) {
     world.ForEach<Button>([&](Button* b) { add(b); });
     world.ForEach<Toggle>([&](Toggle* t) { add(t); });
     world.ForEach<DragWindow>([&](DragWindow* d) { add(d); });
-    EXPECT_GE(controls.size(), 4u);
+    EXPECT_GE(controls.size(), minControls);
     // Shown windows with a reachable button of their own, and that button.
     std::vector<std::pair<SceneObject*, std::string>> windows;
     if (opened)
@@ -453,6 +466,103 @@ INSTANTIATE_TEST_SUITE_P(Showrooms, Opened,
                              Size s = std::get<1>(info.param);
                              return std::string(std::get<0>(info.param).scene) + "_" +
                                     std::to_string(s.width) + "x" + std::to_string(s.height);
+                         });
+
+// Boxes too small for a showroom's full layout (a phone held sideways, small embeds on a page):
+// the controls keep a finger's size, and where they do not all fit they wait behind the menu
+// button, which opens them at that size, scrolled through when the box is too short for them.
+const Size kBoxes[] = {{844, 390, 40, 64, 12},
+                       {480, 480, 40, 64, 12},
+                       {400, 400, 40, 64, 12},
+                       {320, 480, 40, 64, 12},
+                       {320, 320, 40, 64, 12}};
+const char* const kCompactScenes[] = {"showroom", "orbit_showroom", "products/purifier"};
+
+struct CompactRoom : Room {
+    bool Shown(const std::string& path) {
+        SceneObject* o = world.FindByPath(path);
+        return o && Visible(*o);
+    }
+    // The controls behind the menu button, all or those shown now.
+    void Collect(std::vector<std::string>& out, bool shownOnly) {
+        auto* menu = On<CompactMenu>("Canvas");
+        if (!menu) return;
+        auto walk = [&](auto& self, SceneObject& o) -> void {
+            bool control = o.GetComponent<Button>() || o.GetComponent<Toggle>();
+            if (control && (!shownOnly || Visible(o)) &&
+                std::find(out.begin(), out.end(), PathOf(o)) == out.end())
+                out.push_back(PathOf(o));
+            for (SceneObject* c : o.children())
+                self(self, *c);
+        };
+        for (const auto& p : menu->panels)
+            if (p) walk(walk, p->object());
+    }
+};
+
+struct Compact : ::testing::TestWithParam<std::tuple<const char*, Size>>, CompactRoom {};
+
+TEST_P(Compact, ControlsKeepAFingersSizeOrOpenAtItFromTheMenuButton) {
+    const char* scene = std::get<0>(GetParam());
+    const Size size = std::get<1>(GetParam());
+    // What the full layout shows on a desktop, each of which the box must reach.
+    std::vector<std::string> all;
+    {
+        CompactRoom desktop;
+        if (!desktop.Load(scene, {1280, 720})) GTEST_SKIP() << "built without the model loader";
+        desktop.Collect(all, true);
+    }
+    if (!Load(scene, size)) GTEST_SKIP() << "built without the model loader";
+    if (!Shown("Canvas/MenuButton")) {
+        CheckScreen(world, size, false);
+        Tap("Canvas/LangBar/De");
+        sim.Step(2);
+        EXPECT_EQ(LocalizationHandler::selectedLocale, 0) << "the tap on DE did not switch the language";
+        return;
+    }
+    // Closed: the button is all there is of the controls.
+    CheckScreen(world, size, false, 1);
+    EXPECT_FALSE(Shown("Canvas/LangBar/De"));
+    Tap("Canvas/MenuButton");
+    sim.Step(2);
+    CheckScreen(world, size, false);
+    // Every one of them is reached, scrolling down where they do not fit at once.
+    std::vector<std::string> seen;
+    Collect(seen, true);
+    for (int i = 0; i < 6 && seen.size() < all.size(); ++i) {
+        Vec2 edge{float(size.width) - 5, float(size.height) * 0.5f};
+        sim.Drag(edge, edge + Vec2{0, float(size.height) * 0.3f}, 8);
+        sim.Step(2);
+        CheckScreen(world, size, false, 1);
+        Collect(seen, true);
+    }
+    for (const std::string& c : all)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), c), seen.end()) << c << " cannot be reached";
+    // They still work: a tap on DE switches the language, with the menu open.
+    while (!Shown("Canvas/LangBar/De") && seen.size() > 0) {
+        Vec2 edge{float(size.width) - 5, float(size.height) * 0.5f};
+        sim.Drag(edge, edge - Vec2{0, float(size.height) * 0.3f}, 8);
+        sim.Step(2);
+        seen.pop_back();
+    }
+    Tap("Canvas/LangBar/De");
+    sim.Step(2);
+    EXPECT_EQ(LocalizationHandler::selectedLocale, 0) << "the tap on DE did not switch the language";
+    EXPECT_TRUE(Shown("Canvas/LangBar/De")) << "the menu closed";
+    Tap("Canvas/MenuButton");
+    sim.Step(2);
+    EXPECT_FALSE(Shown("Canvas/LangBar/De")) << "the menu did not close";
+    CheckScreen(world, size, false, 1);
+    ExpectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Showrooms, Compact,
+                         ::testing::Combine(::testing::ValuesIn(kCompactScenes), ::testing::ValuesIn(kBoxes)),
+                         [](const auto& info) {
+                             Size s = std::get<1>(info.param);
+                             std::string name = std::get<0>(info.param);
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
                          });
 
 struct AtSize : ::testing::TestWithParam<Size>, Room {};

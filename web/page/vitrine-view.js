@@ -18,7 +18,7 @@
 // mode; a broken one leaves the last good picture with the error over it; the server must name
 // ETag or Last-Modified, as scripts/web.sh's does). Methods: load(src), setMode(name),
 // setVariant(name), setLanguage(code), checkForChanges() (with watch: looks now).
-// Events: progress (detail.loaded, detail.total), loaded, error (detail.message), capture
+// Events: progress (detail.loaded, detail.total, detail.lengthComputable), loaded, error (detail.message), capture
 // (detail.entry: the camera as a view entry of a product file, taken by the C key; also put on
 // the clipboard), quit.
 
@@ -473,10 +473,17 @@ class VitrineView extends HTMLElement {
     if (focused) this.canvas.focus({ preventScroll: true });
   }
 
+  // `loaded` counts the bytes received (as the body reads, decoded); `total` the bytes expected,
+  // never fewer than those received: behind a compressing server the expected size is not known
+  // (Content-Length counts the compressed bytes), so it is what has come so far and
+  // lengthComputable is false.
   progress(loaded, total) {
-    this.bar.style.width = `${total ? Math.min(100, (100 * loaded) / total) : 0}%`;
-    this.bar.style.display = total && loaded >= total ? 'none' : 'block';
-    this.dispatchEvent(new CustomEvent('progress', { detail: { loaded, total } }));
+    const lengthComputable = total > 0;
+    total = Math.max(total, loaded);
+    this.received = loaded;
+    this.bar.style.width = `${lengthComputable ? Math.min(100, (100 * loaded) / total) : 0}%`;
+    this.bar.style.display = lengthComputable && loaded >= total ? 'none' : 'block';
+    this.dispatchEvent(new CustomEvent('progress', { detail: { loaded, total, lengthComputable } }));
   }
 
   // One readable line: the file as the page named it, no paths inside the viewer, no command-line
@@ -656,7 +663,8 @@ class VitrineView extends HTMLElement {
         if (view.module !== module) return; // an ended viewer says nothing
         if (event === 'loaded') {
           view.firstFrameAt = performance.now(); // since navigation
-          view.progress(1, 1);
+          const received = Math.max(1, view.received || 0);
+          view.progress(received, received);
           view.dispatchEvent(new CustomEvent('loaded'));
         } else if (event === 'error') {
           view.fail(detail || view.lastError || 'the presentation could not start');

@@ -5,6 +5,7 @@
 // node embed.test.mjs --page DIR --fixtures DIR --scenes DIR --modules NODE_MODULES --work DIR
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { serve } from './server.mjs';
 
 const arg = (name) => process.argv[process.argv.indexOf(`--${name}`) + 1];
@@ -32,6 +33,12 @@ const routes = {
     res.writeHead(200, { 'Content-Type': 'model/gltf-binary', 'Content-Length': 1000 });
     res.write('glTF');
     held.push(res);
+  },
+  // A compressing server: Content-Length counts the gzip bytes, fewer than the model has.
+  '/shop/gz/box_long.glb': (req, res) => {
+    const body = zlib.gzipSync(fs.readFileSync(path.join(shop, 'box_long.glb')));
+    res.writeHead(200, { 'Content-Type': 'model/gltf-binary', 'Content-Encoding': 'gzip', 'Content-Length': body.length });
+    res.end(body);
   },
   '/shop/cut.glb': (req, res) => {
     res.writeHead(200, { 'Content-Type': 'model/gltf-binary', 'Content-Length': 1000 });
@@ -66,6 +73,8 @@ async function shopPage(body, options = {}) {
     };
     window.errors = [];
     window.quits = 0;
+    window.progress = [];
+    document.addEventListener('progress', (e) => window.progress.push(e.detail), true);
     document.addEventListener('error', (e) => window.errors.push(e.detail && e.detail.message), true);
     document.addEventListener('quit', () => window.quits++, true);
   });
@@ -338,12 +347,85 @@ try {
       const f = (r) => `${r.width.toFixed(0)}x${r.height.toFixed(0)}`;
       check(same, `in ${name} the controls keep their CSS size at pixel ratio ${dense.ratio} (view button ${f(dense.rects[0])}, language toggle ${f(dense.rects[1])}, hint ${f(dense.rects[2])} CSS px; at 1: ${f(one.rects[0])})`);
     }
-    for (const [controls, shown] of [['views', ['Canvas/ViewBar']], ['none', []]]) {
-      const { page, context } = await shopPage(`<vitrine-view src="box_long.glb" controls="${controls}" style="height:300px"></vitrine-view>`);
-      await loaded(page, 1);
-      const present = await view(page, "['Canvas/ViewBar', 'Canvas/LangBar', 'Canvas/Hint'].filter((c) => v.controlRect(c))");
-      check(JSON.stringify(present) === JSON.stringify(shown), `controls="${controls}" shows ${shown.join(', ') || 'none of the screen UI'} (${present.join(', ') || 'nothing'})`);
+    for (const [controls, shown, style] of [['views', ['Canvas/ViewBar'], 'height:300px'], ['none', [], 'height:300px'],
+      ['views', ['Canvas/ViewBar'], 'width:320px;height:320px']]) {
+      const { page, context } = await shopPage(`<vitrine-view src="box_long.glb" controls="${controls}" style="${style}"></vitrine-view>`);
+      await loaded(page, 3);
+      const present = await view(page, "['Canvas/ViewBar', 'Canvas/LangBar', 'Canvas/Hint', 'Canvas/MenuButton'].filter((c) => v.controlRect(c))");
+      check(JSON.stringify(present) === JSON.stringify(shown), `controls="${controls}" in a box of ${style} shows ${shown.join(', ') || 'none of the screen UI'} (${present.join(', ') || 'nothing'})`);
       await context.close();
+    }
+  }
+
+  // Behind a compressing server the progress counts the bytes the body brings (the model's own
+  // size, more than the Content-Length says), in order and never more than the total it reports.
+  {
+    const { page, context } = await shopPage('<vitrine-view src="gz/box_long.glb" style="height:300px"></vitrine-view>');
+    await loaded(page, 1);
+    const events = await page.evaluate(() => window.progress);
+    const size = fs.statSync(path.join(shop, 'box_long.glb')).size;
+    const gz = zlib.gzipSync(fs.readFileSync(path.join(shop, 'box_long.glb'))).length;
+    const over = events.filter((e) => e.loaded > e.total);
+    const back = events.filter((e, i) => i > 0 && e.loaded < events[i - 1].loaded);
+    const last = events[events.length - 1] || {};
+    check(events.length > 1 && !over.length && !back.length && last.loaded >= size && last.loaded === last.total,
+      `behind a gzip server progress ends at ${last.loaded} of ${last.total} bytes for a ${size}-byte model sent as ${gz} (${events.length} events, ${over.length} over the total, ${back.length} going back)`);
+    await context.close();
+  }
+
+  // Small boxes: a landscape phone, a 480x480 and a 320x320 embed, for a bare model and a product
+  // file. Every control shown is at least 40 CSS px across; where the full layout does not fit,
+  // they wait behind the menu button, and a finger on it opens them at that size and on one of
+  // them still works.
+  {
+    fs.writeFileSync(path.join(shop, 'box.json'), JSON.stringify({ model: 'box_long.glb', title: 'Long box' }));
+    const touch = async (page, context, r) => {
+      await page.locator('vitrine-view').scrollIntoViewIfNeeded();
+      const box = await page.locator('vitrine-view').boundingBox();
+      const cdp = await context.newCDPSession(page);
+      const frames = await view(page, 'v.frames');
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box.x + r.x + r.width / 2, y: box.y + r.y + r.height / 2, id: 1 }] });
+      await page.waitForFunction((n) => document.querySelector('vitrine-view').frames >= n + 2, frames, { timeout: 30000 });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const after = await view(page, 'v.frames');
+      await page.waitForFunction((n) => document.querySelector('vitrine-view').frames >= n + 2, after, { timeout: 30000 });
+      await cdp.detach();
+    };
+    const views = ['Canvas/ViewBar/View_Front', 'Canvas/ViewBar/View_Side', 'Canvas/ViewBar/View_Top', 'Canvas/ViewBar/View_Detail'];
+    for (const [name, viewport, style, mobile] of [
+      ['a landscape phone', { width: 844, height: 390 }, 'height:390px', true],
+      ['a 480x480 embed', { width: 800, height: 600 }, 'width:480px;height:480px', false],
+      ['a 320x320 embed', { width: 800, height: 600 }, 'width:320px;height:320px', false],
+    ]) {
+      for (const src of ['box_long.glb', 'box.json']) {
+        const { page, context } = await shopPage(`<vitrine-view src="${src}" dt="0.03125" style="${style}"></vitrine-view>`,
+          { viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: mobile });
+        await loaded(page, 2);
+        const menu = await view(page, "v.controlRect('Canvas/MenuButton')");
+        const side = async () => view(page, `[${views.map((v) => `v.controlRect('${v}')`)}].find((r) => r)`);
+        const smallest = async () => view(page, `[${[...views, 'Canvas/LangBar/De', 'Canvas/MenuButton', 'Canvas/ModeBar/Toggle_Exploded']
+          .map((c) => `v.controlRect('${c}')`)}].filter((r) => r).reduce((m, r) => Math.min(m, r.width, r.height), 1e9)`);
+        const closed = await smallest();
+        if (menu) {
+          const hidden = !(await side());
+          await touch(page, context, menu);
+          check(hidden && closed >= 40,
+            `in ${name} ${src}'s controls wait behind a ${menu.width.toFixed(0)}x${menu.height.toFixed(0)} CSS px menu button (view buttons hidden: ${hidden})`);
+        }
+        const target = await view(page, `[${views.slice(1).map((v) => `v.controlRect('${v}')`)}].find((r) => r)`);
+        const least = await smallest();
+        check(target && least >= 40, `in ${name} ${src}'s controls are at least 40 CSS px across${menu ? ' once the menu is open' : ''} (smallest ${least.toFixed(1)})`);
+        if (target) {
+          const before = await picture(page);
+          await touch(page, context, target);
+          // The glide to the view, or the rest after it, whichever comes first.
+          const at = await view(page, 'v.frames');
+          await page.waitForFunction((n) => { const v = document.querySelector('vitrine-view'); return !v.drawing || v.frames >= n + 40; }, at, { timeout: 60000 });
+          const moved = await difference(page, before, await picture(page));
+          check(moved > 1, `in ${name} a finger on a view button of ${src} turns the camera (view changed by ${moved.toFixed(2)})`);
+        }
+        await context.close();
+      }
     }
   }
 

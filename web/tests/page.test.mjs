@@ -269,8 +269,9 @@ try {
   // Every showroom with view modes, whatever its layout: setMode turns a mode on as a tap on its
   // toggle does natively (the toggle lights, the view changes), and a mode the scene does not have
   // is refused. A tap also stops the showroom's turning, so only the toggle is compared exactly.
-  for (const [scene, toggle] of [[null, 'Canvas/ModeBar/Toggle_Exploded'], ['modes_showroom.json', 'Canvas/Toggle_Exploded']]) {
-    const [w, h] = [480, 320];
+  // The showroom's box is large enough for its full layout: in a smaller one its toggles wait
+  // behind the menu button.
+  for (const [scene, toggle, w, h] of [[null, 'Canvas/ModeBar/Toggle_Exploded', 640, 400], ['modes_showroom.json', 'Canvas/Toggle_Exploded', 480, 320]]) {
     const name = scene ?? 'showroom.json';
     const { page, context } = await open({ width: w, height: h }, scene ? `&scene=scenes/${scene}` : '');
     await runTo(page, 12);
