@@ -62,7 +62,7 @@ bool OpaquePass::BuildMeshProgram(int v, std::string& error) {
     auto& mp = mesh_[v];
     std::string defines = std::string(v & 1 ? "#define ALPHA_MASK\n" : "") +
                           (v & 2 ? "#define NORMAL_MAP\n" : "") + (v & 4 ? "" : "#define NO_LAYERS\n") +
-                          (v & 8 ? "" : "#define NO_ENV_MAP\n");
+                          (v & 8 ? "" : "#define NO_ENV_MAP\n") + (v & 16 ? "#define PLAIN_SURFACE\n" : "");
     mp.prog = Program(shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kCommon, defines.c_str());
     if (!mp.prog) return false;
     const char* samplerNames[kMaterialSlots] = {"uBaseTex", "uMrTex", "uNormalTex", "uOccTex", "uEmTex"};
@@ -145,17 +145,17 @@ bool OpaquePass::UseMeshProgram(int variant, const SurfaceFrame& f) {
     if (p == current_) return true;
     if (!p->prog) {
         std::string error;
-        if (failed_ & (1 << variant)) return false;
+        if (failed_ & (1u << variant)) return false;
         if (!BuildMeshProgram(variant, error)) {
-            failed_ |= 1 << variant;
+            failed_ |= 1u << variant;
             Log::Error("renderer: " + error);
             return false;
         }
     }
     current_ = p;
     glUseProgram(p->prog);
-    if (!(frameReady_ & (1 << variant))) {
-        frameReady_ |= 1 << variant;
+    if (!(frameReady_ & (1u << variant))) {
+        frameReady_ |= 1u << variant;
         SetCommon(p->common, f.lighting, f.shadowMatrix, f.shadowSize);
         glUniformMatrix4fv(p->mu.viewProj, 1, GL_FALSE, f.viewProj.m);
         glUniform3f(p->mu.cameraPos, f.eye.x, f.eye.y, f.eye.z);
@@ -221,7 +221,11 @@ void OpaquePass::BindMaterial(const vt::Material& d, const DrawStyle& style, con
 }
 
 void OpaquePass::DrawItemOf(const DrawItem& it, const SurfaceFrame& f, GpuResources& res) {
-    if (!UseMeshProgram(Variant(*it.mat, it.style) | (f.lighting.environment ? 8 : 0), f)) return;
+    bool plain = !res.mesh(it.mesh).hasColors;
+    for (int i = 0; i < kMaterialSlots && plain; ++i)
+        plain = !SlotOf(*it.mat, i).texture;
+    if (!UseMeshProgram(Variant(*it.mat, it.style) | (f.lighting.environment ? 8 : 0) | (plain ? 16 : 0), f))
+        return;
     const MeshUniforms& mu = current_->mu;
     float nm[9], det = 1;
     NormalMatrix(it.world, nm, det);

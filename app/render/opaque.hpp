@@ -49,7 +49,10 @@ class OpaquePass {
         GLint clearcoat, clearcoatRoughness, sheenColor, sheenRoughness, transmission, ior, specular,
             specularColor, thickness, attenuationDistance, attenuationColor, opaque, viewport;
     };
-    // Variants: bit 0 alpha mask, bit 1 normal map, bit 2 material layers, bit 3 an environment image.
+    // Variants: bit 0 alpha mask, bit 1 normal map, bit 2 material layers, bit 3 an environment image,
+    // bit 4 neither textures nor vertex colours: without their code a program builds faster at its
+    // first draw (a software rasteriser compiles there), and fewer varyings are set up per triangle
+    // on the drawing thread.
     struct MeshProgram {
         GLuint prog = 0;
         MeshUniforms mu{};
@@ -67,9 +70,9 @@ class OpaquePass {
                       GpuResources& res);
     void DrawItemOf(const DrawItem& it, const SurfaceFrame& f, GpuResources& res);
 
-    MeshProgram mesh_[16];
-    int failed_ = 0;     // variants whose program did not build
-    int frameReady_ = 0; // variants whose per-frame uniforms are set
+    MeshProgram mesh_[32];
+    uint32_t failed_ = 0;     // variants whose program did not build
+    uint32_t frameReady_ = 0; // variants whose per-frame uniforms are set
     const MeshProgram* current_ = nullptr;
 };
 

@@ -112,8 +112,13 @@ vec3 SheenLight(vec3 L, vec3 color, vec3 N, vec3 V) {
 }
 
 void main() {
+    // Parts without textures or vertex colours (PLAIN_SURFACE) read no coordinates or colours.
+#ifdef PLAIN_SURFACE
+    vec4 base = uBaseColor;
+#else
     vec4 base = uBaseColor * vColor;
     if ((uTexMask & 1) != 0) base *= texture(uBaseTex, Uv(0));
+#endif
     base.a *= uOpacity;
 #ifdef ALPHA_MASK
     // Only the masked variant may discard: a discard anywhere turns off early depth rejection.
@@ -122,18 +127,22 @@ void main() {
     if (uAlphaMode != 2) base.a = 1.0;
 
     vec3 emissive = uEmissive;
+#ifndef PLAIN_SURFACE
     if ((uTexMask & 16) != 0) emissive *= texture(uEmTex, Uv(4)).rgb;
+#endif
     if (uUnlit != 0) {
         oColor = vec4(ToneMap(base.rgb + emissive), base.a);
         return;
     }
 
     float metallic = uMetallic, rough = uRoughness;
+#ifndef PLAIN_SURFACE
     if ((uTexMask & 2) != 0) {
         vec4 mr = texture(uMrTex, Uv(1));
         rough *= mr.g;
         metallic *= mr.b;
     }
+#endif
     float blur = rough; // what shows through a rough surface is as blurred as it is rough
     rough = clamp(rough, 0.045, 1.0);
     float a = rough * rough;
@@ -193,7 +202,9 @@ void main() {
     vec2 ab = EnvBrdf(NoV, rough);
     vec3 R = reflect(-V, N);
     float ao = 1.0;
+#ifndef PLAIN_SURFACE
     if ((uTexMask & 8) != 0) ao = 1.0 + uOcclusionStrength * (texture(uOccTex, Uv(3)).r - 1.0);
+#endif
     // Horizon fade keeps reflections from the floor out of upward faces.
     float horizon = clamp(1.0 + dot(R, N), 0.0, 1.0);
     // Light that bounces between microfacets more than once is lost to a single-bounce model:

@@ -119,6 +119,7 @@ void GpuResources::Upload(const vt::Mesh& m, GpuMesh& g) {
         g.subs.push_back(sub);
     }
     g.hasTangents = tangents;
+    g.hasColors = !m.colors.empty();
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);

@@ -14,6 +14,7 @@ struct GpuMesh {
     std::weak_ptr<const vt::Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
     bool hasTangents = false;
+    bool hasColors = false;
     uint32_t revision = 0; // of the mesh's vertices in the buffer
     struct Sub {
         GLsizei count = 0;
