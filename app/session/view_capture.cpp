@@ -1,5 +1,6 @@
 #include "view_capture.hpp"
 
+#include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "Scripts/MRig/CameraController.hpp"
 #include "Scripts/MRig/MView.hpp"
 #include "engine/camera/free_look_camera.hpp"
@@ -24,12 +25,17 @@ double Round(float v, double perUnit) {
     return r == 0 ? 0 : r; // no "-0"
 }
 
-} // namespace
+// Where the main camera is, as the orbit that puts it back: the point it turns about, the angles
+// it looks along and how far it stands from that point.
+struct Pose {
+    Vec3 target;
+    double yaw = 0, pitch = 0;
+    float distance = 0, fov = 0;
+};
 
-std::string CaptureView(const World& world) {
-    (void)world; // the camera and the rig are the world's singletons
+bool MainCameraPose(Pose& pose) {
     Camera* camera = Camera::main();
-    if (!camera) return "";
+    if (!camera) return false;
     const SceneObject& o = camera->object();
     Vec3 position = o.position(), forward = o.rotation() * Vec3::Forward();
     // The point the orbit turns about, taken along the line of sight, so that the entry read
@@ -44,16 +50,52 @@ std::string CaptureView(const World& world) {
             distance = view->targetDistance;
     }
     if (!(distance > 0)) distance = position.Length();
-    Vec3 target = position + forward * distance;
     constexpr double kDeg = 57.29577951308232;
-    double pitch = std::asin(std::clamp(double(-forward.y), -1.0, 1.0)) * kDeg;
-    double yaw = std::atan2(double(forward.x), double(forward.z)) * kDeg;
+    pose.target = position + forward * distance;
+    pose.pitch = std::asin(std::clamp(double(-forward.y), -1.0, 1.0)) * kDeg;
+    pose.yaw = std::atan2(double(forward.x), double(forward.z)) * kDeg;
+    pose.distance = distance;
+    pose.fov = camera->fieldOfView;
+    return true;
+}
+
+nlohmann::ordered_json Target(Vec3 t) {
+    return {Round(t.x, 1000), Round(t.y, 1000), Round(t.z, 1000)};
+}
+
+} // namespace
+
+std::string CaptureView(const World& world) {
+    (void)world; // the camera and the rig are the world's singletons
+    Pose pose;
+    if (!MainCameraPose(pose)) return "";
+    nlohmann::ordered_json entry = {{"name", "Captured"},
+                                    {"yaw", Round(float(pose.yaw), 100)},
+                                    {"pitch", Round(float(pose.pitch), 100)},
+                                    {"distance", Round(pose.distance, 1000)},
+                                    {"target", Target(pose.target)}};
+    return entry.dump();
+}
+
+std::string CaptureRigPosition(const World& world) {
+    const Quelt_CamRig* rig = world.FindFirst<Quelt_CamRig>();
+    Pose pose;
+    if (!rig || !MainCameraPose(pose)) return "";
+    // The rig pitches its pivot between its lowest and highest angles and holds the camera between
+    // its nearest and farthest distances; the position is where the camera seen now falls in them.
+    // A saved position that overrides none of them flies within the rig's defaults.
+    auto ratio = [](double v, float lo, float hi) {
+        return hi > lo ? std::clamp((v - lo) / (hi - lo), 0.0, 1.0) : 0.0;
+    };
     nlohmann::ordered_json entry = {
         {"name", "Captured"},
-        {"yaw", Round(float(yaw), 100)},
-        {"pitch", Round(float(pitch), 100)},
-        {"distance", Round(distance, 1000)},
-        {"target", {Round(target.x, 1000), Round(target.y, 1000), Round(target.z, 1000)}}};
+        {"target", Target(pose.target)},
+        {"angle", Round(float(pose.yaw), 100)},
+        {"upDown",
+         Round(float(ratio(pose.pitch, rig->LowestPoint_Default, rig->HighestPoint_Default)), 1000)},
+        {"nearFar",
+         Round(float(ratio(pose.distance, rig->minDistance_Default, rig->maxDistance_Default)), 1000)},
+        {"fov", Round(pose.fov, 100)}};
     return entry.dump();
 }
 
@@ -61,6 +103,15 @@ std::string CaptureViewOnKey(const World& world) {
     CameraController* c = CameraController::Instance();
     bool button = c && c->TakeCaptureRequest();
     if (!world.input.KeyPressed(Key::C) && !button) return "";
+    bool shift = world.input.KeyHeld(Key::LeftShift) || world.input.KeyHeld(Key::RightShift);
+    if (shift && !button) {
+        std::string position = CaptureRigPosition(world);
+        if (position.empty())
+            Log::Warning("capture: no camera, or no flight rig, to capture a saved position for");
+        else
+            Log::Info("capture: a saved position for the product file's \"rig\" \"positions\": " + position);
+        return position;
+    }
     std::string entry = CaptureView(world);
     if (entry.empty())
         Log::Warning("capture: no camera to capture");

@@ -1,12 +1,15 @@
 // The immediate-mode debug pass in the viewer, used as a person does: quick clicks and taps on
 // its controls land.
+#include "Quelt_CamRig/Quelt_CamRig.hpp"
 #include "Scripts/MRig/CameraController.hpp"
 #include "app/platform/context.hpp"
 #include "app/viewer/viewer.hpp"
 #include "engine/debug/debug_draw.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +140,62 @@ TEST(DebugPass, TheKeyAndTheButtonCaptureTheView) {
         EXPECT_EQ(viewer.TakeCapturedView(), byKey) << "the camera has not moved";
         viewer.Stop();
     }
+    fs::remove_all(dir);
+}
+
+// Shift+C captures what is seen as a saved position of the flight rig; pasted into the product file
+// as the exploded mode's position, it flies the rig's camera to where the capture was taken.
+TEST(DebugPass, ShiftCCapturesARigPositionTheRigFliesBackTo) {
+    constexpr int kW = 960, kH = 540;
+    std::string error;
+    auto ctx = platform::CreateHeadlessContext(kW, kH, error);
+    if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vitrine_rig_capture_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(VT_FIXTURES_DIR "/assembly.glb", dir / "assembly.glb",
+                  fs::copy_options::overwrite_existing);
+    struct Run {
+        std::string entry;
+        Vec3 seen, rigCamera;
+    };
+    auto run = [&](const std::string& product, const std::string& startMode) {
+        Run r;
+        std::ofstream(dir / "box.json") << product;
+        app::Options o;
+        o.input = (dir / "box.json").string();
+        o.mode = app::RunMode::Headless;
+        o.width = kW;
+        o.height = kH;
+        o.watch = true;
+        o.startMode = startMode;
+        app::Viewer viewer;
+        EXPECT_EQ(viewer.Load(o), app::kExitOk);
+        EXPECT_EQ(viewer.Start("Headless"), app::kExitOk);
+        for (int i = 0; i < 300; ++i)
+            viewer.Frame(1.0f / 60, kW, kH);
+        viewer.input().FeedKey(Key::LeftShift, true);
+        viewer.input().FeedKey(Key::C, true);
+        viewer.Frame(1.0f / 60, kW, kH);
+        viewer.input().FeedKey(Key::C, false);
+        viewer.input().FeedKey(Key::LeftShift, false);
+        r.entry = viewer.TakeCapturedView();
+        if (Camera* c = Camera::main()) r.seen = c->object().position();
+        if (auto* rig = viewer.world().FindFirst<Quelt_CamRig>(); rig && rig->myCameraTransform)
+            r.rigCamera = rig->myCameraTransform->position();
+        viewer.Stop();
+        return r;
+    };
+    const std::string head = R"({"model": "assembly.glb", "title": "Box", "modes": ["Default", "Exploded"])";
+    Run first = run(head + "}", "");
+    ASSERT_EQ(first.entry.rfind("{\"name\":\"Captured\",\"target\":", 0), 0u) << first.entry;
+    auto json = nlohmann::json::parse(first.entry);
+    for (const char* key : {"angle", "upDown", "nearFar", "fov"})
+        EXPECT_TRUE(json.contains(key)) << first.entry;
+    json["name"] = "Exploded";
+    Run flown = run(head + R"(, "rig": {"positions": [)" + json.dump() + "]}}", "Exploded");
+    EXPECT_LT((flown.rigCamera - first.seen).Length(), 0.01f * first.seen.Length())
+        << "the rig's camera is not where the capture was taken: " << first.entry;
     fs::remove_all(dir);
 }
 
