@@ -553,6 +553,15 @@ TEST_P(Compact, ControlsKeepAFingersSizeOrOpenAtItFromTheMenuButton) {
     sim.Step(2);
     EXPECT_FALSE(Shown("Canvas/LangBar/De")) << "the menu did not close";
     CheckScreen(world, size, false, 1);
+    // Grown to a desktop's size, the box shows the full layout again, as the scene laid it out.
+    world.screenWidth = 1280;
+    world.screenHeight = 720;
+    sim.Step(3);
+    EXPECT_FALSE(Shown("Canvas/MenuButton"));
+    CheckScreen(world, {1280, 720, 40, 64, 12}, false);
+    std::vector<std::string> wide;
+    Collect(wide, true);
+    EXPECT_EQ(wide, all) << "not every control is back";
     ExpectNoWarnings();
 }
 
