@@ -91,6 +91,11 @@ size_t OpaquePass::DrawOpaque(const SurfaceFrame& f, GpuResources& res, const st
     size_t triangles = 0;
     current_ = nullptr;
     frameReady_ = 0;
+    // A part takes the plain program only where no part of the frame with the same features
+    // needs textures or colours: one program more would be built, and compiled at first draw.
+    full_ = 0;
+    for (const DrawItem& it : queue)
+        if (!Plain(it, res)) full_ |= 1u << (Variant(*it.mat, it.style) | (f.lighting.environment ? 8 : 0));
     std::sort(order.begin(), order.end(),
               [&](uint32_t a, uint32_t b) { return queue[a].depth < queue[b].depth; });
     for (uint32_t i : order) {
@@ -129,6 +134,13 @@ OpaquePass::LayerUniforms OpaquePass::LayerLocations(GLuint p) {
             u("uThickness"),        u("uAttenuationDistance"),
             u("uAttenuationColor"), u("uOpaque"),
             u("uViewport")};
+}
+
+bool OpaquePass::Plain(const DrawItem& it, GpuResources& res) {
+    if (res.mesh(it.mesh).hasColors) return false;
+    for (int i = 0; i < kMaterialSlots; ++i)
+        if (SlotOf(*it.mat, i).texture) return false;
+    return true;
 }
 
 int OpaquePass::Variant(const vt::Material& m, const DrawStyle& style) {
@@ -221,11 +233,9 @@ void OpaquePass::BindMaterial(const vt::Material& d, const DrawStyle& style, con
 }
 
 void OpaquePass::DrawItemOf(const DrawItem& it, const SurfaceFrame& f, GpuResources& res) {
-    bool plain = !res.mesh(it.mesh).hasColors;
-    for (int i = 0; i < kMaterialSlots && plain; ++i)
-        plain = !SlotOf(*it.mat, i).texture;
-    if (!UseMeshProgram(Variant(*it.mat, it.style) | (f.lighting.environment ? 8 : 0) | (plain ? 16 : 0), f))
-        return;
+    int v = Variant(*it.mat, it.style) | (f.lighting.environment ? 8 : 0);
+    if (Plain(it, res) && !(full_ & (1u << v))) v |= 16;
+    if (!UseMeshProgram(v, f)) return;
     const MeshUniforms& mu = current_->mu;
     float nm[9], det = 1;
     NormalMatrix(it.world, nm, det);

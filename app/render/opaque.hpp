@@ -62,6 +62,8 @@ class OpaquePass {
     };
     static LayerUniforms LayerLocations(GLuint program);
     static int Variant(const vt::Material& m, const DrawStyle& style);
+    // Neither textures nor vertex colours.
+    static bool Plain(const DrawItem& it, GpuResources& res);
     bool BuildMeshProgram(int variant, std::string& error);
     // Switches mesh program when needed and sets its per-frame uniforms the first time it is used
     // in a frame; false when the variant's program cannot be built (said once).
@@ -73,6 +75,7 @@ class OpaquePass {
     MeshProgram mesh_[32];
     uint32_t failed_ = 0;     // variants whose program did not build
     uint32_t frameReady_ = 0; // variants whose per-frame uniforms are set
+    uint32_t full_ = 0;       // variants some part of this frame needs with textures or colours
     const MeshProgram* current_ = nullptr;
 };
 
