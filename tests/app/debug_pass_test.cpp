@@ -7,6 +7,7 @@
 #include "engine/debug/debug_draw.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -84,93 +85,86 @@ TEST(DebugPass, QuickClicksAndTapsOnItsControlsLand) {
 
 namespace {
 
+// A product file over the test assembly in a folder of the test's own, opened headless with
+// --watch, as a person editing it does.
+struct ProductFolder {
+    static constexpr int kW = 960, kH = 540;
+    vt::testing::TempFolder dir;
+    ProductFolder() { std::filesystem::copy_file(VT_FIXTURES_DIR "/assembly.glb", dir / "assembly.glb"); }
+    app::Options Write(const std::string& product, const std::string& startMode = "") const {
+        std::ofstream(dir / "box.json") << product;
+        app::Options o;
+        o.input = dir / "box.json";
+        o.mode = app::RunMode::Headless;
+        o.width = kW;
+        o.height = kH;
+        o.watch = true;
+        o.startMode = startMode;
+        return o;
+    }
+};
+
 // Editing a product file, the camera is captured as a view entry by the C key and by the debug
 // panel's button, each through the input layer, and handed to the host for the clipboard.
 TEST(DebugPass, TheKeyAndTheButtonCaptureTheView) {
-    constexpr int kW = 960, kH = 540;
+    constexpr int kW = ProductFolder::kW, kH = ProductFolder::kH;
     std::string error;
     auto ctx = platform::CreateHeadlessContext(kW, kH, error);
     if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("vitrine_capture_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::copy_file(VT_FIXTURES_DIR "/assembly.glb", dir / "assembly.glb",
-                  fs::copy_options::overwrite_existing);
-    std::ofstream(dir / "box.json") << R"({"model": "assembly.glb", "title": "Box"})";
-    app::Options o;
-    o.input = (dir / "box.json").string();
-    o.mode = app::RunMode::Headless;
-    o.width = kW;
-    o.height = kH;
-    o.watch = true;
-    {
-        app::Viewer viewer;
-        ASSERT_EQ(viewer.Load(o), app::kExitOk);
-        ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
-        World& world = viewer.world();
-        auto* cc = world.FindFirst<CameraController>();
-        ASSERT_NE(cc, nullptr);
-        cc->drawDebugUi = true;
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i)
-                viewer.Frame(1.0f / 60, kW, kH);
-        };
-        frames(30);
-        EXPECT_EQ(viewer.TakeCapturedView(), "");
+    ProductFolder folder;
+    app::Options o = folder.Write(R"({"model": "assembly.glb", "title": "Box"})");
+    app::Viewer viewer;
+    ASSERT_EQ(viewer.Load(o), app::kExitOk);
+    ASSERT_EQ(viewer.Start("Headless"), app::kExitOk);
+    World& world = viewer.world();
+    auto* cc = world.FindFirst<CameraController>();
+    ASSERT_NE(cc, nullptr);
+    cc->drawDebugUi = true;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            viewer.Frame(1.0f / 60, kW, kH);
+    };
+    frames(30);
+    EXPECT_EQ(viewer.TakeCapturedView(), "");
 
-        viewer.input().FeedKey(Key::C, true);
-        frames(1);
-        viewer.input().FeedKey(Key::C, false);
-        std::string byKey = viewer.TakeCapturedView();
-        EXPECT_EQ(byKey.rfind("{\"name\":\"Captured\",\"yaw\":", 0), 0u) << byKey;
-        EXPECT_EQ(viewer.TakeCapturedView(), "") << "handed over once";
+    viewer.input().FeedKey(Key::C, true);
+    frames(1);
+    viewer.input().FeedKey(Key::C, false);
+    std::string byKey = viewer.TakeCapturedView();
+    EXPECT_EQ(byKey.rfind("{\"name\":\"Captured\",\"yaw\":", 0), 0u) << byKey;
+    EXPECT_EQ(viewer.TakeCapturedView(), "") << "handed over once";
 
-        const DebugCall* button = nullptr;
-        for (const DebugCall& c : DebugDraw::Of(world)->calls())
-            if (c.kind == DebugCallKind::Button && c.text == "Capture view") button = &c;
-        ASSERT_NE(button, nullptr);
-        Vec2 at{button->rect.x + button->rect.width / 2,
-                float(kH) - (button->rect.y + button->rect.height / 2)};
-        viewer.input().FeedMouseMove(at);
-        frames(1);
-        viewer.input().FeedMouseButton(0, true);
-        frames(1);
-        viewer.input().FeedMouseButton(0, false);
-        frames(2);
-        EXPECT_EQ(viewer.TakeCapturedView(), byKey) << "the camera has not moved";
-        viewer.Stop();
-    }
-    fs::remove_all(dir);
+    const DebugCall* button = nullptr;
+    for (const DebugCall& c : DebugDraw::Of(world)->calls())
+        if (c.kind == DebugCallKind::Button && c.text == "Capture view") button = &c;
+    ASSERT_NE(button, nullptr);
+    Vec2 at{button->rect.x + button->rect.width / 2, float(kH) - (button->rect.y + button->rect.height / 2)};
+    viewer.input().FeedMouseMove(at);
+    frames(1);
+    viewer.input().FeedMouseButton(0, true);
+    frames(1);
+    viewer.input().FeedMouseButton(0, false);
+    frames(2);
+    EXPECT_EQ(viewer.TakeCapturedView(), byKey) << "the camera has not moved";
+    viewer.Stop();
 }
 
 // Shift+C captures what is seen as a saved position of the flight rig; pasted into the product file
 // as the exploded mode's position, it flies the rig's camera to where the capture was taken.
 TEST(DebugPass, ShiftCCapturesARigPositionTheRigFliesBackTo) {
-    constexpr int kW = 960, kH = 540;
+    constexpr int kW = ProductFolder::kW, kH = ProductFolder::kH;
     std::string error;
     auto ctx = platform::CreateHeadlessContext(kW, kH, error);
     if (!ctx) GTEST_SKIP() << "no headless GL: " << error;
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("vitrine_rig_capture_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::copy_file(VT_FIXTURES_DIR "/assembly.glb", dir / "assembly.glb",
-                  fs::copy_options::overwrite_existing);
+    ProductFolder folder;
     struct Run {
         std::string entry;
         Vec3 seen, rigCamera;
     };
     auto run = [&](const std::string& product, const std::string& startMode) {
         Run r;
-        std::ofstream(dir / "box.json") << product;
-        app::Options o;
-        o.input = (dir / "box.json").string();
-        o.mode = app::RunMode::Headless;
-        o.width = kW;
-        o.height = kH;
-        o.watch = true;
-        o.startMode = startMode;
         app::Viewer viewer;
-        EXPECT_EQ(viewer.Load(o), app::kExitOk);
+        EXPECT_EQ(viewer.Load(folder.Write(product, startMode)), app::kExitOk);
         EXPECT_EQ(viewer.Start("Headless"), app::kExitOk);
         for (int i = 0; i < 300; ++i)
             viewer.Frame(1.0f / 60, kW, kH);
@@ -196,7 +190,6 @@ TEST(DebugPass, ShiftCCapturesARigPositionTheRigFliesBackTo) {
     Run flown = run(head + R"(, "rig": {"positions": [)" + json.dump() + "]}}", "Exploded");
     EXPECT_LT((flown.rigCamera - first.seen).Length(), 0.01f * first.seen.Length())
         << "the rig's camera is not where the capture was taken: " << first.entry;
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -40,6 +40,19 @@ std::vector<float> Image2(int w, int h, const std::function<Vec3(float u, float 
     return rgb;
 }
 
+// Lighting by a 256×128 image of `f`; with `background` it is also shown behind the model and
+// lights it alone, the studio's lights off.
+render::Lighting Room(const std::function<Vec3(float u, float v)>& f, bool background) {
+    auto env = std::make_shared<render::EnvironmentMap>();
+    auto rgb = Image2(256, 128, f);
+    render::PrefilterEnvironment(rgb.data(), 256, 128, *env);
+    render::Lighting room;
+    room.environment = env;
+    room.environmentBackground = background;
+    if (background) room.fillColor = room.rimColor = room.keyColor = {0, 0, 0};
+    return room;
+}
+
 TEST(Environment, AUniformImageLightsEveryDirectionWithItsColour) {
     render::EnvironmentMap e;
     auto rgb = Image2(512, 256, [](float, float) { return Vec3{0.8f, 0.4f, 0.2f}; });
@@ -80,13 +93,7 @@ TEST(Environment, AProductTakesTheColourOfItsEnvironment) {
     m.baseColor = Color::White();
     m.layers.clearcoat = 0;
     render::Camera cam = test::FrameModel(*assets->model, 0, 10, 320.0f / 240.0f);
-    auto env = std::make_shared<render::EnvironmentMap>();
-    auto rgb = Image2(256, 128, [](float, float) { return Vec3{1.0f, 0.1f, 0.1f}; });
-    render::PrefilterEnvironment(rgb.data(), 256, 128, *env);
-    render::Lighting red;
-    red.environment = env;
-    red.environmentBackground = true;
-    red.fillColor = red.rimColor = red.keyColor = {0, 0, 0};
+    render::Lighting red = Room([](float, float) { return Vec3{1.0f, 0.1f, 0.1f}; }, true);
     Image studio = h.Render(*assets, cam), lit = h.Render(*assets, cam, 320, 240, red);
     m = loaded;
     const uint8_t* s = studio.At(160, 120);
@@ -110,13 +117,7 @@ TEST(Environment, AWhiteSphereVanishesInAUniformRoom) {
     vt::Material& m = *assets->materials[0];
     vt::Material loaded = m;
     render::Camera cam = test::FrameModel(*assets->model, 0, 10, 320.0f / 240.0f);
-    auto env = std::make_shared<render::EnvironmentMap>();
-    auto rgb = Image2(256, 128, [](float, float) { return Vec3{0.5f, 0.5f, 0.5f}; });
-    render::PrefilterEnvironment(rgb.data(), 256, 128, *env);
-    render::Lighting room;
-    room.environment = env;
-    room.environmentBackground = true;
-    room.fillColor = room.rimColor = room.keyColor = {0, 0, 0};
+    render::Lighting room = Room([](float, float) { return Vec3{0.5f, 0.5f, 0.5f}; }, true);
     struct Case {
         float metallic, roughness;
     };
@@ -151,11 +152,7 @@ TEST(Environment, ATextureUploadedMidFrameLeavesTheReflectionsAsTheyAre) {
     m.metallic = 1;
     m.roughness = 0.2f;
     render::Camera cam = test::FrameModel(*assets->model, 0, 10, 320.0f / 240.0f);
-    auto env = std::make_shared<render::EnvironmentMap>();
-    auto rgb = Image2(256, 128, [](float, float v) { return Vec3{1.0f, 0.2f + v, 0.1f}; });
-    render::PrefilterEnvironment(rgb.data(), 256, 128, *env);
-    render::Lighting lighting;
-    lighting.environment = env;
+    render::Lighting lighting = Room([](float, float v) { return Vec3{1.0f, 0.2f + v, 0.1f}; }, false);
     Image first = h.Render(*assets, cam, 320, 240, lighting),
           again = h.Render(*assets, cam, 320, 240, lighting);
     m = loaded;
