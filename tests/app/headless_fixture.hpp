@@ -41,8 +41,7 @@ struct Headless {
             auto* p = new Headless;
             p->context = platform::CreateHeadlessContext(320, 240, p->error);
             if (p->context && !p->renderer.Init(p->error)) p->context.reset();
-            // Torn down before the leak check, which runs after this: a live context keeps the
-            // driver's worker threads running while the checker stops and walks every thread.
+            // Torn down at exit: the driver's worker threads end with the context.
             std::atexit([] { delete std::exchange(h, nullptr); });
             return p;
         }();

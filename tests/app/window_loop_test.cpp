@@ -32,8 +32,8 @@ class OffscreenWindow final : public platform::GlContext {
     std::string error;
 
     OffscreenWindow() {
-        // The offscreen driver unloads Mesa's software driver at quit, and what that keeps for the
-        // process then has no stack the leak checker's suppressions can name: keep it loaded.
+        // The offscreen driver unloads Mesa's software driver at quit; kept loaded, each test's
+        // window does not load it again.
         dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
         setenv("EGL_PLATFORM", "surfaceless", 0);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
