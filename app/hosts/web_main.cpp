@@ -349,6 +349,11 @@ EMSCRIPTEN_KEEPALIVE const char* vitrine_control_text(const char* path) {
     return out.c_str();
 }
 
+// What the bar over the picture reads while a watched file fails to reload ("" when none is shown).
+EMSCRIPTEN_KEEPALIVE const char* vitrine_watch_error() {
+    return vt::hosts::g_app ? vt::hosts::g_app->viewer.WatchError().c_str() : "";
+}
+
 // The files the scene at `path` needs from its folder, one a line, relative to it: the page
 // fetches them before the run, and asks again for what those name in turn.
 EMSCRIPTEN_KEEPALIVE const char* vitrine_scene_files(const char* path) {

@@ -197,6 +197,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.controls = v;
+        } else if (page && a == "--shown-folder") {
+            if (!value(v)) return false;
+            o.shownFolder = std::string(v);
         } else if (page && a == "--hold") {
             long long n;
             if (!value(v)) return false;

@@ -41,6 +41,9 @@ struct Options {
     bool autoRotate = true;       // false: the presentation never turns by itself
     bool wholePage = false;       // the viewer is all the page shows: keys from the window, focus or not
     std::string controls = "all"; // the screen UI a page shows: "all", "views" (the view bar) or "none"
+    // How the page's people know the input's folder (its address as the page named it): messages
+    // shown over the picture name its files so, not by where the viewer keeps them.
+    std::optional<std::string> shownFolder;
     // Set by the host, not the command line: with --watch, the camera's debug panel and its
     // capture button. A window's; the page keeps its screen UI clear and captures by key.
     bool editPanel = true;

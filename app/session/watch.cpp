@@ -23,6 +23,18 @@ namespace {
 
 const char* const kModes[] = {"Default", "Exploded", "XRay", "Airflow"};
 
+// `line` naming the input's folder as the host's people know it (a page's address for it), not
+// by where the viewer keeps its files.
+std::string Shown(std::string line, const Options& o) {
+    std::string folder = fs::path(o.input).parent_path().string();
+    if (!o.shownFolder || folder.empty()) return line;
+    folder += '/';
+    for (size_t at = line.find(folder); at != std::string::npos;
+         at = line.find(folder, at + o.shownFolder->size()))
+        line.replace(at, folder.size(), *o.shownFolder);
+    return line;
+}
+
 Toggle* ModeToggle(World& world, const std::string& mode) {
     SceneObject* o = world.FindByPath("Canvas/ModeBar/Toggle_" + mode);
     return o ? o->GetComponent<Toggle>() : nullptr;
@@ -37,7 +49,7 @@ std::string LiveView() {
 
 // A scene's string tables read again into the collections they replace, so a table that fails
 // leaves its texts as they were.
-void ReloadTables(const fs::path& dir) {
+void ReloadTables(const fs::path& dir, const Options& o) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         if (e.path().extension() != ".json") continue;
@@ -49,7 +61,7 @@ void ReloadTables(const fs::path& dir) {
         if (t)
             LocalizationSystem::Instance().AddCollection(t);
         else
-            Log::Error("--watch: " + e.path().string() + ": " + error + "; its texts stay as they were");
+            Log::Error(Shown(e.path().string() + ": " + error, o) + "; its texts stay as they were");
     }
 }
 
@@ -117,7 +129,7 @@ bool ContentWatch::Reload(World& world, const Options& o, ModelLibrary& models) 
     Json doc;
     bool product = ReadContentFile(o.input, text, error) && ParseContentJson(text, doc, error) &&
                    product::IsProductFile(doc);
-    if (!product) ReloadTables(strings);
+    if (!product) ReloadTables(strings, o);
     auto scenes = world.buildScenes;
     world.buildScenes.clear();
     // The first error is the cause; the screen shows it until a version loads.
@@ -129,9 +141,8 @@ bool ContentWatch::Reload(World& world, const Options& o, ModelLibrary& models) 
     Log::RemoveSink(sink);
     if (loaded != kExitOk) {
         world.buildScenes = scenes;
-        error_ = first.empty() ? o.input + " did not load" : first;
-        Log::Error("--watch: " + o.input +
-                   " did not load; the last good presentation stays until it is fixed");
+        error_ = Shown(first.empty() ? o.input + " did not load" : first, o);
+        Log::Error(Shown(o.input, o) + " did not load; the last good presentation stays until it is fixed");
         return false;
     }
     // The new objects start, then take the state the old ones were in.
@@ -142,7 +153,7 @@ bool ContentWatch::Reload(World& world, const Options& o, ModelLibrary& models) 
     if (CameraController* c = CameraController::Instance(); c && !view.empty()) c->ChangeCameraView(view);
     error_.clear();
     Start(o); // the new version may name other files
-    Log::Info("--watch: reloaded " + o.input);
+    Log::Info("reloaded " + Shown(o.input, o));
     return true;
 }
 

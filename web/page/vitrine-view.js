@@ -443,6 +443,7 @@ class VitrineView extends HTMLElement {
   }
 
   log(line) {
+    line = this.named(line);
     console.log(line);
     if (line.startsWith('[error]') && !this.lastError) this.lastError = line;
   }
@@ -489,14 +490,20 @@ class VitrineView extends HTMLElement {
   // One readable line: the file as the page named it, no paths inside the viewer, no command-line
   // hints.
   fail(error) {
-    let line = messageOf(error).replace(/^\[error\]\s*/, '') || 'the presentation could not start';
-    if (this.contentFolder !== undefined) line = line.replace(/\/content(\/|\b)/g, (m, slash) => (slash ? this.contentFolder : this.contentFolder.replace(/\/$/, '') || '.'));
+    let line = this.named(messageOf(error).replace(/^\[error\]\s*/, '')) || 'the presentation could not start';
     line = line.replace(/\s*\([^()]*--[a-z][a-z-]*[^()]*\)/g, '');
     console.error(`vitrine: ${line}`);
     this.message.textContent = line;
     this.message.style.display = 'block';
     this.bar.style.display = 'none';
     this.dispatchEvent(new CustomEvent('error', { detail: { message: line } }));
+  }
+
+  // What the viewer says of /content/... it says of the folder the page named.
+  named(line) {
+    const folder = this.contentFolder;
+    if (folder === undefined) return line;
+    return line.replace(/\/content(\/|\b)/g, (m, slash) => (slash ? folder : folder.replace(/\/$/, '') || '.'));
   }
 
   stallMs() {
@@ -514,7 +521,6 @@ class VitrineView extends HTMLElement {
     }
     if (root.origin !== location.origin) throw new Error(`${shown(src)}: not on this page's origin`);
     const name = decodedName(root.pathname.split('/').pop());
-    // What the viewer says of /content/... it says of the folder the page named.
     const path = src.split(/[?#]/)[0];
     this.contentFolder = path.slice(0, path.lastIndexOf('/') + 1);
     const tick = (n, total) => this.progress(n, total ? Math.max(total, n) * 1.25 : 0);
@@ -670,8 +676,9 @@ class VitrineView extends HTMLElement {
           view.fail(detail || view.lastError || 'the presentation could not start');
         } else if (event === 'warning') {
           // Something the page asked for that the presentation has not: it goes on as it was.
-          console.error(`vitrine: ${detail}`);
-          view.dispatchEvent(new CustomEvent('error', { detail: { message: detail } }));
+          const line = view.named(detail);
+          console.error(`vitrine: ${line}`);
+          view.dispatchEvent(new CustomEvent('error', { detail: { message: line } }));
         } else if (event === 'captured') {
           // The C key took the camera as a view entry: on the clipboard, where the page may write.
           navigator.clipboard?.writeText(detail).catch(() => {});
@@ -708,7 +715,7 @@ class VitrineView extends HTMLElement {
     if (controls !== null) args.push('--controls', controls);
     if (files) args.unshift(`/content/${files[0][0]}`);
     const watching = files && this.hasAttribute('watch') && /\.json$/i.test(files[0][0]);
-    if (watching) args.push('--watch');
+    if (watching) args.push('--watch', '--shown-folder', this.contentFolder);
     this.contextMade = true;
     performance.mark('vitrine:instantiated');
     try {

@@ -374,6 +374,10 @@ try {
       const kept = await differenceTo(page, good, [0, 0.9]);
       check(foot[0] > 110 && foot[1] < 70 && kept < 0.1 && errors.some((e) => e.includes('product.json')),
         `a broken product file leaves the last good picture (mean difference ${kept.toFixed(2)}) with its error across the foot ${rgb(foot)}: ${errors[0]}`);
+      // Named as the page named it, wherever it is shown or said.
+      const bar = await page.evaluate(() => document.querySelector('vitrine-view').module.ccall('vitrine_watch_error', 'string', [], []));
+      check(bar.startsWith('files/product.json') && !errors.concat(bar).some((e) => e.includes('/content')),
+        `the error names files/product.json, not the viewer's own path: '${bar}'; ${errors.join(' | ')}`);
 
       // Fixed, with a title from a string table of its own that the page has not fetched yet.
       const more = (de) => JSON.stringify({ locales: ['en', 'de'], entries: { name: { en: 'Box', de } } });
