@@ -31,7 +31,7 @@ target_compile_options(vitrine_src_freetype PRIVATE -w -Os)
 add_library(Freetype::Freetype ALIAS vitrine_src_freetype)
 
 set(d ${VITRINE_TEXT_SOURCE_DIR}/harfbuzz/src)
-add_library(vitrine_src_harfbuzz STATIC ${d}/harfbuzz.cc)
+add_library(vitrine_src_harfbuzz STATIC ${CMAKE_CURRENT_LIST_DIR}/harfbuzz_unnamed.cc)
 target_include_directories(vitrine_src_harfbuzz SYSTEM PUBLIC ${d})
 # Without what shaping static TrueType fonts never reaches (colour, maths, CFF and variable fonts,
 # debugging output), for the size budget; shaping itself is the native library's.
