@@ -22,6 +22,7 @@ file(WRITE ${VITRINE_WEB_INCLUDE}/execinfo.h
 include_directories(SYSTEM ${VITRINE_WEB_INCLUDE})
 
 # libc++ 13 has only the experimental coroutine header, which warns as deprecated.
+option(VITRINE_PAGE_DEBUG_PASS "The page draws the debug pass (its key shows the developers' overlays)" OFF)
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 # A clang-only guess at a missing comma; the native compiler has no such warning.
 add_compile_options(-Wno-string-concatenation)

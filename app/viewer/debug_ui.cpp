@@ -63,6 +63,11 @@ OverlayPointer DebugUi::TrackPointer(const World& world, float height) {
 void DebugUi::Paint(Overlay& overlay, render::Renderer& renderer, const World& world) {
     // Actions not picked up by the pass they were meant for are stale.
     actions_.clear();
+#if !VITRINE_DEBUG_PASS
+    // Built without it (the page, for its size): the debug key shows nothing.
+    (void)overlay, (void)renderer, (void)world;
+    return;
+#endif
     const DebugDrawContext* ctx = DebugDraw::Of(world);
     std::span<const DebugCall> calls = ctx ? ctx->calls() : std::span<const DebugCall>{};
     TextPainter& text = overlay.text();
