@@ -40,6 +40,17 @@ std::vector<float> Image2(int w, int h, const std::function<Vec3(float u, float 
     return rgb;
 }
 
+// The clearcoat sphere, its material put back as loaded when the test ends, however it ends.
+struct Sphere {
+    std::string error;
+    std::shared_ptr<const render::ModelAssets> assets =
+        test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
+    vt::Material loaded = assets ? *assets->materials[0] : vt::Material{};
+    ~Sphere() {
+        if (assets) *assets->materials[0] = loaded;
+    }
+};
+
 // Lighting by a 256×128 image of `f`; with `background` it is also shown behind the model and
 // lights it alone, the studio's lights off.
 render::Lighting Room(const std::function<Vec3(float u, float v)>& f, bool background) {
@@ -85,17 +96,15 @@ TEST(Environment, ABrightSkyLightsWhatFacesUpAndNotWhatFacesDown) {
 TEST(Environment, AProductTakesTheColourOfItsEnvironment) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    std::string error;
-    auto assets = test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
-    ASSERT_TRUE(assets) << error;
+    Sphere sphere;
+    ASSERT_TRUE(sphere.assets) << sphere.error;
+    const auto& assets = sphere.assets;
     vt::Material& m = *assets->materials[0];
-    vt::Material loaded = m;
     m.baseColor = Color::White();
     m.layers.clearcoat = 0;
     render::Camera cam = test::FrameModel(*assets->model, 0, 10, 320.0f / 240.0f);
     render::Lighting red = Room([](float, float) { return Vec3{1.0f, 0.1f, 0.1f}; }, true);
     Image studio = h.Render(*assets, cam), lit = h.Render(*assets, cam, 320, 240, red);
-    m = loaded;
     const uint8_t* s = studio.At(160, 120);
     const uint8_t* l = lit.At(160, 120);
     EXPECT_LT(std::abs(int(s[0]) - int(s[1])), 30) << "a white sphere in the studio is grey";
@@ -111,11 +120,11 @@ TEST(Environment, AProductTakesTheColourOfItsEnvironment) {
 TEST(Environment, AWhiteSphereVanishesInAUniformRoom) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    std::string error;
-    auto assets = test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
-    ASSERT_TRUE(assets) << error;
+    Sphere sphere;
+    ASSERT_TRUE(sphere.assets) << sphere.error;
+    const auto& assets = sphere.assets;
     vt::Material& m = *assets->materials[0];
-    vt::Material loaded = m;
+    const vt::Material& loaded = sphere.loaded;
     render::Camera cam = test::FrameModel(*assets->model, 0, 10, 320.0f / 240.0f);
     render::Lighting room = Room([](float, float) { return Vec3{0.5f, 0.5f, 0.5f}; }, true);
     struct Case {
@@ -132,7 +141,6 @@ TEST(Environment, AWhiteSphereVanishesInAUniformRoom) {
             EXPECT_NEAR(int(img.At(x, y)[1]), background, 8)
                 << "metallic " << c.metallic << ", roughness " << c.roughness << " at " << x << "," << y;
     }
-    m = loaded;
 }
 
 // A texture first drawn in a frame is uploaded in the middle of it: the environment image the
@@ -140,11 +148,10 @@ TEST(Environment, AWhiteSphereVanishesInAUniformRoom) {
 TEST(Environment, ATextureUploadedMidFrameLeavesTheReflectionsAsTheyAre) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    std::string error;
-    auto assets = test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
-    ASSERT_TRUE(assets) << error;
+    Sphere sphere;
+    ASSERT_TRUE(sphere.assets) << sphere.error;
+    const auto& assets = sphere.assets;
     vt::Material& m = *assets->materials[0];
-    vt::Material loaded = m;
     auto texture = std::make_shared<vt::Texture>();
     texture->width = texture->height = 2;
     texture->pixels.assign(16, 255);
@@ -155,7 +162,6 @@ TEST(Environment, ATextureUploadedMidFrameLeavesTheReflectionsAsTheyAre) {
     render::Lighting lighting = Room([](float, float v) { return Vec3{1.0f, 0.2f + v, 0.1f}; }, false);
     Image first = h.Render(*assets, cam, 320, 240, lighting),
           again = h.Render(*assets, cam, 320, 240, lighting);
-    m = loaded;
     int worst = 0;
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x)
@@ -234,11 +240,10 @@ TEST(Environment, TheSunOfAnImageCastsTheShadowAndTheStudioLightsGoOut) {
 TEST(Environment, TheImageSitsAroundTheModelAsOrientedOnScreen) {
     Headless& h = Headless::Get();
     VT_REQUIRE_HEADLESS(h);
-    std::string error;
-    auto assets = test::Load(std::string(VT_FIXTURES_DIR) + "/sphere_clearcoat.glb", error);
-    ASSERT_TRUE(assets) << error;
+    Sphere sphere;
+    ASSERT_TRUE(sphere.assets) << sphere.error;
+    const auto& assets = sphere.assets;
     vt::Material& m = *assets->materials[0];
-    vt::Material loaded = m;
     m.baseColor = Color::White();
     m.layers.clearcoat = 0;
     m.roughness = 1;
@@ -256,7 +261,6 @@ TEST(Environment, TheImageSitsAroundTheModelAsOrientedOnScreen) {
     Image img = h.Render(*assets, cam, 320, 240, l);
     l.environmentBackground = true;
     Image shown = h.Render(*assets, cam, 320, 240, l);
-    m = loaded;
     auto luma = [&](int x, int y) {
         const uint8_t* p = img.At(x, y);
         return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
