@@ -60,6 +60,24 @@ app::Options Headless(const std::string& input) {
     return o;
 }
 
+// A product file loaded as a run starts it, in a world and model library of its own, the texts
+// and components as a new run has them.
+struct Loaded {
+    bool fresh = [] {
+        LocalizationSystem::Instance().Reset();
+        RegisterAllComponents();
+        return true;
+    }();
+    World world;
+    app::ModelLibrary models;
+    app::Options options;
+    int code = 0;
+    explicit Loaded(const std::string& file) : options(Headless(file)) {
+        models.Install(world);
+        code = app::LoadStartScene(world, options, models);
+    }
+};
+
 Bounds PartBounds(World& world, const std::string& path) {
     SceneObject* o = world.FindByPath(path);
     EXPECT_NE(o, nullptr) << path;
@@ -292,13 +310,11 @@ TEST(ProductFile, AirflowStartsTheNamedEmittersAndSpinsTheImpeller) {
 // the mode that is on, and a version that does not load leaves the last good one on screen.
 TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
     ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
-    LocalizationSystem::Instance().Reset();
-    RegisterAllComponents();
-    World world;
-    app::ModelLibrary models;
-    models.Install(world);
-    app::Options o = Headless(dir.file());
-    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    Loaded loaded(dir.file());
+    ASSERT_EQ(loaded.code, app::kExitOk);
+    World& world = loaded.world;
+    app::ModelLibrary& models = loaded.models;
+    const app::Options& o = loaded.options;
     SimInput sim(world);
     sim.Step(90);
     auto heading = [&] {
@@ -345,13 +361,11 @@ TEST(Watch, EachGoodVersionIsShownInTheSameModeAndABrokenOneLeavesTheLastGood) {
 TEST(Watch, AStringTableAnEditAddsIsFollowedFromThen) {
     ProductDir dir(R"({"model": "assembly.glb", "title": "Box"})");
     fs::path folder = fs::path(dir.file()).parent_path();
-    LocalizationSystem::Instance().Reset();
-    RegisterAllComponents();
-    World world;
-    app::ModelLibrary models;
-    models.Install(world);
-    app::Options o = Headless(dir.file());
-    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    Loaded loaded(dir.file());
+    ASSERT_EQ(loaded.code, app::kExitOk);
+    World& world = loaded.world;
+    app::ModelLibrary& models = loaded.models;
+    const app::Options& o = loaded.options;
     SimInput sim(world);
     app::ContentWatch watch;
     watch.Start(o);
@@ -404,13 +418,9 @@ TEST(Watch, AMarkedFileIsSeenWhateverItsTimeSays) {
 TEST(CaptureView, TheKeyTakesTheCameraAsAViewEntry) {
     ProductDir dir(R"({"model": "assembly.glb", "title": "Box",
         "views": [{"name": "Front", "yaw": -35, "pitch": 20, "distance": 3, "target": [0.1, 0.2, 0]}]})");
-    LocalizationSystem::Instance().Reset();
-    RegisterAllComponents();
-    World world;
-    app::ModelLibrary models;
-    models.Install(world);
-    app::Options o = Headless(dir.file());
-    ASSERT_EQ(app::LoadStartScene(world, o, models), app::kExitOk);
+    Loaded loaded(dir.file());
+    ASSERT_EQ(loaded.code, app::kExitOk);
+    World& world = loaded.world;
     SimInput sim(world);
     sim.Step(120);
     EXPECT_EQ(app::CaptureViewOnKey(world), "") << "without the key";
