@@ -16,6 +16,19 @@ std::string ShowroomPath() {
     return (std::filesystem::path(VT_SCENES_DIR) / "orbit_showroom.json").lexically_normal().string();
 }
 
+// The showroom loaded with its string tables on a screen of a size, as a run starts it.
+struct OpenShowroom {
+    bool registered = (RegisterAllComponents(), true);
+    World world;
+    testing::SceneStrings strings;
+    bool loaded = false;
+    OpenShowroom(int width, int height) {
+        world.screenWidth = width;
+        world.screenHeight = height;
+        loaded = LoadSceneFromFile(world, ShowroomPath(), true);
+    }
+};
+
 TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
     RegisterAllComponents();
     World world;
@@ -83,12 +96,9 @@ TEST(ShowroomScene, LoadsAndRunsWithGesturesViewSwitchesAndAutoRotation) {
 // A comfortable spread of two fingers on a phone, 100 to 300 px apart, zooms in through about
 // half of the zoom range (in scale: from the view's radius most of the way to the closest).
 TEST(ShowroomScene, APhonePinchReachesAboutHalfTheZoomRange) {
-    RegisterAllComponents();
-    World world;
-    world.screenWidth = 390;
-    world.screenHeight = 844;
-    testing::SceneStrings strings;
-    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    OpenShowroom showroom(390, 844);
+    ASSERT_TRUE(showroom.loaded);
+    World& world = showroom.world;
     SimInput sim(world);
     sim.Step(10);
     FreeLookCamera* view = CameraController::Instance()->cameraViews()[0].get();
@@ -105,12 +115,9 @@ TEST(ShowroomScene, APhonePinchReachesAboutHalfTheZoomRange) {
 // and back the camera stays as far from the product as the two views are, and keeps it in the
 // middle of the picture.
 TEST(ShowroomScene, AViewChangeSwingsAroundTheProduct) {
-    RegisterAllComponents();
-    World world;
-    world.screenWidth = 1280;
-    world.screenHeight = 720;
-    testing::SceneStrings strings;
-    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    OpenShowroom showroom(1280, 720);
+    ASSERT_TRUE(showroom.loaded);
+    World& world = showroom.world;
     SimInput sim(world);
     sim.Step(10);
     auto* catalogue = CameraController::Instance();
@@ -139,12 +146,9 @@ TEST(ShowroomScene, AViewChangeSwingsAroundTheProduct) {
 // The view bar shows which view is on screen (its button lit as a switched-on toggle is), names
 // the quality row, and words the offset for a shopper in every language.
 TEST(ShowroomScene, TheViewBarShowsTheViewAndSaysWhatItsControlsDo) {
-    RegisterAllComponents();
-    World world;
-    world.screenWidth = 1280;
-    world.screenHeight = 720;
-    testing::SceneStrings strings;
-    ASSERT_TRUE(LoadSceneFromFile(world, ShowroomPath(), true));
+    OpenShowroom showroom(1280, 720);
+    ASSERT_TRUE(showroom.loaded);
+    World& world = showroom.world;
     SimInput sim(world);
     sim.Step(10);
     auto colour = [&](const std::string& path) {
